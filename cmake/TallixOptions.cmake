@@ -1,0 +1,17 @@
+# Compile settings every Tallix target shares: C++20, warnings, optional sanitizers.
+add_library(tallix_options INTERFACE)
+target_compile_features(tallix_options INTERFACE cxx_std_20)
+target_compile_options(tallix_options INTERFACE -Wall -Wextra $<$<BOOL:${TALLIX_WERROR}>:-Werror>)
+if(TALLIX_SANITIZE)
+  target_compile_options(tallix_options INTERFACE -fsanitize=address,undefined
+                                                  -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(tallix_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tallix_library(NAME SOURCES... DEPENDS...): one static library per layer folder.
+function(tallix_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC tallix_options ${ARG_DEPENDS})
+endfunction()

@@ -1,0 +1,62 @@
+// The function registry: every operator and named function of the expression language
+// is an entry here. Filled at start by the function libraries, read-only afterwards.
+// Names are resolved without regard to letter case.
+#pragma once
+
+#include "uHashTable.h"
+#include "uVector.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+using TFunction0 = TVector (*)();
+using TFunction1 = TVector (*)(const TVector& A);
+using TFunction2 = TVector (*)(const TVector& A, const TVector& B);
+using TFunction3 = TVector (*)(const TVector& A, const TVector& B, const TVector& C);
+using TFunctionN = TVector (*)(std::span<const TVector> Args);
+
+// The handler form follows ArgCount; -1 is FunctionN.
+union THandler {
+    TFunction0 Function0;
+    TFunction1 Function1;
+    TFunction2 Function2;
+    TFunction3 Function3;
+    TFunctionN FunctionN;
+};
+
+// A registry entry; its texts belong to the registry.
+struct TFunction {
+    std::u16string_view Name;
+    std::u16string_view Group;
+    int32_t ArgCount; // 0 to 3, or -1 for any number
+    THandler Address;
+    std::u16string_view Description;
+};
+
+inline constexpr int32_t FunctionTableCapacity = 10240;
+
+// The process-wide table; created by the first registration.
+THashTable& FunctionTable();
+uint32_t FunctionNameHash(std::u16string_view Name);
+
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
+                 std::u16string_view Description);
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
+                 std::u16string_view Description);
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
+                 std::u16string_view Description);
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction3 Handler,
+                 std::u16string_view Description);
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
+                 std::u16string_view Description);
+
+// The entry for Name that accepts ArgCount arguments; -1 asks for any entry of that name.
+const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount);
+bool FunctionExists(std::u16string_view Name, int32_t ArgCount = -1);
+// An unknown name, a count it does not accept or an entry without handler give the empty vector.
+TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args);
+TVector CallFunction(const TFunction& Function, std::span<const TVector> Args);
+
+// Registers every built-in library in the fixed order; once per process, later calls do nothing.
+void RegisterFunctions();

@@ -1,0 +1,85 @@
+// TVector, the value of every expression: a list of extended numbers, and the
+// operations the function libraries are built from. Each operation follows one
+// pattern (element-wise, zero-extended, scaled by the sum of the second operand,
+// or scalar on first elements), and the pattern decides the result's length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+// Values computed from expressions hold at most one element, so one element is
+// kept inline and only longer vectors allocate.
+class TVector {
+public:
+    TVector() noexcept : FData(&FInline) {}
+    TVector(std::initializer_list<long double> Values);
+    TVector(const TVector& Other);
+    TVector(TVector&& Other) noexcept;
+    TVector& operator=(const TVector& Other);
+    TVector& operator=(TVector&& Other) noexcept;
+    ~TVector();
+
+    std::size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    long double* data() { return FData; }
+    const long double* data() const { return FData; }
+    long double* begin() { return FData; }
+    long double* end() { return FData + FSize; }
+    const long double* begin() const { return FData; }
+    const long double* end() const { return FData + FSize; }
+    long double& operator[](std::size_t I) { return FData[I]; }
+    long double operator[](std::size_t I) const { return FData[I]; }
+
+    void clear() { FSize = 0; }
+    // New elements are 0.
+    void resize(std::size_t Count);
+    void push_back(long double Value);
+
+    friend bool operator==(const TVector& A, const TVector& B);
+
+private:
+    long double* FData;
+    uint32_t FSize = 0;
+    uint32_t FCapacity = 1;
+    long double FInline = 0;
+
+    void Reserve(std::size_t Count);
+};
+
+TVector NumToVector(long double X);
+long double VectorToNum(const TVector& V);
+long double VectorSum(const TVector& V);
+long double VectorCompare(const TVector& A, const TVector& B);
+
+TVector VectorNeg(const TVector& A);
+TVector VectorAdd(const TVector& A, const TVector& B);
+TVector VectorSub(const TVector& A, const TVector& B);
+TVector VectorMul(const TVector& A, const TVector& B);
+TVector VectorDiv(const TVector& A, const TVector& B);
+TVector VectorMod(const TVector& A, const TVector& B);
+TVector VectorSqr(const TVector& A);
+TVector VectorSqrt(const TVector& A);
+TVector VectorInv(const TVector& A);
+TVector VectorPower(const TVector& A, const TVector& B);
+TVector VectorLog(const TVector& A, const TVector& B);
+TVector VectorLn(const TVector& A);
+TVector VectorExp(const TVector& A);
+TVector VectorTrunc(const TVector& A);
+TVector VectorFloor(const TVector& A);
+TVector VectorCeil(const TVector& A);
+TVector VectorRound(const TVector& A);
+TVector VectorFrac(const TVector& A);
+TVector VectorAbs(const TVector& A);
+TVector VectorNot(const TVector& A);
+TVector VectorFact(const TVector& A);
+TVector VectorGamma(const TVector& A);
+TVector VectorShl(const TVector& A, const TVector& B);
+TVector VectorShr(const TVector& A, const TVector& B);
+TVector VectorAnd(const TVector& A, const TVector& B);
+TVector VectorOr(const TVector& A, const TVector& B);
+TVector VectorXor(const TVector& A, const TVector& B);
+TVector VectorXnor(const TVector& A, const TVector& B);
+
+// x - y * floor(x / y): the sign of y, or 0.
+long double FloorMod(long double X, long double Y);

@@ -1,0 +1,74 @@
+// Number texts: integers in any base from 2 to 36 with separators, extended values
+// as exact fixed-point text, picture masks, and the rounding helpers they rest on.
+// Never writes exponent notation and never raises an error for what callers pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum TOutputFormat { ofIO, ofHTML, ofDisplay };
+enum TDisplay { diSD, diMSD, diHMSD, diHHMSD, diDHMSD };
+
+// The user's regional number settings, read once from the POSIX locale.
+struct TRegionalSettings {
+    std::u16string DecimalSeparator = u".";
+    std::u16string ThousandSeparator = u",";
+    int32_t FirstGroupSize = 0;
+    int32_t SecondGroupSize = 0;
+    std::u16string NegativeSign = u"-";
+    int32_t NegativeFormat = 1;
+    int32_t LeadingZero = 2;
+    std::u16string ListSeparator = u";";
+    std::u16string TimeSeparator = u":";
+};
+
+// Loaded from the locale on first use (start-up of programs that never show a
+// regional number stays free of locale loading).
+const TRegionalSettings& RegionalSettings();
+// Replaces the settings, for tests and for callers that know better than the locale.
+void SetRegionalSettings(const TRegionalSettings& Settings);
+// Reads the environment's locale (LC_ALL, LC_NUMERIC, LANG) into RegionalSettings.
+void LoadRegionalSettings();
+
+// Module settings obeyed by every integer conversion; whoever changes one puts it back.
+extern uint8_t NumericBase;
+extern bool UseThousandSeparator;
+
+inline constexpr std::u16string_view OutOf64BitRange = u"Out of 64-bit range";
+
+std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Format);
+inline std::u16string IntegerToText(int64_t Value, TOutputFormat Format) {
+    return IntegerToText(Value, 0, Format);
+}
+std::u16string RealToText(long double X, TOutputFormat Format);
+std::u16string DigitsInBase(int64_t Value, int Base);
+std::u16string NumberByMask(std::u16string_view Mask, int64_t Value);
+std::u16string AddNegativeSign(std::u16string_view Text, TOutputFormat Format);
+
+int64_t RoundHalfAway(long double X);
+int64_t RoundToInt64(long double X);
+int64_t TruncToInt64(long double X);
+bool InInt64Range(long double X);
+
+// Durations (milliseconds), dates, times and byte sizes.
+struct TSplitMs {
+    uint32_t Hours, Minutes, Seconds, Milliseconds;
+};
+TSplitMs SplitMilliseconds(int64_t Ms);
+std::u16string MillisecondsToText(TDisplay Display, int32_t Decimals, TOutputFormat Format,
+                                  int64_t Ms);
+std::u16string BytesToText(int64_t Bytes, TOutputFormat Format);
+std::u16string YmdToText(uint16_t Year, uint16_t Month, uint16_t Day);
+std::u16string DateToText(TOutputFormat Format, double Date);
+std::u16string TimeToText(int32_t Decimals, TOutputFormat Format, double Time);
+std::u16string DateTimeToText(int32_t Decimals, TOutputFormat Format, double DateTime);
+
+// Sets NumericBase for one scope and restores 10 on every path.
+class TNumericBaseScope {
+public:
+    explicit TNumericBaseScope(uint8_t Base) { NumericBase = Base; }
+    ~TNumericBaseScope() { NumericBase = 10; }
+    TNumericBaseScope(const TNumericBaseScope&) = delete;
+    TNumericBaseScope& operator=(const TNumericBaseScope&) = delete;
+};

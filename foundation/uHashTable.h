@@ -1,0 +1,38 @@
+// THashTable: a direct-mapped table from 32-bit keys to fixed-size values.
+// Every key has one slot, key mod capacity; no probing, chaining or growth,
+// so callers choose keys that do not collide. Key 0 marks an unused slot.
+#pragma once
+
+#include "uData.h"
+
+#include <cstdint>
+#include <vector>
+
+using TArrayOfKey = std::vector<uint32_t>;
+
+class THashTable {
+public:
+    // Values are ValueSize bytes of plain data, copied in and handed out in place.
+    THashTable(int32_t InitialCapacity, int32_t ValueSize);
+    ~THashTable();
+    THashTable(const THashTable&) = delete;
+    THashTable& operator=(const THashTable&) = delete;
+
+    int32_t Count() const { return FCount; }
+    int32_t Capacity() const { return FCapacity; }
+
+    void Add(uint32_t Key, const void* Data);
+    void* Find(uint32_t Key);
+    void* FindNext();
+    void* Get(int32_t Index) const;
+    TArrayOfKey GetUsedKeyIndexes() const;
+    long double LoadFactor() const;
+    void Clear();
+
+private:
+    int32_t FCount = 0;
+    int32_t FCapacity;
+    TData FKeys;
+    TData FValues;
+    int32_t FFindIndex = 0;
+};

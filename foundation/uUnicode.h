@@ -1,0 +1,12 @@
+// Conversions between the UTF-8 of the outside world and the UTF-16 text of the engine.
+// Malformed input never fails: each invalid sequence becomes U+FFFD.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr char16_t ReplacementCharacter = u'\uFFFD';
+
+std::u16string Utf8ToUtf16(std::string_view Text);
+// Lone surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view Text);

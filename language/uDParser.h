@@ -1,0 +1,147 @@
+// TDParser: the lexer over a UTF-16 text, one token per ReadInput, and the
+// expression grammar that builds a tree from those tokens. Bad input never
+// raises: every problem becomes a message with its position and reading goes on.
+#pragma once
+
+#include "uCharTable.h"
+#include "uParserMsg.h"
+#include "uTree.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+enum TInput {
+    itUnknown,
+    itEmpty,
+    itEOI,
+    itReturn,
+    itSpaceTab,
+    itDollar,
+    itPercent,
+    itIdent,
+    itInteger,
+    itReal,
+    itChar,
+    itString,
+    itPlus,
+    itMinus,
+    itMul,
+    itDiv,
+    itPower,
+    itPower2,
+    itLeftParenthesis,
+    itRightParenthesis,
+    itLeftSquareBracket,
+    itRightSquareBracket,
+    itLeftCurlyBracket,
+    itRightCurlyBracket,
+    itLess,
+    itGreater,
+    itEqual,
+    itComma,
+    itSemicolon,
+    itPeriod,
+    itColon,
+    itExclamation,
+    itQuote,
+    itNotSign,
+    itAssign
+};
+
+// The name the expectation messages use for a token kind ("end of input", "Integer", "+").
+std::u16string_view InputName(TInput Input);
+
+enum TCommentMark { maNone, maString, maLocal, maGlobalP, maGlobalA };
+
+enum TInputFormat { ifIO, ifDisplay };
+
+// Which identifiers the grammar treats as functions; the engine's registry answers.
+// ArgCount -1 asks whether the name exists at all.
+using TFunctionExists = bool (*)(std::u16string_view Name, int32_t ArgCount);
+
+// The message table of the lexer and the grammar; MessageTemplate(Code) for codes 0 to 50.
+std::u16string_view MessageTemplate(int Code);
+
+// Nesting deeper than this (brackets, "¬", argument lists) stops the grammar.
+inline constexpr int32_t MaxNestingDepth = 250000;
+
+class TDParser {
+public:
+    // The text is not copied: it must stay alive and unchanged while the lexer exists.
+    TDParser(const char16_t* Buffer, std::size_t Size);
+    explicit TDParser(std::u16string_view Line) : TDParser(Line.data(), Line.size()) {}
+    // Appends the end messages 42, 43 and 41 where they apply.
+    ~TDParser();
+    TDParser(const TDParser&) = delete;
+    TDParser& operator=(const TDParser&) = delete;
+
+    TInputFormat InputFormat = ifIO;
+    TParserMessages* Messages = nullptr;
+    TCharTable CharTable = StdCharTable;
+    bool EnableMarks = false;
+    bool EnableString = false;
+    bool EnableReturn = false;
+    bool FloatNumber = true;
+    int32_t EnableSpace = 0;
+    std::u16string StringSep = u"'";
+    std::u16string LineMark = u"//";
+    std::u16string GlobalMarkS0 = u"{";
+    std::u16string GlobalMarkF0 = u"}";
+    std::u16string GlobalMarkS1 = u"(*";
+    std::u16string GlobalMarkF1 = u"*)";
+    int32_t MaxIdentSize = 2147483647;
+    std::u16string DecimalSep;
+    std::u16string ThousandSep;
+    TFunctionExists FunctionExists = nullptr;
+
+    // The current token.
+    TInput InputType = itUnknown;
+    std::u16string Id;
+    long double InReal = 0;
+    int32_t InInteger = 0;
+
+    std::size_t BufferIndex() const { return FBufferIndex; }
+    std::size_t BufferSize() const { return FBufferSize; }
+    uint32_t LineIndex() const { return FLineIndex; }
+    bool Terminated() const { return FTerminated; }
+    // Set when the grammar met nesting deeper than MaxNestingDepth and gave up.
+    bool TooDeep() const { return FTooDeep; }
+
+    void ReadInput();
+    // Records message Code at the current token, "%1" and "%2" replaced by Params.
+    void AddMes(int Code, std::initializer_list<std::u16string_view> Params = {});
+
+    // expression ::= [expression] ('+' | '-' | '<' ['='] | '>' ['='] | '=') term | term
+    PNode NodeE(PNode Left);
+
+private:
+    const char16_t* FBuffer;
+    std::size_t FBufferSize;
+    std::size_t FBufferIndex = 0;
+    uint32_t FLineIndex = 0;
+    std::size_t FLineStart = 0;
+    uint32_t FMarkLine = 0;
+    TCommentMark FCommentMark = maNone;
+    int32_t FBracketDepth = 0;
+    int32_t FNesting = 0;
+    bool FTerminated = false;
+    bool FTooDeep = false;
+
+    char16_t At(std::size_t Index) const { return Index < FBufferSize ? FBuffer[Index] : u'\0'; }
+    bool StartsWithAt(std::u16string_view Mark) const;
+    void ReadNumber();
+    long double ReadDigits(int Base);
+    void ReadIdent();
+    bool ReadSymbol();
+
+    PNode NodeTerm();
+    PNode NodePower();
+    PNode NodeFactor();
+    PNode NodeFactorial(PNode Operand);
+    PNode NodeCall();
+    bool EnterNesting();
+    void LeaveNesting() { --FNesting; }
+    bool FunctionKnown(std::u16string_view Name, int32_t ArgCount) const;
+};
