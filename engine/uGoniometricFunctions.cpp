@@ -1,0 +1,3 @@
+#include "uLibraries.h"
+
+void RegisterGoniometricFunctions() {}
