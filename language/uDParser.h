@@ -140,8 +140,12 @@ private:
     PNode NodePower();
     PNode NodeFactor();
     PNode NodeFactorial(PNode Operand);
+    PNode NodeGroup();
+    PNode NodeNot();
     PNode NodeCall();
     bool EnterNesting();
     void LeaveNesting() { --FNesting; }
     bool FunctionKnown(std::u16string_view Name, int32_t ArgCount) const;
+    // AddMes, silent once the grammar has given up on too deep a nesting.
+    void Report(int Code, std::initializer_list<std::u16string_view> Params = {});
 };

@@ -1,0 +1,246 @@
+// The expression grammar: recursive descent over the lexer's tokens. Every
+// operator shares one precedence level with its siblings and chains are read in
+// loops, so only nesting (groups, "¬", argument lists) recurses.
+#include "uDParser.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+bool IsClosing(TInput Input) {
+    return Input == itRightParenthesis || Input == itRightSquareBracket ||
+           Input == itRightCurlyBracket;
+}
+
+bool IsOpening(TInput Input) {
+    return Input == itLeftParenthesis || Input == itLeftSquareBracket ||
+           Input == itLeftCurlyBracket;
+}
+
+bool StartsOperand(TInput Input) {
+    return Input == itIdent || Input == itInteger || IsOpening(Input) || Input == itNotSign;
+}
+
+bool IsNil(std::u16string_view Name) {
+    return Name.size() == 3 && (Name[0] == u'N' || Name[0] == u'n') &&
+           (Name[1] == u'I' || Name[1] == u'i') && (Name[2] == u'L' || Name[2] == u'l');
+}
+
+std::u16string DecimalText(int32_t Value) {
+    std::string Digits = std::to_string(Value);
+    return {Digits.begin(), Digits.end()};
+}
+
+} // namespace
+
+bool TDParser::FunctionKnown(std::u16string_view Name, int32_t ArgCount) const {
+    return FunctionExists != nullptr && FunctionExists(Name, ArgCount);
+}
+
+void TDParser::Report(int Code, std::initializer_list<std::u16string_view> Params) {
+    if (!FTooDeep)
+        AddMes(Code, Params);
+}
+
+// Too deep a nesting ends the reading: the rest of the text is skipped, so every
+// open level returns at once, and the caller reports one error for the whole text.
+bool TDParser::EnterNesting() {
+    if (FNesting >= MaxNestingDepth) {
+        FTooDeep = true;
+        FBufferIndex = FBufferSize;
+        InputType = itEOI;
+        Id.clear();
+        return false;
+    }
+    ++FNesting;
+    return true;
+}
+
+// expression ::= [expression] ('+' | '-' | '<' ['='] | '>' ['='] | '=') term | term
+PNode TDParser::NodeE(PNode Left) {
+    for (;;) {
+        std::u16string_view Name;
+        switch (InputType) {
+        case itPlus:
+            ReadInput();
+            Name = u"Plus";
+            break;
+        case itMinus:
+            ReadInput();
+            Name = u"Minus";
+            break;
+        case itEqual:
+            ReadInput();
+            Name = u"Equal";
+            break;
+        case itLess:
+        case itGreater: {
+            bool Less = InputType == itLess;
+            ReadInput();
+            bool OrEqual = InputType == itEqual;
+            if (OrEqual)
+                ReadInput();
+            Name = Less ? (OrEqual ? u"LessOrEqual" : u"Less")
+                        : (OrEqual ? u"GreaterOrEqual" : u"Greater");
+            break;
+        }
+        default:
+            // An operand right after a complete operand ends the expression.
+            if (Left == nullptr && StartsOperand(InputType)) {
+                Left = NodeTerm();
+                continue;
+            }
+            return Left;
+        }
+        PNode Node = NewNode(Name, 2);
+        Node->Args()[0] = Left;
+        Node->Args()[1] = NodeTerm();
+        Left = Node;
+    }
+}
+
+// term ::= power {('*' | '/' | two-argument-function) power}
+PNode TDParser::NodeTerm() {
+    PNode Left = NodePower();
+    for (;;) {
+        PNode Node;
+        if (InputType == itMul)
+            Node = NewNode(u"Mul", 2);
+        else if (InputType == itDiv)
+            Node = NewNode(u"Div", 2);
+        else if (InputType == itIdent && FunctionKnown(Id, 2))
+            Node = NewNode(Id, 2); // "7 mod 3"
+        else
+            return Left;
+        Node->Args()[0] = Left;
+        ReadInput();
+        Node->Args()[1] = NodePower();
+        Left = Node;
+    }
+}
+
+// power ::= factor [('^' | '**') factor]; "2^3^2" stops after the first power.
+PNode TDParser::NodePower() {
+    PNode Left = NodeFactor();
+    if (InputType != itPower && InputType != itPower2)
+        return Left;
+    PNode Node = NewNode(u"Power", 2);
+    Node->Args()[0] = Left;
+    ReadInput();
+    Node->Args()[1] = NodeFactor();
+    return Node;
+}
+
+// factor ::= (call | 'NIL' | number | group | '¬' factor) ['!']
+PNode TDParser::NodeFactor() {
+    PNode Operand = nullptr;
+    switch (InputType) {
+    case itIdent:
+        if (FunctionKnown(Id, -1)) {
+            Operand = NodeCall();
+        } else if (IsNil(Id)) {
+            Operand = NewNumberNode(0);
+            ReadInput();
+        } else {
+            Report(26, {Id});
+            ReadInput();
+        }
+        break;
+    case itInteger:
+        Operand = NewNumberNode(InReal);
+        ReadInput();
+        break;
+    case itLeftParenthesis:
+    case itLeftSquareBracket:
+    case itLeftCurlyBracket:
+        Operand = NodeGroup();
+        break;
+    case itNotSign:
+        Operand = NodeNot();
+        break;
+    default:
+        Report(19, {Id});
+        break;
+    }
+    return NodeFactorial(Operand);
+}
+
+// factorial ::= operand '!'; only one "!" is taken.
+PNode TDParser::NodeFactorial(PNode Operand) {
+    if (InputType != itExclamation)
+        return Operand;
+    PNode Node = NewNode(u"fact", 1);
+    Node->Args()[0] = Operand;
+    ReadInput();
+    return Node;
+}
+
+// group ::= ('(' | '[' | '{') expression (')' | ']' | '}'); any closing bracket closes any group.
+PNode TDParser::NodeGroup() {
+    if (!EnterNesting())
+        return nullptr;
+    MaxBracketDepth = std::max(MaxBracketDepth, ++FBracketDepth);
+    ReadInput();
+    PNode Operand = NodeE(nullptr);
+    if (Operand == nullptr)
+        Report(19, {Id});
+    if (IsClosing(InputType))
+        ReadInput();
+    else
+        Report(23, {u")", Id});
+    --FBracketDepth;
+    LeaveNesting();
+    return Operand;
+}
+
+// not ::= '¬' factor
+PNode TDParser::NodeNot() {
+    if (!EnterNesting())
+        return nullptr;
+    PNode Node = NewNode(u"not", 1);
+    ReadInput();
+    Node->Args()[0] = NodeFactor();
+    LeaveNesting();
+    return Node;
+}
+
+// call ::= name [('(' | '[' | '{') {expression | ',' | ';'} (')' | ']' | '}')]
+PNode TDParser::NodeCall() {
+    std::u16string Name = Id;
+    PNode Node = NewNode(Name, 0);
+    ReadInput();
+    if (IsOpening(InputType)) {
+        if (!EnterNesting())
+            return Node;
+        MaxBracketDepth = std::max(MaxBracketDepth, ++FBracketDepth);
+        ReadInput();
+        bool Closed = false;
+        while (!Closed) {
+            if (InputType == itEmpty || InputType == itComma || InputType == itSemicolon) {
+                ReadInput(); // "max(,1)" has one argument
+            } else if (InputType == itEOI) {
+                Report(23, {u"')', ',' or expression", Id});
+                --FBracketDepth;
+                LeaveNesting();
+                return Node;
+            } else if (IsClosing(InputType)) {
+                ReadInput();
+                Closed = true;
+            } else {
+                Node = AddArgSlot(Node);
+                PNode Argument = NodeE(nullptr);
+                Node->Args()[Node->ArgCount - 1] = Argument;
+                if (Argument == nullptr) {
+                    Report(19, {Id});
+                    ReadInput();
+                }
+            }
+        }
+        --FBracketDepth;
+        LeaveNesting();
+    }
+    if (!FunctionKnown(Name, Node->ArgCount))
+        Report(14, {DecimalText(Node->ArgCount)});
+    return Node;
+}
