@@ -1,0 +1,152 @@
+#include "uNamespace.h"
+
+#include "uError.h"
+#include "uLibraries.h"
+
+#include <cassert>
+#include <cstddef>
+#include <type_traits>
+
+// The hash table copies entries as plain bytes and hands them out in place.
+static_assert(std::is_trivially_copyable_v<TFunction>);
+static_assert(alignof(TFunction) <= alignof(std::max_align_t));
+
+namespace {
+
+// A tree node holds the name of its function in 15 characters.
+constexpr std::size_t MaxNameLength = 15;
+
+// Only a to z change, so the key of a name does not depend on the user's locale.
+char16_t UpperLetter(char16_t C) {
+    return C >= u'a' && C <= u'z' ? char16_t(C - u'a' + u'A') : C;
+}
+
+bool SameName(std::u16string_view A, std::u16string_view B) {
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+        if (UpperLetter(A[I]) != UpperLetter(B[I]))
+            return false;
+    return true;
+}
+
+TFunctionRegistry& Registry() {
+    static TFunctionRegistry Instance;
+    return Instance;
+}
+
+} // namespace
+
+uint32_t FunctionNameHash(std::u16string_view Name) {
+    uint32_t Hash = 0;
+    for (char16_t C : Name)
+        Hash = Hash * 31 + UpperLetter(C);
+    return Hash;
+}
+
+TFunctionRegistry::TFunctionRegistry() : FTable(FunctionTableCapacity, sizeof(TFunction)) {}
+
+std::u16string_view TFunctionRegistry::Keep(std::u16string_view Text) {
+    return FTexts.emplace_back(Text);
+}
+
+void TFunctionRegistry::Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
+                            THandler Handler, std::u16string_view Description) {
+    assert(!Name.empty() && Name.size() <= MaxNameLength);
+    const uint32_t Key = FunctionNameHash(Name);
+    // Key 0 marks an unused slot.
+    assert(Key != 0);
+    [[maybe_unused]] const auto* Held = static_cast<const TFunction*>(
+        FTable.Get(static_cast<int32_t>(Key % static_cast<uint32_t>(FTable.Capacity()))));
+    assert(Held->Name.empty() || SameName(Held->Name, Name));
+    const TFunction Entry{Keep(Name), Keep(Group), ArgCount, Handler, Keep(Description)};
+    FTable.Add(Key, &Entry);
+}
+
+const TFunction* TFunctionRegistry::Find(std::u16string_view Name, int32_t ArgCount) {
+    // The empty name has key 0 and would find an unused slot.
+    if (Name.empty())
+        return nullptr;
+    const auto* Entry = static_cast<const TFunction*>(FTable.Find(FunctionNameHash(Name)));
+    if (Entry == nullptr || !SameName(Entry->Name, Name))
+        return nullptr;
+    if (ArgCount == -1 || Entry->ArgCount == -1 || Entry->ArgCount == ArgCount)
+        return Entry;
+    return nullptr;
+}
+
+THashTable& FunctionTable() {
+    return Registry().Table();
+}
+
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
+                 std::u16string_view Description) {
+    Registry().Add(Group, Name, 0, THandler{.Function0 = Handler}, Description);
+}
+
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
+                 std::u16string_view Description) {
+    Registry().Add(Group, Name, 1, THandler{.Function1 = Handler}, Description);
+}
+
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
+                 std::u16string_view Description) {
+    Registry().Add(Group, Name, 2, THandler{.Function2 = Handler}, Description);
+}
+
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction3 Handler,
+                 std::u16string_view Description) {
+    Registry().Add(Group, Name, 3, THandler{.Function3 = Handler}, Description);
+}
+
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
+                 std::u16string_view Description) {
+    Registry().Add(Group, Name, -1, THandler{.FunctionN = Handler}, Description);
+}
+
+const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount) {
+    return Registry().Find(Name, ArgCount);
+}
+
+bool FunctionExists(std::u16string_view Name, int32_t ArgCount) {
+    return FindFunction(Name, ArgCount) != nullptr;
+}
+
+TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args) {
+    const TFunction* Function = FindFunction(Name, static_cast<int32_t>(Args.size()));
+    return Function != nullptr ? CallFunction(*Function, Args) : TVector();
+}
+
+TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
+    if (Function.ArgCount < -1 || Function.ArgCount > 3)
+        throw EError("Invalid number of function arguments.");
+    if (Function.ArgCount != -1 && Args.size() != static_cast<std::size_t>(Function.ArgCount))
+        return {};
+    const THandler& Handler = Function.Address;
+    switch (Function.ArgCount) {
+    case -1:
+        return Handler.FunctionN != nullptr ? Handler.FunctionN(Args) : TVector();
+    case 0:
+        return Handler.Function0 != nullptr ? Handler.Function0() : TVector();
+    case 1:
+        return Handler.Function1 != nullptr ? Handler.Function1(Args[0]) : TVector();
+    case 2:
+        return Handler.Function2 != nullptr ? Handler.Function2(Args[0], Args[1]) : TVector();
+    default:
+        return Handler.Function3 != nullptr ? Handler.Function3(Args[0], Args[1], Args[2])
+                                            : TVector();
+    }
+}
+
+void RegisterFunctions() {
+    static bool Registered = false;
+    if (Registered)
+        return;
+    Registered = true;
+    RegisterMathFunctions();
+    RegisterLogicFunctions();
+    RegisterGoniometricFunctions();
+    RegisterStatisticsFunctions();
+    RegisterPhysicsFunctions();
+    RegisterEloFunctions();
+}

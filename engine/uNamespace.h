@@ -7,7 +7,9 @@
 #include "uVector.h"
 
 #include <cstdint>
+#include <deque>
 #include <span>
+#include <string>
 #include <string_view>
 
 using TFunction0 = TVector (*)();
@@ -36,9 +38,32 @@ struct TFunction {
 
 inline constexpr int32_t FunctionTableCapacity = 10240;
 
+uint32_t FunctionNameHash(std::u16string_view Name);
+
+// A table of entries keyed by FunctionNameHash, owning the texts of its entries.
+// One entry per slot: the built-in names fall in distinct slots, and a lookup of
+// another name that shares a key or a slot finds nothing.
+class TFunctionRegistry {
+public:
+    TFunctionRegistry();
+
+    // Copies the texts. Registering the same name again replaces its entry.
+    void Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
+             THandler Handler, std::u16string_view Description);
+    // The entry for Name that accepts ArgCount arguments; -1 asks for any entry of that name.
+    const TFunction* Find(std::u16string_view Name, int32_t ArgCount);
+    THashTable& Table() { return FTable; }
+
+private:
+    THashTable FTable;
+    // A deque never moves its elements, so the entries' views stay valid.
+    std::deque<std::u16string> FTexts;
+
+    std::u16string_view Keep(std::u16string_view Text);
+};
+
 // The process-wide table; created by the first registration.
 THashTable& FunctionTable();
-uint32_t FunctionNameHash(std::u16string_view Name);
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
                  std::u16string_view Description);
@@ -56,6 +81,7 @@ const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount);
 bool FunctionExists(std::u16string_view Name, int32_t ArgCount = -1);
 // An unknown name, a count it does not accept or an entry without handler give the empty vector.
 TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args);
+// Throws EError for an entry whose ArgCount is outside -1..3.
 TVector CallFunction(const TFunction& Function, std::span<const TVector> Args);
 
 // Registers every built-in library in the fixed order; once per process, later calls do nothing.
