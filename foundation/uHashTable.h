@@ -13,6 +13,7 @@ using TArrayOfKey = std::vector<uint32_t>;
 class THashTable {
 public:
     // Values are ValueSize bytes of plain data, copied in and handed out in place.
+    // Capacity and value size are at least 1; all slots are allocated here, zero-filled.
     THashTable(int32_t InitialCapacity, int32_t ValueSize);
     ~THashTable();
     THashTable(const THashTable&) = delete;
@@ -21,12 +22,14 @@ public:
     int32_t Count() const { return FCount; }
     int32_t Capacity() const { return FCapacity; }
 
+    // Replaces whatever the key's slot held; a null Data stores zero bytes.
     void Add(uint32_t Key, const void* Data);
     void* Find(uint32_t Key);
     void* FindNext();
     void* Get(int32_t Index) const;
     TArrayOfKey GetUsedKeyIndexes() const;
     long double LoadFactor() const;
+    // Releases the slots; part of destruction, the table is not used after it.
     void Clear();
 
 private:

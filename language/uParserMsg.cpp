@@ -1,0 +1,33 @@
+#include "uParserMsg.h"
+
+#include "uOutputFormat.h"
+
+#include <utility>
+
+void TParserMessages::Add(uint32_t FileNameIndex, uint32_t Line, uint32_t X0, uint32_t X1,
+                          std::u16string Text, TMessageLevel MsgType) {
+    FMessages.push_back({FileNameIndex, Line, X0, X1, std::move(Text), MsgType});
+}
+
+std::u16string TParserMessages::ToString() const {
+    std::u16string Text;
+    for (std::size_t I = 0; I < FMessages.size(); ++I) {
+        if (I > 0)
+            Text += u"\r\n";
+        Text += MessageToText(FMessages[I]);
+    }
+    return Text;
+}
+
+std::u16string MessageToText(const TParserMessage& Message) {
+    // Positions are stored from 0 and shown from 1; 64 bits keep the largest one exact.
+    const auto Shown = [](uint32_t Position) {
+        return IntegerToText(int64_t{Position} + 1, ofDisplay);
+    };
+    std::u16string Text = u"[";
+    Text += MessageLevelName(Message.MsgType);
+    Text += u"] (" + Shown(Message.Line) + u", " + Shown(Message.X0) + u".." + Shown(Message.X1) +
+            u"): ";
+    Text += Message.Text;
+    return Text;
+}
