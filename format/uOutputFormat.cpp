@@ -1,0 +1,267 @@
+#include "uOutputFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+uint8_t NumericBase = 10;
+bool UseThousandSeparator = true;
+
+namespace {
+
+constexpr std::u16string_view DigitAlphabet = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int64_t Int64Max = std::numeric_limits<int64_t>::max();
+constexpr int64_t Int64Min = std::numeric_limits<int64_t>::min();
+// 2^63 - 1 and -2^63 are exact in the 64-bit mantissa of long double.
+constexpr long double Int64MaxReal = 9223372036854775807.0L;
+constexpr long double Int64MinReal = -9223372036854775808.0L;
+// No caller asks for more; the cap keeps an absurd request from exhausting memory.
+constexpr int64_t MaxDecimals = 1000;
+
+struct TSeparators {
+    std::u16string_view Decimal;
+    std::u16string_view Thousand;
+    int32_t IntegerGroup;
+    int32_t FractionGroup;
+};
+
+TSeparators SeparatorsOf(TOutputFormat Format) {
+    TSeparators Result{u".", u"", 3, 3};
+    if (Format == ofHTML) {
+        Result.Thousand = u",";
+    } else if (Format == ofDisplay) {
+        const TRegionalSettings& Regional = RegionalSettings();
+        Result = {Regional.DecimalSeparator, Regional.ThousandSeparator, Regional.FirstGroupSize,
+                  Regional.SecondGroupSize};
+    }
+    if (!UseThousandSeparator) {
+        Result.Thousand = u"";
+    }
+    return Result;
+}
+
+// A base outside 2..36 would divide by zero or never end; the nearest valid one is used.
+int ActiveBase(int Base) {
+    return std::clamp(Base, 2, 36);
+}
+
+void AppendReversed(std::u16string& Reversed, std::u16string_view Text) {
+    Reversed.append(Text.rbegin(), Text.rend());
+}
+
+// An integral long double to int64, saturating at both ends; NaN gives the upper end.
+int64_t SaturateToInt64(long double Integral) {
+    if (std::isnan(Integral) || Integral >= -Int64MinReal) {
+        return Int64Max;
+    }
+    if (Integral < Int64MinReal) {
+        return Int64Min;
+    }
+    return static_cast<int64_t>(Integral);
+}
+
+bool IsRangeEnd(int64_t Value) {
+    return Value == Int64Min || Value == Int64Max;
+}
+
+} // namespace
+
+std::u16string DigitsInBase(int64_t Value, int Base) {
+    const uint64_t Radix = static_cast<uint64_t>(ActiveBase(Base));
+    // Unsigned negation keeps -2^63 defined.
+    uint64_t Magnitude =
+        Value < 0 ? 0 - static_cast<uint64_t>(Value) : static_cast<uint64_t>(Value);
+    std::u16string Digits;
+    do {
+        Digits.push_back(DigitAlphabet[Magnitude % Radix]);
+        Magnitude /= Radix;
+    } while (Magnitude != 0);
+    std::reverse(Digits.begin(), Digits.end());
+    return Digits;
+}
+
+std::u16string AddNegativeSign(std::u16string_view Text, TOutputFormat Format) {
+    std::u16string Result;
+    if (Format != ofDisplay) {
+        return Result.append(u"-").append(Text);
+    }
+    const TRegionalSettings& Regional = RegionalSettings();
+    switch (Regional.NegativeFormat) {
+    case 0:
+        return Result.append(u"(").append(Text).append(u")");
+    case 2:
+        return Result.append(Regional.NegativeSign).append(u" ").append(Text);
+    case 3:
+        return Result.append(Text).append(Regional.NegativeSign);
+    case 4:
+        return Result.append(Text).append(u" ").append(Regional.NegativeSign);
+    default:
+        return Result.append(Regional.NegativeSign).append(Text);
+    }
+}
+
+// Built from right to left: the position k counts digits from the decimal point
+// (negative inside the fraction), and a fraction zero is written only once a digit
+// to its right has been, which drops trailing zeros when Decimals < 0.
+std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Format) {
+    if (IsRangeEnd(Value)) {
+        return std::u16string(OutOf64BitRange);
+    }
+    const TSeparators Separators = SeparatorsOf(Format);
+    const std::u16string Digits = Value == 0 ? std::u16string() : DigitsInBase(Value, NumericBase);
+    auto Next = Digits.rbegin();
+    int64_t Position = -std::min<int64_t>(std::abs(static_cast<int64_t>(Decimals)), MaxDecimals);
+    bool Shown = Decimals >= 0;
+    std::u16string Reversed;
+    for (;;) {
+        const char16_t Digit = Next != Digits.rend() ? *Next++ : u'0';
+        if (Digit != u'0') {
+            Reversed.push_back(Digit);
+            Shown = true;
+        } else if (Shown) {
+            Reversed.push_back(Digit);
+        }
+        ++Position;
+        const bool UsedUp = Next == Digits.rend();
+        if (UsedUp && Position > 0) {
+            break;
+        }
+        if (Position == 0) {
+            if (Shown) {
+                AppendReversed(Reversed, Separators.Decimal);
+            }
+            Shown = true;
+            if (!UsedUp) {
+                continue;
+            }
+            // A zero whose fraction digits were all dropped would otherwise be empty.
+            if (Format != ofDisplay || RegionalSettings().LeadingZero == 1 || Reversed.empty()) {
+                Reversed.push_back(u'0');
+            }
+            break;
+        }
+        if (Position < 0) {
+            if (Separators.FractionGroup > 0 && Shown &&
+                -Position % Separators.FractionGroup == 0) {
+                AppendReversed(Reversed, Separators.Thousand);
+            }
+        } else if (Separators.IntegerGroup > 0 && Position % Separators.IntegerGroup == 0) {
+            AppendReversed(Reversed, Separators.Thousand);
+        }
+    }
+    std::reverse(Reversed.begin(), Reversed.end());
+    return Value < 0 ? AddNegativeSign(Reversed, Format) : Reversed;
+}
+
+// Scales X by the base until it is an integer within a tolerance that grows with
+// it, so the digit count follows the precision the value actually holds. Every
+// step must round to the 64-bit mantissa: the exact texts depend on it.
+std::u16string RealToText(long double X, TOutputFormat Format) {
+    if (!std::isfinite(X)) {
+        return std::u16string(OutOf64BitRange);
+    }
+    const int Base = ActiveBase(NumericBase);
+    const long double Limit = static_cast<long double>(Int64Max / Base);
+    long double Scaled = X;
+    long double Tolerance = 5.6e-18L;
+    int32_t Decimals = 0;
+    while (std::fabs(Scaled - std::trunc(Scaled)) > Tolerance && std::fabs(Scaled) < Limit) {
+        Scaled *= Base;
+        Tolerance *= Base;
+        ++Decimals;
+    }
+    // Dropping trailing zeros inside the conversion (negative decimals) also drops
+    // a fraction group mark that a rounded-up tail would leave at the end.
+    return IntegerToText(RoundHalfAway(Scaled), -Decimals, Format);
+}
+
+std::u16string NumberByMask(std::u16string_view Mask, int64_t Value) {
+    if (IsRangeEnd(Value)) {
+        return std::u16string(OutOf64BitRange);
+    }
+    const std::u16string Digits = DigitsInBase(Value, NumericBase);
+    auto Next = Digits.rbegin();
+    const size_t PointAt = Mask.find(u'.');
+    // One-based position of the first ".", beyond every position when there is none.
+    const size_t Point = PointAt == std::u16string_view::npos ? Mask.size() + 1 : PointAt + 1;
+    bool Written = false;
+    std::u16string Reversed;
+    for (size_t Index = Mask.size(); Index >= 1; --Index) {
+        const bool Remains = Next != Digits.rend();
+        switch (Mask[Index - 1]) {
+        case u'0':
+            Reversed.push_back(Remains ? *Next++ : u'0');
+            Written = true;
+            break;
+        case u'#':
+            if (Remains) {
+                const char16_t Digit = *Next++;
+                if (Digit == u'0' && Index > Point && !Written) {
+                    Reversed.push_back(u' ');
+                } else {
+                    Reversed.push_back(Digit);
+                    Written = true;
+                }
+            } else if (Index < Point || !Written) {
+                Reversed.push_back(u' ');
+            } else {
+                Reversed.push_back(u'0');
+            }
+            break;
+        case u'.':
+            Reversed.push_back(Written ? u'.' : u' ');
+            break;
+        case u',':
+            Reversed.push_back(Remains ? u',' : u' ');
+            break;
+        case u' ':
+            Reversed.push_back(u' ');
+            break;
+        case u'+':
+            Reversed.push_back(Value < 0 ? u'-' : u'+');
+            break;
+        case u'-':
+            Reversed.push_back(Value < 0 ? u'-' : u' ');
+            break;
+        default:
+            break;
+        }
+    }
+    std::reverse(Reversed.begin(), Reversed.end());
+    return Reversed;
+}
+
+// Trunc(Frac(X) * 2) + Trunc(X), summed in long double: at 2^63 - 0.5 the sum
+// leaves the int64 range and saturates instead of overflowing.
+int64_t RoundHalfAway(long double X) {
+    if (!std::isfinite(X)) {
+        return SaturateToInt64(X);
+    }
+    const long double Whole = std::trunc(X);
+    return SaturateToInt64(Whole + std::trunc((X - Whole) * 2));
+}
+
+int64_t RoundToInt64(long double X) {
+    if (std::isnan(X) || X > Int64MaxReal) {
+        return Int64Max;
+    }
+    if (X < Int64MinReal) {
+        return Int64Min;
+    }
+    return RoundHalfAway(X);
+}
+
+int64_t TruncToInt64(long double X) {
+    if (std::isnan(X) || X > Int64MaxReal) {
+        return Int64Max;
+    }
+    if (X < Int64MinReal) {
+        return Int64Min;
+    }
+    return static_cast<int64_t>(std::trunc(X));
+}
+
+bool InInt64Range(long double X) {
+    return X > Int64MinReal && X < Int64MaxReal;
+}
