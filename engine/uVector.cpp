@@ -1,0 +1,381 @@
+#include "uVector.h"
+
+#include "uFloatPolicy.h"
+#include "uGamma.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+// --- TVector ---------------------------------------------------------------
+
+TVector::TVector(std::initializer_list<long double> Values) : FData(&FInline) {
+    Reserve(Values.size());
+    std::copy(Values.begin(), Values.end(), FData);
+    FSize = static_cast<uint32_t>(Values.size());
+}
+
+TVector::TVector(const TVector& Other) : FData(&FInline) {
+    Reserve(Other.FSize);
+    std::copy(Other.begin(), Other.end(), FData);
+    FSize = Other.FSize;
+}
+
+TVector::TVector(TVector&& Other) noexcept : FData(&FInline) {
+    *this = std::move(Other);
+}
+
+TVector& TVector::operator=(const TVector& Other) {
+    if (this != &Other) {
+        FSize = 0;
+        Reserve(Other.FSize);
+        std::copy(Other.begin(), Other.end(), FData);
+        FSize = Other.FSize;
+    }
+    return *this;
+}
+
+TVector& TVector::operator=(TVector&& Other) noexcept {
+    if (this == &Other)
+        return *this;
+    if (Other.FData == &Other.FInline) {
+        // Inline storage cannot be handed over; the one element is copied instead.
+        if (Other.FSize != 0)
+            FData[0] = Other.FInline;
+        FSize = Other.FSize;
+    } else {
+        if (FData != &FInline)
+            delete[] FData;
+        FData = Other.FData;
+        FSize = Other.FSize;
+        FCapacity = Other.FCapacity;
+        Other.FData = &Other.FInline;
+        Other.FCapacity = 1;
+    }
+    Other.FSize = 0;
+    return *this;
+}
+
+TVector::~TVector() {
+    if (FData != &FInline)
+        delete[] FData;
+}
+
+void TVector::resize(std::size_t Count) {
+    Reserve(Count);
+    std::fill(FData + FSize, FData + std::max<std::size_t>(Count, FSize), 0.0L);
+    FSize = static_cast<uint32_t>(Count);
+}
+
+void TVector::push_back(long double Value) {
+    if (FSize == FCapacity)
+        Reserve(std::size_t{FCapacity} * 2);
+    FData[FSize++] = Value;
+}
+
+void TVector::Reserve(std::size_t Count) {
+    if (Count <= FCapacity)
+        return;
+    if (Count > std::numeric_limits<uint32_t>::max())
+        throw std::bad_alloc();
+    long double* Grown = new long double[Count];
+    std::copy(FData, FData + FSize, Grown);
+    if (FData != &FInline)
+        delete[] FData;
+    FData = Grown;
+    FCapacity = static_cast<uint32_t>(Count);
+}
+
+bool operator==(const TVector& A, const TVector& B) {
+    return std::equal(A.begin(), A.end(), B.begin(), B.end());
+}
+
+// --- Conversions -------------------------------------------------------------
+
+namespace {
+
+// Halves away from zero: 2.5 gives 3, -2.5 gives -3. A value whose rounding does
+// not fit 64 bits is an invalid operation and gives INT64_MIN, as truncation does.
+int64_t RoundHalfAwayToInt64(long double X) {
+    const int64_t Whole = TruncToInt64Checked(X);
+    if (Whole == INT64_MIN)
+        return Whole;
+    // The fractional part is exact, so the adjustment is -1, 0 or 1.
+    const int64_t Adjust = static_cast<int64_t>(2 * (X - static_cast<long double>(Whole)));
+    if (Adjust > 0 && Whole == INT64_MAX) {
+        std::feraiseexcept(FE_INVALID);
+        return INT64_MIN;
+    }
+    return Whole + Adjust;
+}
+
+uint64_t RoundToBits(long double X) {
+    return static_cast<uint64_t>(RoundHalfAwayToInt64(X));
+}
+
+long double BitsToNum(uint64_t Bits) {
+    return static_cast<long double>(static_cast<int64_t>(Bits));
+}
+
+// The lowest 8 bits of the rounded count; 64 and more (every negative count among
+// them) shift all bits out.
+unsigned ShiftCount(const TVector& B) {
+    return RoundToBits(VectorToNum(B)) & 0xFF;
+}
+
+bool IsZeroDivisor(long double S) {
+    return S == 0 || std::isnan(S);
+}
+
+// A zero divisor never divides: the dividend's sign chooses the infinity.
+long double ZeroDivisorResult(long double Dividend) {
+    constexpr long double Infinity = std::numeric_limits<long double>::infinity();
+    if (Dividend > 0)
+        return Infinity;
+    if (Dividend < 0)
+        return -Infinity;
+    return 0;
+}
+
+template <typename TOperation>
+TVector ElementWise(const TVector& A, TOperation Operation) {
+    TVector Result;
+    Result.resize(A.size());
+    for (std::size_t I = 0; I < A.size(); ++I)
+        Result[I] = Operation(A[I]);
+    return Result;
+}
+
+// 1 × 2 × … × 1754 is the largest factorial of the extended range.
+constexpr long double LargestFactorialArgument = 1754;
+
+} // namespace
+
+TVector NumToVector(long double X) {
+    return TVector{X};
+}
+
+long double VectorToNum(const TVector& V) {
+    return V.empty() ? 0 : V[0];
+}
+
+long double VectorSum(const TVector& V) {
+    long double Sum = 0;
+    for (const long double Element : V)
+        Sum += Element;
+    return Sum;
+}
+
+long double VectorCompare(const TVector& A, const TVector& B) {
+    return VectorSum(A) - VectorSum(B);
+}
+
+long double FloorMod(long double X, long double Y) {
+    // fmod is exact, where X - Y * floor(X / Y) loses every digit once the
+    // quotient passes 2^64.
+    long double Remainder = std::fmod(X, Y);
+    if (Remainder == 0)
+        return 0;
+    if ((Remainder < 0) != (Y < 0))
+        Remainder += Y;
+    return Remainder;
+}
+
+// --- Element-wise and sum-scaled operations ----------------------------------
+
+TVector VectorNeg(const TVector& A) {
+    return ElementWise(A, [](long double X) { return -X; });
+}
+
+TVector VectorAdd(const TVector& A, const TVector& B) {
+    TVector Result;
+    Result.resize(std::max(A.size(), B.size()));
+    for (std::size_t I = 0; I < Result.size(); ++I) {
+        long double Sum = 0;
+        if (I < A.size())
+            Sum += A[I];
+        if (I < B.size())
+            Sum += B[I];
+        Result[I] = Sum;
+    }
+    return Result;
+}
+
+TVector VectorSub(const TVector& A, const TVector& B) {
+    TVector Result;
+    Result.resize(std::max(A.size(), B.size()));
+    for (std::size_t I = 0; I < Result.size(); ++I) {
+        long double Difference = 0;
+        if (I < A.size())
+            Difference += A[I];
+        if (I < B.size())
+            Difference -= B[I];
+        Result[I] = Difference;
+    }
+    return Result;
+}
+
+TVector VectorMul(const TVector& A, const TVector& B) {
+    const long double S = VectorSum(B);
+    return ElementWise(A, [S](long double X) { return X * S; });
+}
+
+TVector VectorDiv(const TVector& A, const TVector& B) {
+    const long double S = VectorSum(B);
+    if (IsZeroDivisor(S))
+        return ElementWise(A, ZeroDivisorResult);
+    return ElementWise(A, [S](long double X) { return X / S; });
+}
+
+TVector VectorMod(const TVector& A, const TVector& B) {
+    const long double S = VectorSum(B);
+    if (IsZeroDivisor(S))
+        return ElementWise(A, ZeroDivisorResult);
+    return ElementWise(A, [S](long double X) { return FloorMod(X, S); });
+}
+
+TVector VectorSqr(const TVector& A) {
+    return ElementWise(A, [](long double X) { return X * X; });
+}
+
+TVector VectorSqrt(const TVector& A) {
+    return ElementWise(A, [](long double X) { return std::sqrt(X); });
+}
+
+// --- Operations on the first elements ----------------------------------------
+
+TVector VectorInv(const TVector& A) {
+    return VectorDiv(TVector{1}, A);
+}
+
+TVector VectorPower(const TVector& A, const TVector& B) {
+    const long double Base = VectorToNum(A);
+    const long double Exponent = VectorToNum(B);
+    if (Exponent == std::trunc(Exponent) && std::fabs(Exponent) <= 2147483647) {
+        // The running square is formed only while bits remain, so that 1e3000^1
+        // does not overflow on a square it never uses.
+        std::fexcept_t SavedOverflow;
+        std::fegetexceptflag(&SavedOverflow, FE_OVERFLOW);
+        auto Bits = static_cast<uint32_t>(std::fabs(Exponent));
+        long double Product = 1;
+        long double Square = Base;
+        while (Bits != 0) {
+            if (Bits & 1)
+                Product *= Square;
+            Bits >>= 1;
+            if (Bits != 0)
+                Square *= Square;
+        }
+        if (Exponent >= 0)
+            return NumToVector(Product);
+        // 10^-5000 is merely too small: the overflow of 10^5000 on the way to it
+        // is no overflow of the result.
+        if (std::isinf(Product) && std::isfinite(Base))
+            std::fesetexceptflag(&SavedOverflow, FE_OVERFLOW);
+        return NumToVector(1 / Product);
+    }
+    if (Base == 0)
+        return NumToVector(Base);
+    return NumToVector(std::exp2(Exponent * std::log2(Base)));
+}
+
+TVector VectorLog(const TVector& A, const TVector& B) {
+    return NumToVector(std::log(VectorToNum(B)) / std::log(VectorToNum(A)));
+}
+
+TVector VectorLn(const TVector& A) {
+    return NumToVector(std::log(VectorToNum(A)));
+}
+
+TVector VectorExp(const TVector& A) {
+    return NumToVector(std::exp(VectorToNum(A)));
+}
+
+TVector VectorTrunc(const TVector& A) {
+    return NumToVector(static_cast<long double>(TruncToInt64Checked(VectorToNum(A))));
+}
+
+TVector VectorFloor(const TVector& A) {
+    return NumToVector(std::floor(VectorToNum(A)));
+}
+
+TVector VectorCeil(const TVector& A) {
+    return NumToVector(std::ceil(VectorToNum(A)));
+}
+
+TVector VectorRound(const TVector& A) {
+    return NumToVector(static_cast<long double>(RoundHalfAwayToInt64(VectorToNum(A))));
+}
+
+TVector VectorFrac(const TVector& A) {
+    const long double X = VectorToNum(A);
+    return NumToVector(X - std::trunc(X));
+}
+
+TVector VectorAbs(const TVector& A) {
+    return NumToVector(std::fabs(VectorToNum(A)));
+}
+
+TVector VectorNot(const TVector& A) {
+    return NumToVector(BitsToNum(~RoundToBits(VectorToNum(A))));
+}
+
+TVector VectorFact(const TVector& A) {
+    const long double X = VectorToNum(A);
+    // Compared rather than subtracted: an infinity has no fractional part.
+    if (X != std::trunc(X))
+        return NumToVector(Gamma(X + 1));
+    if (X < 0)
+        return NumToVector(1);
+    if (X > LargestFactorialArgument)
+        return NumToVector(std::numeric_limits<long double>::infinity());
+    long double Product = 1;
+    const auto Last = static_cast<int>(X);
+    for (int Factor = 2; Factor <= Last; ++Factor)
+        Product *= Factor;
+    return NumToVector(Product);
+}
+
+TVector VectorGamma(const TVector& A) {
+    return NumToVector(Gamma(VectorToNum(A)));
+}
+
+// --- Bit operations ------------------------------------------------------------
+
+TVector VectorShl(const TVector& A, const TVector& B) {
+    const unsigned Count = ShiftCount(B);
+    return ElementWise(A, [Count](long double X) {
+        return Count < 64 ? BitsToNum(RoundToBits(X) << Count) : 0.0L;
+    });
+}
+
+TVector VectorShr(const TVector& A, const TVector& B) {
+    const unsigned Count = ShiftCount(B);
+    return ElementWise(A, [Count](long double X) {
+        return Count < 64 ? BitsToNum(RoundToBits(X) >> Count) : 0.0L;
+    });
+}
+
+TVector VectorAnd(const TVector& A, const TVector& B) {
+    const uint64_t Mask = RoundToBits(VectorToNum(B));
+    return ElementWise(A, [Mask](long double X) { return BitsToNum(RoundToBits(X) & Mask); });
+}
+
+TVector VectorOr(const TVector& A, const TVector& B) {
+    const uint64_t Mask = RoundToBits(VectorToNum(B));
+    return ElementWise(A, [Mask](long double X) { return BitsToNum(RoundToBits(X) | Mask); });
+}
+
+TVector VectorXor(const TVector& A, const TVector& B) {
+    const uint64_t Mask = RoundToBits(VectorToNum(B));
+    return ElementWise(A, [Mask](long double X) { return BitsToNum(RoundToBits(X) ^ Mask); });
+}
+
+TVector VectorXnor(const TVector& A, const TVector& B) {
+    // B alone rounds halves to even (2.5 gives 2), as the floating-point unit does.
+    const auto Mask = static_cast<uint64_t>(TruncToInt64Checked(std::nearbyint(VectorToNum(B))));
+    return ElementWise(A, [Mask](long double X) { return BitsToNum(~(RoundToBits(X) ^ Mask)); });
+}
