@@ -84,6 +84,7 @@ public:
     bool EnableString = false;
     bool EnableReturn = false;
     bool FloatNumber = true;
+    // Below 2 blanks are skipped; from 2 on a run of blanks is one itSpaceTab token.
     int32_t EnableSpace = 0;
     std::u16string StringSep = u"'";
     std::u16string LineMark = u"//";
@@ -131,8 +132,19 @@ private:
 
     char16_t At(std::size_t Index) const { return Index < FBufferSize ? FBuffer[Index] : u'\0'; }
     bool StartsWithAt(std::u16string_view Mark) const;
+    // Id := the text from Start to the read position.
+    void SetId(std::size_t Start) {
+        Id.clear();
+        Id.append(FBuffer + Start, FBufferIndex - Start);
+    }
+    // These return true when the read ends with the token they took.
+    bool ReadStep();
+    bool ReadLineBreak(char16_t C);
+    bool ReadStringUnit(char16_t C);
+    // True when a string or comment mark was consumed.
+    bool ReadMark();
     void ReadNumber();
-    long double ReadDigits(int Base);
+    long double ReadDigits(int Base, bool Signed);
     void ReadIdent();
     bool ReadSymbol();
 
