@@ -1,0 +1,74 @@
+// Parse-and-evaluate speed of the driver on flat chains and on deep nesting.
+#include "uCalc.h"
+#include "uDriver.h"
+#include "uNamespace.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+// "1+2*3-4/5+6*7-8/9+…" with the given number of terms.
+std::u16string FlatExpression(int64_t Terms) {
+    static constexpr char16_t Operators[] = u"+*-/";
+    std::u16string Text;
+    for (int64_t I = 0; I < Terms; ++I) {
+        if (I > 0)
+            Text += Operators[(I - 1) % 4];
+        Text += static_cast<char16_t>(u'1' + I % 9);
+    }
+    return Text;
+}
+
+// "((((…1…))))"
+std::u16string NestedExpression(int64_t Depth) {
+    return std::u16string(Depth, u'(') + u"1" + std::u16string(Depth, u')');
+}
+
+void Run(benchmark::State& State, const std::u16string& Text) {
+    RegisterFunctions();
+    TVector Result;
+    for (auto _ : State) {
+        Calculate(Text, false, Result);
+        benchmark::DoNotOptimize(Result);
+    }
+    // Bytes of the expression as UTF-8 text (one byte per character here).
+    State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Text.size()));
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    State.counters["PeakMiB"] = static_cast<double>(Usage.ru_maxrss) / 1024;
+}
+
+void BM_CalculateFlat(benchmark::State& State) {
+    Run(State, FlatExpression(State.range(0)));
+}
+BENCHMARK(BM_CalculateFlat)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+// One megabyte and ten megabytes of expression text.
+void BM_CalculateMegabytes(benchmark::State& State) {
+    Run(State, FlatExpression(State.range(0) * 1'000'000 / 2));
+}
+BENCHMARK(BM_CalculateMegabytes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_CalculateNested(benchmark::State& State) {
+    Run(State, NestedExpression(State.range(0)));
+}
+BENCHMARK(BM_CalculateNested)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_VectorToText(benchmark::State& State) {
+    const TOutput Console{otNumber, 10, diSD, nlEnglish, 0, ofIO};
+    const TVector Values[] = {{7}, {0.1L}, {1.0L / 3}, {-2.5L}, {1e20L}, {1, 2.5L, 3}};
+    for (auto _ : State)
+        for (const TVector& Value : Values)
+            benchmark::DoNotOptimize(VectorToText(Value, Console));
+    State.SetItemsProcessed(State.iterations() * std::size(Values));
+}
+BENCHMARK(BM_VectorToText);
+
+} // namespace

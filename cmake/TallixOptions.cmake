@@ -8,6 +8,12 @@ if(TALLIX_SANITIZE)
   target_link_options(tallix_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(TALLIX_FUZZ)
+  target_compile_options(tallix_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                  -fno-sanitize-recover=undefined)
+  target_link_options(tallix_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # tallix_library(NAME SOURCES... DEPENDS...): one static library per layer folder.
 function(tallix_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})

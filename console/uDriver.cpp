@@ -19,7 +19,7 @@ namespace {
 // A text this short cannot nest deeply enough to exhaust an ordinary thread's stack;
 // longer ones are read on a helper thread whose stack holds the deepest nesting allowed.
 constexpr std::size_t OrdinaryStackTextLength = 2048;
-constexpr std::size_t ParserStackSize = std::size_t{4} << 30;
+constexpr std::size_t ParserStackSize = std::size_t{1} << 30;
 
 PNode BuildTree(TDParser& Parser, std::size_t TextLength) {
     if (TextLength <= OrdinaryStackTextLength)

@@ -65,7 +65,7 @@ using TFunctionExists = bool (*)(std::u16string_view Name, int32_t ArgCount);
 std::u16string_view MessageTemplate(int Code);
 
 // Nesting deeper than this (brackets, "¬", argument lists) stops the grammar.
-inline constexpr int32_t MaxNestingDepth = 250000;
+inline constexpr int32_t MaxNestingDepth = 100000;
 
 class TDParser {
 public:

@@ -1,0 +1,111 @@
+// The evaluation driver: message list and statistics per run, caught errors,
+// regional separators, and inputs at the limits of length and nesting.
+#include "uDParser.h"
+#include "uDriver.h"
+#include "uFloatPolicy.h"
+#include "uNamespace.h"
+#include "uOutputFormat.h"
+#include "uTree.h"
+#include "uUnicode.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class Driver : public testing::Test {
+protected:
+    void SetUp() override {
+        RegisterFunctions();
+        ParserMessages = &Messages;
+    }
+    void TearDown() override {
+        ParserMessages = nullptr;
+        SetFloatPolicy(TFloatPolicy::Raise);
+    }
+
+    TParserMessages Messages;
+    TVector Result;
+};
+
+TEST_F(Driver, StartsEachRunAfresh) {
+    EXPECT_FALSE(Calculate(u"(1+2", false, Result));
+    EXPECT_EQ(Result, TVector{3});
+    EXPECT_EQ(Messages.Count(), 1);
+    EXPECT_EQ(MaxBracketDepth, 1);
+
+    EXPECT_FALSE(Calculate(u"4", false, Result));
+    EXPECT_EQ(Result, TVector{4});
+    EXPECT_EQ(Messages.Count(), 0);
+    EXPECT_EQ(MaxBracketDepth, 0);
+    EXPECT_EQ(NodeCount, 1);
+    EXPECT_EQ(TreeDepth, 1);
+    EXPECT_GT(ElapsedTicks, 0);
+}
+
+TEST_F(Driver, CatchesEvaluationErrorsAndLeavesNoPartialValue) {
+    Calculate(u"1", false, Result);
+    int64_t Ticks = ElapsedTicks;
+    EXPECT_EQ(Calculate(u"1+ln(0)", false, Result), "Floating point division by zero");
+    EXPECT_TRUE(Result.empty());
+    EXPECT_EQ(ElapsedTicks, Ticks);
+
+    SetFloatPolicy(TFloatPolicy::Mask);
+    EXPECT_FALSE(Calculate(u"1+ln(0)", false, Result));
+    EXPECT_EQ(Result, TVector{-std::numeric_limits<long double>::infinity()});
+}
+
+TEST_F(Driver, ReadsNumbersWithRegionalSeparatorsOnRequest) {
+    TRegionalSettings Saved = RegionalSettings();
+    TRegionalSettings Czech = Saved;
+    Czech.DecimalSeparator = u",";
+    Czech.ThousandSeparator = u"\u00A0";
+    SetRegionalSettings(Czech);
+    Calculate(u"1 000,5", true, Result);
+    EXPECT_EQ(Result, TVector{1000.5L});
+    Calculate(u"1,5", false, Result);
+    EXPECT_EQ(Result, TVector{15});
+    SetRegionalSettings(Saved);
+}
+
+TEST_F(Driver, EvaluatesAFlatSumOfTenMillionTerms) {
+    constexpr int Terms = 10'000'000;
+    std::u16string Text;
+    Text.reserve(2 * Terms);
+    Text += u'1';
+    for (int I = 1; I < Terms; ++I)
+        Text += u"+1";
+    EXPECT_FALSE(Calculate(Text, false, Result));
+    EXPECT_EQ(Result, TVector{Terms});
+    FreeCurrentTree();
+}
+
+TEST_F(Driver, EvaluatesDeepNesting) {
+    constexpr int Depth = 100'000;
+    std::u16string Brackets = std::u16string(Depth, u'(') + u"1" + std::u16string(Depth, u')');
+    EXPECT_FALSE(Calculate(Brackets, false, Result));
+    EXPECT_EQ(Result, TVector{1});
+    EXPECT_EQ(MaxBracketDepth, Depth);
+    EXPECT_EQ(Messages.Count(), 0);
+
+    std::u16string Calls;
+    for (int I = 0; I < Depth; ++I)
+        Calls += u"abs(";
+    Calls += u"-2" + std::u16string(Depth, u')');
+    EXPECT_FALSE(Calculate(Calls, false, Result));
+    EXPECT_EQ(Result, TVector{2});
+    FreeCurrentTree();
+}
+
+TEST_F(Driver, RefusesNestingBeyondTheLimitWithOneError) {
+    std::u16string Text = std::u16string(MaxNestingDepth + 1, u'[') + u"1";
+    EXPECT_EQ(Calculate(Text, false, Result),
+              "Expression nested more than " + std::to_string(MaxNestingDepth) + " levels deep");
+    EXPECT_TRUE(Result.empty());
+    EXPECT_EQ(Messages.Count(), 0);
+
+    EXPECT_FALSE(Calculate(u"2", false, Result));
+    EXPECT_EQ(Result, TVector{2});
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// Evaluation of trees built by the grammar, under both floating-point policies.
+#include "uDParser.h"
+#include "uError.h"
+#include "uEvaluate.h"
+#include "uFloatPolicy.h"
+#include "uNamespace.h"
+#include "uUnicode.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+namespace {
+
+class Evaluate : public testing::Test {
+protected:
+    void SetUp() override { RegisterFunctions(); }
+    void TearDown() override {
+        SetFloatPolicy(TFloatPolicy::Raise);
+        FreeCurrentTree();
+    }
+
+    static TVector Run(std::u16string_view Input) {
+        {
+            TDParser Parser(Input);
+            Parser.FunctionExists = FunctionExists;
+            Parser.DecimalSep = u".";
+            Parser.ThousandSep = u",";
+            Parser.ReadInput();
+            FreeCurrentTree();
+            CurrentTree = Parser.NodeE(nullptr);
+        }
+        return EvaluateCurrentTree();
+    }
+};
+
+struct Case {
+    std::u16string_view Input;
+    TVector Expected;
+};
+
+TEST_F(Evaluate, GivesTheValueOfEachTree) {
+    const Case Cases[] = {
+        {u"", {}},
+        {u"1+2*3", {7}},
+        {u"-(5)", {-5}},
+        {u"foo+1", {1}},
+        {u"sin(1;2)", {}},
+        {u"IfElse(1;2;3)", {2}},
+        {u"IfElse(0;1;2)", {2}},
+        {u"-2^2", {-4}},
+        {u"2*-3", {-3}},
+        {u"2^-1", {0}},
+        {u"7 mod 3", {1}},
+        {u"x+1", {1}},
+        {u"x", {}},
+        {u"5!", {120}},
+        {u"1/0", {std::numeric_limits<long double>::infinity()}},
+        {u"0/0", {0}},
+    };
+    for (const Case& Row : Cases) {
+        SCOPED_TRACE(Utf16ToUtf8(Row.Input));
+        EXPECT_EQ(Run(Row.Input), Row.Expected);
+    }
+}
+
+TEST_F(Evaluate, MeasuresTheDepthOfTheTree) {
+    Run(u"1+2*3");
+    EXPECT_EQ(TreeDepth, 3);
+    Run(u"5");
+    EXPECT_EQ(TreeDepth, 1);
+    FreeCurrentTree();
+    EXPECT_EQ(TreeDepth, 0);
+    EXPECT_EQ(EvalDepth, 0);
+}
+
+TEST_F(Evaluate, RaisesFloatErrorsOnlyUnderTheRaisingPolicy) {
+    struct PolicyCase {
+        std::u16string_view Input;
+        std::string_view Message;
+        long double Masked;
+    };
+    const long double Infinity = std::numeric_limits<long double>::infinity();
+    const PolicyCase Cases[] = {
+        {u"ln(0)", "Floating point division by zero", -Infinity},
+        {u"sqrt(0-1)", "Invalid floating point operation", std::nanl("")},
+        {u"exp(100000)", "Floating point overflow", Infinity},
+        {u"trunc(1e30)", "Invalid floating point operation",
+         static_cast<long double>(std::numeric_limits<int64_t>::min())},
+    };
+    for (const PolicyCase& Row : Cases) {
+        SCOPED_TRACE(Utf16ToUtf8(Row.Input));
+        SetFloatPolicy(TFloatPolicy::Raise);
+        try {
+            Run(Row.Input);
+            ADD_FAILURE() << "no error";
+        } catch (const EError& Error) {
+            EXPECT_EQ(Error.what(), Row.Message);
+        }
+        EXPECT_EQ(EvalDepth, 0);
+
+        SetFloatPolicy(TFloatPolicy::Mask);
+        TVector Value = Run(Row.Input);
+        ASSERT_EQ(Value.size(), 1u);
+        if (std::isnan(Row.Masked))
+            EXPECT_TRUE(std::isnan(Value[0]));
+        else
+            EXPECT_EQ(Value[0], Row.Masked);
+    }
+}
+
+TEST_F(Evaluate, StopsAtTheFirstError) {
+    // The second argument would be fine; evaluation must not get there.
+    EXPECT_THROW(Run(u"IfElse(ln(0); 1; 2)"), EError);
+    EXPECT_EQ(EvalDepth, 0);
+}
+
+TEST_F(Evaluate, HandlesChainsAndNestingOfAnyDepth) {
+    constexpr int Terms = 1'000'000;
+    std::u16string Sum = u"1";
+    for (int I = 1; I < Terms; ++I)
+        Sum += u"+1";
+    EXPECT_EQ(Run(Sum), TVector{Terms});
+    EXPECT_EQ(TreeDepth, Terms);
+
+    // A right-leaning tree: every level keeps a value waiting.
+    std::u16string Negations(2000, u'\u00AC');
+    EXPECT_EQ(Run(Negations + u"5"), TVector{5});
+}
+
+} // namespace

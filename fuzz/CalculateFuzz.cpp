@@ -1,0 +1,31 @@
+// libFuzzer target: any bytes, decoded as a command-line argument is, through the
+// driver and the result text, under both floating-point policies.
+#include "uCalc.h"
+#include "uDriver.h"
+#include "uFloatPolicy.h"
+#include "uNamespace.h"
+#include "uUnicode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
+    static TParserMessages Messages;
+    static const bool Registered = (RegisterFunctions(), ParserMessages = &Messages, true);
+    (void)Registered;
+
+    std::u16string Text = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(Data), Size));
+    for (TFloatPolicy Policy : {TFloatPolicy::Raise, TFloatPolicy::Mask}) {
+        SetFloatPolicy(Policy);
+        TVector Result;
+        Calculate(Text, false, Result);
+        for (int32_t Precision : {0, 2}) {
+            TOutput Output;
+            Output.Precision = Precision;
+            VectorToText(Result, Output);
+        }
+        Messages.ToString();
+    }
+    return 0;
+}
