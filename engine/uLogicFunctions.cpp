@@ -1,3 +1,53 @@
+// The logic library: the truth constants and the bitwise functions, which fold any
+// number of arguments from left to right. Rounding and range handling stay in the
+// vector operations.
 #include "uLibraries.h"
+#include "uNamespace.h"
+#include "uVector.h"
 
-void RegisterLogicFunctions() {}
+#include <span>
+
+namespace {
+
+using TBinaryOperation = TVector (*)(const TVector& A, const TVector& B);
+
+// A single argument comes back unchanged, unrounded: and(7.9) is 7.9.
+template <TBinaryOperation Operation>
+TVector Fold(std::span<const TVector> Args) {
+    if (Args.empty())
+        return {};
+    TVector Accumulator = Args.front();
+    for (const TVector& Arg : Args.subspan(1))
+        Accumulator = Operation(Accumulator, Arg);
+    return Accumulator;
+}
+
+// The complement follows every step, not only the last one.
+TVector VectorNor(const TVector& A, const TVector& B) {
+    return VectorNot(VectorOr(A, B));
+}
+
+TVector False() {
+    return NumToVector(0);
+}
+TVector True() {
+    return NumToVector(1);
+}
+
+constexpr std::u16string_view ShiftLink = u"https://en.wikipedia.org/wiki/Logical_shift";
+
+} // namespace
+
+void RegisterLogicFunctions() {
+    const std::u16string_view Group = u"Logic";
+    AddFunction(Group, u"false", False, u"https://en.wikipedia.org/wiki/False_(logic)");
+    AddFunction(Group, u"true", True, u"https://en.wikipedia.org/wiki/Truth_value");
+    AddFunction(Group, u"shl", Fold<VectorShl>, ShiftLink);
+    AddFunction(Group, u"shr", Fold<VectorShr>, ShiftLink);
+    AddFunction(Group, u"and", Fold<VectorAnd>,
+                u"https://en.wikipedia.org/wiki/Logical_conjunction");
+    AddFunction(Group, u"or", Fold<VectorOr>, u"https://en.wikipedia.org/wiki/Logical_disjunction");
+    AddFunction(Group, u"nor", Fold<VectorNor>, u"https://en.wikipedia.org/wiki/Logical_NOR");
+    AddFunction(Group, u"xor", Fold<VectorXor>, u"https://en.wikipedia.org/wiki/Exclusive_or");
+    AddFunction(Group, u"xnor", Fold<VectorXnor>, u"https://en.wikipedia.org/wiki/XNOR_gate");
+}
