@@ -364,7 +364,6 @@ void TDParser::ReadNumber() {
     if (E == u'E' || E == u'e') {
         ++FBufferIndex;
         long double Exponent = ReadDigits(10, true);
-        SetId(Start);
         if (std::fabs(Exponent) > MaxExponent) {
             Exponent = std::copysign(MaxExponent, Exponent);
             AddMes(MesValueRange, {u"Exponent out of range."});
