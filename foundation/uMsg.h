@@ -1,0 +1,89 @@
+// Error reporting: the one way the foundation and both programs show information, warnings
+// and errors, and ask whether a failed file operation is retried. Every report is logged
+// first. Without a message window (the console program) reports are lines on standard
+// output and answers lines from standard input; the desktop program installs its window
+// through MessageWindow. This module never raises and never shows anything by itself.
+#pragma once
+
+#include "uTypes.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// The buttons of the message window, in the order of their indices.
+enum class TMsgButton : uint8_t {
+    Ok,
+    Yes,
+    YesToAll,
+    Retry,
+    Ignore,
+    Abort,
+    Delete,
+    DeleteAll,
+    No,
+    NoToAll,
+    Cancel
+};
+inline constexpr int MsgButtonCount = 11;
+
+// A set of buttons: bit k stands for the button of index k.
+using TMsgButtons = uint16_t;
+constexpr TMsgButtons MsgButtons(std::initializer_list<TMsgButton> Buttons) {
+    TMsgButtons Set = 0;
+    for (TMsgButton Button : Buttons)
+        Set = static_cast<TMsgButtons>(Set | (1u << static_cast<unsigned>(Button)));
+    return Set;
+}
+
+// "&Retry" for TMsgButton::Retry; the ampersand marks the keyboard accelerator.
+std::u16string_view MsgButtonCaption(TMsgButton Button);
+// "Confirm", "Warning", "Fatal Error"; empty for mlNone.
+std::u16string_view MessageLevelCaption(TMessageLevel Level);
+
+// The desktop program's message window: shows Text with the caption of Level and the
+// given buttons and returns the chosen one. Empty in the console program.
+using TMessageWindow =
+    std::function<TMsgButton(TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons)>;
+extern TMessageWindow MessageWindow;
+
+using TMsgParams = std::initializer_list<std::u16string_view>;
+
+// "%k" becomes the k-th parameter in single quotes, every occurrence; placeholders without
+// a parameter stay: ReplaceParams(u"File %1 of %2", {u"a"}) gives "File 'a' of %2".
+std::u16string ReplaceParams(std::u16string_view Text, TMsgParams Params);
+
+void ShowMessage(TMessageLevel Level, std::u16string_view Text, TMsgParams Params = {});
+void Information(std::u16string_view Text);
+void Warning(std::u16string_view Text, TMsgParams Params = {});
+void ErrorMessage(std::u16string_view Text, TMsgParams Params = {});
+
+// Reports an errno code; 0 reports nothing.
+void ErrorCode(int Code);
+// "Error Code 2 - No such file or directory".
+std::u16string ErrorCodeToText(int Code);
+
+// Logs an exception at mlFatalError and shows nothing; SenderClass names the object that
+// caught it ("... in class 'TfMain'").
+void ExceptionMessage(const std::exception& E, std::u16string_view SenderClass = {});
+
+// A failed operation that may be repeated; true when the user asks for a retry. The
+// console program never retries.
+bool ErrorRetry(std::u16string_view Text);
+
+// Asks the user to choose one of Buttons; returns the chosen one. Without a message window
+// the lowest button of the set is taken, since the console cannot offer a choice.
+TMsgButton Confirm(std::u16string_view Text, TMsgButtons Buttons);
+
+void IOError(std::u16string_view FileName, int Code);
+void IOErrorMessage(std::u16string_view FileName, std::u16string_view ErrorText);
+// The retry question of file operations; true when the operation is to be repeated. The
+// message window may hand back a corrected file name.
+bool IOErrorRetry(std::u16string& FileName, int Code);
+bool IOErrorMessageRetry(std::u16string& FileName, std::u16string_view ErrorText);
+
+// Console form of a report: line breaks become " - ", control codes and blanks are trimmed.
+std::u16string OneLineText(std::u16string_view Text);
