@@ -1,0 +1,171 @@
+// TFile: the system's file object. Block reads and writes at an explicit position, text lines
+// through a 128 KiB window with charset detection by byte-order mark, and protected rewrites
+// that replace the target atomically when closed. Text is converted only for ANSI
+// (Windows-1252), UTF-8 and UTF-16LE; other marks are recognised but not read or written.
+#pragma once
+
+#include "uData.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The value names are logged ("Opening for Read Only ...").
+enum TFileMode { fmReadOnly, fmRewrite, fmAppend, fmReadAndWrite };
+
+enum TFileCharset {
+    fcAnsi,
+    fcUTF8,
+    fcUTF16BE,
+    fcUTF16LE,
+    fcUTF32BE,
+    fcUTF32LE,
+    fcUTF7a,
+    fcUTF7b,
+    fcUTF7c,
+    fcUTF7d,
+    fcUTF1,
+    fcUTFEBCDIC,
+    fcSCSU,
+    fcBOCU1,
+    fcBOCU1b,
+    fcGB18030
+};
+
+// "Read Only", "Rewrite", "Append", "Read And Write".
+std::u16string_view FileModeName(TFileMode Mode);
+
+// The mark bytes of Charset; empty for fcAnsi.
+std::string_view ByteOrderMark(TFileCharset Charset);
+// Charset of the mark that Start begins with, marks compared in enumeration order (so a
+// UTF-32LE mark reads as UTF-16LE); Default and MarkLength 0 when none matches.
+TFileCharset DetectCharset(std::string_view Start, TFileCharset Default, int32_t& MarkLength);
+
+// Windows-1252, the ANSI code page of files written by other systems. Bytes without a
+// character in it map to the control code of the same value; characters it lacks become "?".
+std::u16string AnsiToUtf16(std::string_view Text);
+std::string Utf16ToAnsi(std::u16string_view Text);
+
+// Process-wide counts of block reads and writes, for diagnostics.
+struct TFileCounters {
+    uint64_t ReadCalls = 0;
+    uint64_t ReadBytes = 0;
+    uint64_t WriteCalls = 0;
+    uint64_t WriteBytes = 0;
+};
+TFileCounters FileCounters();
+
+// Open flag: the file is read from start to end (read-ahead hint).
+inline constexpr uint32_t SequentialScan = 1;
+
+inline constexpr int64_t FileBufferSize = 131072;
+
+class TFile : public TObject {
+public:
+    TFile();
+    // An open file is closed forced, with a warning: a protected rewrite that was never
+    // closed leaves the target as it was.
+    ~TFile() override;
+    TFile(const TFile&) = delete;
+    TFile& operator=(const TFile&) = delete;
+
+    TFileCharset Charset() const { return FCharset; }
+    void SetCharset(TFileCharset Value) { FCharset = Value; }
+    TFileCharset DefaultCharset() const { return FDefaultCharset; }
+    void SetDefaultCharset(TFileCharset Value) { FDefaultCharset = Value; }
+    bool Protection() const { return FProtection; }
+    void SetProtection(bool Value) { FProtection = Value; }
+    bool DeleteAfterClose() const { return FDeleteAfterClose; }
+    void SetDeleteAfterClose(bool Value) { FDeleteAfterClose = Value; }
+    int Handle() const { return FHandle; }
+    const std::u16string& FileName() const { return FFileName; }
+    // The name actually opened: the temporary copy of a protected rewrite.
+    const std::u16string& TempFileName() const { return FTempFileName; }
+    int64_t FilePos() const { return FFilePos; }
+    int64_t FileSize() const { return FFileSize; }
+    bool Opened() const { return FHandle >= 0; }
+
+    // Readers let others read and write, writers let others only read; a conflicting
+    // writer gets the retry question. Flags: 0 or SequentialScan.
+    bool Open(std::u16string_view FileName, TFileMode Mode, uint32_t Flags = 0);
+    // A forced close skips replacing the target of a protected rewrite.
+    bool Close(bool ChangeDate = true, bool Forced = false);
+
+    // Positions count from the end of the byte-order mark; negative ones are refused.
+    bool Seek(int64_t Pos);
+    bool SeekBegin() { return Seek(0); }
+    bool SeekEnd() { return Seek(FFileSize); }
+    bool Eof() const { return FFilePos >= FFileSize; }
+
+    // Block operations bypass the text window (after writing it back).
+    bool BlockRead(void* Buf, uint32_t Count);
+    bool BlockWrite(const void* Buf, uint32_t Count);
+    bool FillWrite(uint32_t Count);
+
+    // A line ends at LF; CR is dropped wherever it occurs (in UTF-16LE only as a whole
+    // code unit). False at the end of the file.
+    bool ReadlnNoConversion(std::string& Line);
+    // Byte-string forms convert to and from ANSI.
+    bool Readln(std::string& Line);
+    bool Readln(std::u16string& Line);
+
+    bool WriteNoConversion(const void* Line, int32_t LineLength);
+    bool WriteNoConversion(std::string_view Line);
+    bool Write(std::string_view Line);
+    bool Write(std::u16string_view Line);
+    bool Writeln(std::string_view Line);
+    bool Writeln(std::u16string_view Line);
+
+    bool Truncate();
+    bool FlushFileBuffers();
+    // Byte ranges of the file itself (the mark included); non-blocking.
+    bool Lock(int64_t From, int64_t Count);
+    bool UnLock(int64_t From, int64_t Count);
+
+private:
+    TFileCharset FCharset = fcUTF8;
+    bool FProtection = true;
+    TFileCharset FDefaultCharset = fcAnsi;
+    bool FDeleteAfterClose = false;
+    int FHandle = -1;
+    std::u16string FFileName;
+    std::u16string FTempFileName;
+    TFileMode FMode = fmReadOnly;
+    std::unique_ptr<uint8_t[]> FBuffer;
+    int64_t FBufStart = INT64_MAX;
+    int64_t FBufEnd = 0;
+    int64_t FBufferSize = FileBufferSize;
+    bool FNeedSaveBuffer = false;
+    int64_t FFileBegin = 0;
+    int64_t FFilePos = 0;
+    int64_t FFileSize = 0;
+
+    // A protected rewrite: the target's folder, kept open so that the copy is renamed in the
+    // folder it was made in even when the folder is moved, and the names inside it.
+    int FDirHandle = -1;
+    std::string FTargetDir;
+    std::string FTargetName;
+    std::string FTempName;
+    // A write of the file failed: a protected rewrite must leave its target as it was.
+    bool FWriteFailed = false;
+    std::string FLine;
+    std::string FEncoded;
+
+    bool OpenHandle(TFileMode Mode);
+    bool OpenTempCopy(TFileMode Mode);
+    int CreateTempCopy(TFileMode Mode);
+    bool FinishProtected(bool Forced);
+    void ResetBuffer();
+    bool ReadWindow(int64_t Pos);
+    bool SaveBuffer();
+    int ReadByte(int64_t Pos);
+    bool ReadUtf16Line(std::string& Line);
+    bool Encode(std::u16string_view Text, std::string& Out);
+    bool Encode(std::string_view Text, std::string& Out);
+    // Moves Count bytes at the position (a block read or write): retries, logs, counts and
+    // advances the position; returns the bytes moved, Failed when an error was not retried.
+    uint32_t Transfer(bool Writing, void* Buf, uint32_t Count, bool& Failed);
+    // The retry question for an errno code; EINTR is retried silently.
+    bool Retry(int Code);
+};
