@@ -61,6 +61,16 @@ int64_t SaturateToInt64(long double Integral) {
     return static_cast<int64_t>(Integral);
 }
 
+// |Frac(Y)| for |Y| < 2^63, exact and without changing the x87 rounding mode as a
+// truncation would: adding 2^63 leaves no fraction bit, so it rounds to the
+// nearest integer, and a negative remainder means the integer was the one above.
+long double FractionMagnitude(long double Y) {
+    const long double Magnitude = std::fabs(Y);
+    const long double Nearest = (Magnitude + 0x1p63L) - 0x1p63L;
+    const long double Remainder = Magnitude - Nearest;
+    return Remainder < 0 ? Remainder + 1 : Remainder;
+}
+
 bool IsRangeEnd(int64_t Value) {
     return Value == Int64Min || Value == Int64Max;
 }
@@ -73,6 +83,7 @@ std::u16string DigitsInBase(int64_t Value, int Base) {
     uint64_t Magnitude =
         Value < 0 ? 0 - static_cast<uint64_t>(Value) : static_cast<uint64_t>(Value);
     std::u16string Digits;
+    Digits.reserve(64);
     do {
         Digits.push_back(DigitAlphabet[Magnitude % Radix]);
         Magnitude /= Radix;
@@ -114,6 +125,8 @@ std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Form
     int64_t Position = -std::min<int64_t>(std::abs(static_cast<int64_t>(Decimals)), MaxDecimals);
     bool Shown = Decimals >= 0;
     std::u16string Reversed;
+    // Digits, fraction zeros, and room for marks and the sign.
+    Reversed.reserve(2 * (Digits.size() + static_cast<size_t>(-Position)) + 4);
     for (;;) {
         const char16_t Digit = Next != Digits.rend() ? *Next++ : u'0';
         if (Digit != u'0') {
@@ -166,7 +179,7 @@ std::u16string RealToText(long double X, TOutputFormat Format) {
     long double Scaled = X;
     long double Tolerance = 5.6e-18L;
     int32_t Decimals = 0;
-    while (std::fabs(Scaled - std::trunc(Scaled)) > Tolerance && std::fabs(Scaled) < Limit) {
+    while (std::fabs(Scaled) < Limit && FractionMagnitude(Scaled) > Tolerance) {
         Scaled *= Base;
         Tolerance *= Base;
         ++Decimals;

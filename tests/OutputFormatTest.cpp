@@ -35,13 +35,11 @@ protected:
 
     // ',' decimal, '.' thousands, groups of 3 and fraction groups of 2.
     static TRegionalSettings Continental() {
-        TRegionalSettings Settings;
-        Settings.DecimalSeparator = u",";
-        Settings.ThousandSeparator = u".";
-        Settings.FirstGroupSize = 3;
-        Settings.SecondGroupSize = 2;
-        Settings.LeadingZero = 1;
-        return Settings;
+        return {.DecimalSeparator = u",",
+                .ThousandSeparator = u".",
+                .FirstGroupSize = 3,
+                .SecondGroupSize = 2,
+                .LeadingZero = 1};
     }
 
 private:
