@@ -2,6 +2,8 @@
 add_library(tallix_options INTERFACE)
 target_compile_features(tallix_options INTERFACE cxx_std_20)
 target_compile_options(tallix_options INTERFACE -Wall -Wextra $<$<BOOL:${TALLIX_WERROR}>:-Werror>)
+# GCC 12 reports overlaps that cannot happen in inlined std::basic_string code (GCC bug 105651).
+target_compile_options(tallix_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(TALLIX_SANITIZE)
   target_compile_options(tallix_options INTERFACE -fsanitize=address,undefined
                                                   -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

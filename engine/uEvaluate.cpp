@@ -4,74 +4,102 @@
 #include "uNamespace.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
 namespace {
 
-// Restores EvalDepth however the evaluation ends.
-class TDepthGuard {
+// A tree repeats few operations many times ("Plus" in every link of a long sum), so
+// each distinct name and argument count is looked up in the registry once per evaluation.
+class TFunctionCache {
 public:
-    TDepthGuard() : FSaved(EvalDepth) {}
-    ~TDepthGuard() { EvalDepth = FSaved; }
-    TDepthGuard(const TDepthGuard&) = delete;
-    TDepthGuard& operator=(const TDepthGuard&) = delete;
+    const TFunction* Find(const TNode& Node) {
+        uint64_t Key[2];
+        std::memcpy(Key, Node.Operation.Text, sizeof Key);
+        uint64_t Hash =
+            (Key[0] ^ Key[1] * 31 ^ static_cast<uint64_t>(Node.ArgCount)) * 0x9E3779B97F4A7C15ull;
+        TEntry& Entry = FEntries[Hash >> (64 - SizeBits)];
+        if (!Entry.Used || Entry.Key[0] != Key[0] || Entry.Key[1] != Key[1] ||
+            Entry.ArgCount != Node.ArgCount)
+            Entry = {true, {Key[0], Key[1]}, Node.ArgCount, Lookup(Node)};
+        return Entry.Function;
+    }
 
 private:
-    int32_t FSaved;
+    static constexpr int SizeBits = 5;
+    struct TEntry {
+        bool Used = false;
+        uint64_t Key[2] = {};
+        int32_t ArgCount = 0;
+        const TFunction* Function = nullptr;
+    };
+    std::array<TEntry, std::size_t{1} << SizeBits> FEntries;
+
+    static const TFunction* Lookup(const TNode& Node) {
+        char16_t Name[sizeof Node.Operation.Text];
+        std::string_view Text = Node.Operation.View();
+        std::copy(Text.begin(), Text.end(), Name);
+        return FindFunction(std::u16string_view(Name, Text.size()), Node.ArgCount);
+    }
 };
-
-void Enter() {
-    ++EvalDepth;
-    TreeDepth = std::max(TreeDepth, EvalDepth);
-}
-
-TVector Call(const TFunctionName& Operation, std::span<const TVector> Args) {
-    char16_t Name[sizeof Operation.Text];
-    std::string_view Text = Operation.View();
-    std::copy(Text.begin(), Text.end(), Name);
-    return CallFunction(std::u16string_view(Name, Text.size()), Args);
-}
 
 } // namespace
 
 // Post-order walk with explicit stacks: a node's arguments are evaluated first to
 // last onto the value stack, then its function replaces them with its result.
+// Number leaves go straight to the value stack without a frame of their own.
 TVector EvaluateTree(const TNode* Node) {
     if (Node == nullptr)
         return {};
-    TDepthGuard Guard;
     ClearFloatFlags();
     struct TFrame {
         const TNode* Node;
         int32_t NextArg;
     };
-    std::vector<TFrame> Frames{{Node, 0}};
+    std::vector<TFrame> Frames;
     std::vector<TVector> Values;
-    Enter();
+    TFunctionCache Functions;
+    // TreeDepth also records how deep a failed evaluation got.
+    const int32_t Base = EvalDepth;
+    std::size_t Deepest = 0;
+    struct TDepthRecord {
+        const int32_t& Base;
+        const std::size_t& Deepest;
+        ~TDepthRecord() {
+            TreeDepth = std::max<int64_t>(TreeDepth, Base + static_cast<int64_t>(Deepest));
+        }
+    } Record{Base, Deepest};
+
+    const auto Visit = [&](const TNode* Child) {
+        Deepest = std::max(Deepest, Frames.size() + 1);
+        if (Child == nullptr)
+            Values.emplace_back();
+        else if (Child->Operation.IsNumber())
+            Values.emplace_back().push_back(Child->Num);
+        else
+            Frames.push_back({Child, 0});
+    };
+    Visit(Node);
     while (!Frames.empty()) {
         TFrame& Frame = Frames.back();
         const TNode* Current = Frame.Node;
-        if (Current->Operation.IsNumber()) {
-            Values.push_back(NumToVector(Current->Num));
-        } else if (Frame.NextArg < Current->ArgCount) {
-            if (const TNode* Child = Current->Args()[Frame.NextArg++]) {
-                Frames.push_back({Child, 0});
-                Enter();
-            } else {
-                Values.emplace_back();
-            }
+        if (Frame.NextArg < Current->ArgCount) {
+            Visit(Current->Args()[Frame.NextArg++]);
             continue;
-        } else {
-            auto First = Values.end() - Current->ArgCount;
-            TVector Result =
-                Call(Current->Operation, std::span<const TVector>(First, Values.end()));
-            CheckFloatFlags();
-            Values.erase(First, Values.end());
-            Values.push_back(std::move(Result));
         }
+        auto First = Values.end() - Current->ArgCount;
+        const TFunction* Function = Functions.Find(*Current);
+        TVector Result =
+            Function != nullptr
+                ? CallFunction(*Function, std::span<const TVector>(First, Values.end()))
+                : TVector();
+        CheckFloatFlags();
+        Values.erase(First, Values.end());
+        Values.push_back(std::move(Result));
         Frames.pop_back();
-        --EvalDepth;
     }
     return std::move(Values.back());
 }

@@ -24,10 +24,6 @@ TVector::TVector(const TVector& Other) : FData(&FInline) {
     FSize = Other.FSize;
 }
 
-TVector::TVector(TVector&& Other) noexcept : FData(&FInline) {
-    *this = std::move(Other);
-}
-
 TVector& TVector::operator=(const TVector& Other) {
     if (this != &Other) {
         FSize = 0;
@@ -36,44 +32,6 @@ TVector& TVector::operator=(const TVector& Other) {
         FSize = Other.FSize;
     }
     return *this;
-}
-
-TVector& TVector::operator=(TVector&& Other) noexcept {
-    if (this == &Other)
-        return *this;
-    if (Other.FData == &Other.FInline) {
-        // Inline storage cannot be handed over; the one element is copied instead.
-        if (Other.FSize != 0)
-            FData[0] = Other.FInline;
-        FSize = Other.FSize;
-    } else {
-        if (FData != &FInline)
-            delete[] FData;
-        FData = Other.FData;
-        FSize = Other.FSize;
-        FCapacity = Other.FCapacity;
-        Other.FData = &Other.FInline;
-        Other.FCapacity = 1;
-    }
-    Other.FSize = 0;
-    return *this;
-}
-
-TVector::~TVector() {
-    if (FData != &FInline)
-        delete[] FData;
-}
-
-void TVector::resize(std::size_t Count) {
-    Reserve(Count);
-    std::fill(FData + FSize, FData + std::max<std::size_t>(Count, FSize), 0.0L);
-    FSize = static_cast<uint32_t>(Count);
-}
-
-void TVector::push_back(long double Value) {
-    if (FSize == FCapacity)
-        Reserve(std::size_t{FCapacity} * 2);
-    FData[FSize++] = Value;
 }
 
 void TVector::Reserve(std::size_t Count) {

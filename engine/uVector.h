@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 // Values computed from expressions hold at most one element, so one element is
 // kept inline and only longer vectors allocate.
@@ -15,10 +16,31 @@ public:
     TVector() noexcept : FData(&FInline) {}
     TVector(std::initializer_list<long double> Values);
     TVector(const TVector& Other);
-    TVector(TVector&& Other) noexcept;
+    TVector(TVector&& Other) noexcept : FData(&FInline) { *this = std::move(Other); }
     TVector& operator=(const TVector& Other);
-    TVector& operator=(TVector&& Other) noexcept;
-    ~TVector();
+    TVector& operator=(TVector&& Other) noexcept {
+        if (this != &Other) {
+            if (Other.FData == &Other.FInline) {
+                // Inline storage cannot be handed over; the one element is copied instead.
+                if (Other.FSize != 0)
+                    FData[0] = Other.FInline;
+            } else {
+                if (FData != &FInline)
+                    delete[] FData;
+                FData = Other.FData;
+                FCapacity = Other.FCapacity;
+                Other.FData = &Other.FInline;
+                Other.FCapacity = 1;
+            }
+            FSize = Other.FSize;
+            Other.FSize = 0;
+        }
+        return *this;
+    }
+    ~TVector() {
+        if (FData != &FInline)
+            delete[] FData;
+    }
 
     std::size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
@@ -33,8 +55,18 @@ public:
 
     void clear() { FSize = 0; }
     // New elements are 0.
-    void resize(std::size_t Count);
-    void push_back(long double Value);
+    void resize(std::size_t Count) {
+        if (Count > FCapacity)
+            Reserve(Count);
+        for (std::size_t I = FSize; I < Count; ++I)
+            FData[I] = 0;
+        FSize = static_cast<uint32_t>(Count);
+    }
+    void push_back(long double Value) {
+        if (FSize == FCapacity)
+            Reserve(std::size_t{FCapacity} * 2);
+        FData[FSize++] = Value;
+    }
 
     friend bool operator==(const TVector& A, const TVector& B);
 

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // A function name of at most 15 single-byte characters, NUL-terminated.
 struct TFunctionName {
     char Text[16];
     std::string_view View() const { return Text; }
-    bool IsNumber() const;
+    bool IsNumber() const { return std::memcmp(Text, "Number", sizeof "Number") == 0; }
     // Longer names are cut to 15 characters.
     void Assign(std::u16string_view Name);
 };
