@@ -75,5 +75,10 @@ double LocalNow();
 // the program) and registers the command-line parameter "Log".
 void InitMainLog();
 void FreeMainLog();
+// Moves the log of an older version at OldName to NewName, converting the format of versions
+// before the header line; nothing when OldName is missing or empty.
+void TakeOverOldLog(const std::u16string& OldName, const std::u16string& NewName);
+// The parameter "Log", which sets the level of the main log: "/Log=Debug".
+void RegisterLogParameter();
 // "Debug" → mlDebug; empty or unknown → mlInformation; "0..." → mlNone.
 TMessageLevel LogLevelFromText(std::u16string_view Value);

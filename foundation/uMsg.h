@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,7 +55,10 @@ using TMsgParams = std::initializer_list<std::u16string_view>;
 
 // "%k" becomes the k-th parameter in single quotes, every occurrence; placeholders without
 // a parameter stay: ReplaceParams(u"File %1 of %2", {u"a"}) gives "File 'a' of %2".
-std::u16string ReplaceParams(std::u16string_view Text, TMsgParams Params);
+std::u16string ReplaceParams(std::u16string_view Text, std::span<const std::u16string_view> Params);
+inline std::u16string ReplaceParams(std::u16string_view Text, TMsgParams Params) {
+    return ReplaceParams(Text, std::span(Params.begin(), Params.size()));
+}
 
 void ShowMessage(TMessageLevel Level, std::u16string_view Text, TMsgParams Params = {});
 void Information(std::u16string_view Text);
