@@ -1,0 +1,179 @@
+#include "uFiles.h"
+
+#include "uMsg.h"
+#include "uUnicode.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::u16string WithSlash(std::string Folder) {
+    if (Folder.empty() || Folder.back() != '/')
+        Folder += '/';
+    return Utf8ToUtf16(Folder);
+}
+
+std::string Native(std::u16string_view Name) {
+    return Utf16ToUtf8(Name);
+}
+
+std::u16string FindExeDir() {
+    std::vector<char> Path(4096);
+    const ssize_t Length = readlink("/proc/self/exe", Path.data(), Path.size());
+    if (Length > 0 && static_cast<std::size_t>(Length) < Path.size()) {
+        std::string Exe(Path.data(), static_cast<std::size_t>(Length));
+        const std::size_t Slash = Exe.rfind('/');
+        if (Slash != std::string::npos)
+            return Utf8ToUtf16(Exe.substr(0, Slash + 1));
+    }
+    std::error_code Error;
+    return WithSlash(std::filesystem::current_path(Error).string());
+}
+
+std::string HomeFolder(const char* Home) {
+    if (Home != nullptr && *Home != '\0')
+        return Home;
+    if (const passwd* User = getpwuid(getuid()); User != nullptr && User->pw_dir != nullptr)
+        return User->pw_dir;
+    return "/";
+}
+
+std::u16string UniqueTempDir(const std::string& Prefix) {
+    std::string Template = Prefix + "-XXXXXX";
+    if (mkdtemp(Template.data()) == nullptr)
+        return {};
+    return WithSlash(Template);
+}
+
+struct TDataFolder {
+    std::u16string Folder;
+    bool FirstRun = false;
+};
+
+const TDataFolder& DataFolder() {
+    static const TDataFolder Data = [] {
+        TDataFolder Result;
+        Result.Folder =
+            AppDataDir() + std::u16string(CompanyName) + u"/" + std::u16string(InternalName) + u"/";
+        bool Existed = true;
+        ForceFolder(Result.Folder, Existed);
+        Result.FirstRun = !Existed;
+        return Result;
+    }();
+    return Data;
+}
+
+struct TMainFiles {
+    std::u16string Ini;
+    std::u16string Log;
+};
+
+const TMainFiles& MainFiles() {
+    static const TMainFiles Files = [] {
+        const std::u16string Name(InternalName);
+        std::u16string Folder = ExeDir();
+        std::error_code Error;
+        if (!std::filesystem::is_regular_file(Native(Folder + Name + u".ini"), Error))
+            Folder = LocalDataDir();
+        return TMainFiles{Folder + Name + u".ini", Folder + u"Log/" + Name + u".log"};
+    }();
+    return Files;
+}
+
+} // namespace
+
+const std::u16string& ExeDir() {
+    static const std::u16string Folder = FindExeDir();
+    return Folder;
+}
+
+const std::u16string& AppDataDir() {
+    static const std::u16string Folder =
+        AppDataDirFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    return Folder;
+}
+
+const std::u16string& TempDir() {
+    static const std::u16string Folder = [] {
+        const char* Parent = std::getenv("TMPDIR");
+        if (Parent == nullptr || *Parent != '/')
+            Parent = "/tmp";
+        return TempDirUnder(WithSlash(Parent));
+    }();
+    return Folder;
+}
+
+const std::u16string& LocalDataDir() {
+    return DataFolder().Folder;
+}
+
+bool FirstRun() {
+    return DataFolder().FirstRun;
+}
+
+const std::u16string& MainIniFileName() {
+    return MainFiles().Ini;
+}
+
+const std::u16string& MainLogFileName() {
+    return MainFiles().Log;
+}
+
+std::u16string AppDataDirFrom(const char* XdgConfigHome, const char* Home) {
+    if (XdgConfigHome != nullptr && *XdgConfigHome == '/')
+        return WithSlash(XdgConfigHome);
+    std::string Folder = HomeFolder(Home);
+    if (Folder.back() != '/')
+        Folder += '/';
+    return WithSlash(Folder + ".config");
+}
+
+std::u16string TempDirUnder(std::u16string_view Parent) {
+    std::string Base = Native(Parent);
+    if (Base.empty() || Base.back() != '/')
+        Base += '/';
+    Base += Native(u"_" + std::u16string(InternalName)) + "-" + std::to_string(geteuid());
+    const std::u16string Folder = WithSlash(Base);
+    if (MakePrivateFolder(Folder))
+        return Folder;
+    // Someone else's folder, or one that others can write into, could hold planted links.
+    ErrorMessage(u"The temporary folder %1 is not private to this user and is not used.", {Folder});
+    return UniqueTempDir(Base);
+}
+
+bool MakePrivateFolder(std::u16string_view Folder) {
+    // Without the final "/", so that lstat sees a link instead of what it points to.
+    std::string Path = Native(Folder);
+    while (Path.size() > 1 && Path.back() == '/')
+        Path.pop_back();
+    if (mkdir(Path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat Info {};
+    if (lstat(Path.c_str(), &Info) != 0)
+        return false;
+    return S_ISDIR(Info.st_mode) && Info.st_uid == geteuid() && (Info.st_mode & 077) == 0;
+}
+
+bool ForceFolder(std::u16string_view Folder, bool& Existed) {
+    std::error_code Error;
+    const std::filesystem::path Path(Native(Folder));
+    Existed = std::filesystem::is_directory(Path, Error);
+    if (Existed)
+        return true;
+    std::filesystem::create_directories(Path, Error);
+    return std::filesystem::is_directory(Path, Error);
+}
+
+std::u16string AbsoluteFileName(std::u16string_view FileName) {
+    std::filesystem::path Path(Native(FileName));
+    if (Path.is_relative())
+        Path = std::filesystem::path(Native(ExeDir())) / Path;
+    return Utf8ToUtf16(Path.lexically_normal().string());
+}
