@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -13,7 +14,8 @@ namespace {
 class TBenchLog {
 public:
     explicit TBenchLog(bool DirectWrite)
-        : FFolder(std::filesystem::temp_directory_path() / "tallix-log-bench") {
+        : FFolder(std::filesystem::temp_directory_path() /
+                  ("tallix-log-bench-" + std::to_string(getpid()))) {
         std::filesystem::remove_all(FFolder);
         std::filesystem::create_directories(FFolder);
         FLog = std::make_unique<TLog>(Utf8ToUtf16((FFolder / "Bench.log").string()), mlInformation,

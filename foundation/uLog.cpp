@@ -8,7 +8,7 @@
 #include "uParams.h"
 #include "uUnicode.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -286,15 +286,15 @@ TMessageLevel LogLevelFromText(std::u16string_view Value) {
     if (Value.front() == u'0') {
         return mlNone;
     }
+    const auto SameLetter = [](char16_t A, char16_t B) {
+        const auto Lower = [](char16_t C) {
+            return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C + 32) : C;
+        };
+        return Lower(A) == Lower(B);
+    };
     for (int Level = mlConfirmation; Level <= mlNone; ++Level) {
         const std::u16string_view Name = MessageLevelName(static_cast<TMessageLevel>(Level));
-        if (Name.size() == Value.size() &&
-            std::equal(Name.begin(), Name.end(), Value.begin(), [](char16_t A, char16_t B) {
-                const auto Lower = [](char16_t C) {
-                    return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C + 32) : C;
-                };
-                return Lower(A) == Lower(B);
-            })) {
+        if (std::ranges::equal(Name, Value, SameLetter)) {
             return static_cast<TMessageLevel>(Level);
         }
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,7 +66,7 @@ class LogTest : public testing::Test {
 protected:
     void SetUp() override {
         FFolder = fs::temp_directory_path() /
-                  (std::string("tallix-log-") +
+                  ("tallix-log-" + std::to_string(getpid()) + "-" +
                    testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(FFolder);
         fs::create_directories(FFolder);

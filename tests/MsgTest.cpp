@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -87,10 +88,9 @@ TEST(MsgTest, ErrorCodeToTextUsesThePlatformText) {
 class MsgConsoleTest : public testing::Test {
 protected:
     void SetUp() override {
-        FFolder =
-            std::filesystem::temp_directory_path() /
-            ("tallix-msg-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        FFolder = std::filesystem::temp_directory_path() /
+                  ("tallix-msg-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(FFolder);
         std::filesystem::create_directories(FFolder);
         FLogName = FFolder / "Msg.log";

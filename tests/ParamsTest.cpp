@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -134,7 +135,7 @@ TEST_F(ParamsDispatchTest, HandlerMayRegisterParameters) {
 
 TEST_F(ParamsDispatchTest, BareItemsGoToFileAndNumberHandlers) {
     // Bare names are taken against the program's folder.
-    const std::string Existing = "tallix-params-existing.txt";
+    const std::string Existing = "tallix-params-" + std::to_string(getpid()) + ".txt";
     const std::filesystem::path ExistingPath =
         std::filesystem::path(Utf16ToUtf8(ExeDir())) / Existing;
     { std::ofstream(ExistingPath) << "x"; }
@@ -189,7 +190,7 @@ TEST_F(ParamsDispatchTest, BuiltInsWithoutWindowDoNothing) {
 
 TEST_F(ParamsDispatchTest, LogParameterSetsTheLevel) {
     const std::filesystem::path Folder =
-        std::filesystem::temp_directory_path() / "tallix-params-log";
+        std::filesystem::temp_directory_path() / ("tallix-params-log-" + std::to_string(getpid()));
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     {
