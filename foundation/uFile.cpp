@@ -154,6 +154,11 @@ bool TFile::Open(std::u16string_view FileName, TFileMode Mode, uint32_t Flags) {
     FWriteFailed = false;
     ResetBuffer();
     FTempFileName = AbsoluteFileName(FileName);
+    // The platform would take "a\0b" for "a": such a name never reaches it.
+    if (FTempFileName.find(u'\0') != std::u16string::npos) {
+        IOError(FTempFileName, EINVAL);
+        return false;
+    }
     const bool Protect = FProtection && (Mode == fmRewrite || Mode == fmReadAndWrite);
     if (!(Protect ? OpenTempCopy(Mode) : OpenHandle(Mode)))
         return false;
@@ -184,7 +189,7 @@ bool TFile::Open(std::u16string_view FileName, TFileMode Mode, uint32_t Flags) {
         char Start[4] = {};
         const auto Count = static_cast<uint32_t>(std::min<int64_t>(FFileSize, sizeof(Start)));
         bool Failed = false;
-        const uint32_t Got = Transfer(false, Start, Count, Failed);
+        const uint32_t Got = Count > 0 ? Transfer(false, Start, Count, Failed) : 0;
         int32_t MarkLength = 0;
         FCharset = DetectCharset(std::string_view(Start, Got), FDefaultCharset, MarkLength);
         FFileBegin = MarkLength;

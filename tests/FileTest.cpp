@@ -1,4 +1,5 @@
 #include "uFile.h"
+#include "uLog.h"
 #include "uMsg.h"
 #include "uUnicode.h"
 
@@ -599,6 +600,21 @@ TEST_F(FileTest, BlockOperationsWarnAboutShortTransfers) {
     File.Close();
 }
 
+TEST_F(FileTest, FillWriteWritesZerosInPieces) {
+    TFile File;
+    File.SetProtection(false);
+    File.SetCharset(fcAnsi);
+    ASSERT_TRUE(File.Open(Name("zeros"), fmRewrite));
+    const TFileCounters Before = FileCounters();
+    EXPECT_TRUE(File.FillWrite(200000));
+    const TFileCounters After = FileCounters();
+    EXPECT_EQ(After.WriteCalls - Before.WriteCalls, 2u);
+    EXPECT_EQ(After.WriteBytes - Before.WriteBytes, 200000u);
+    EXPECT_EQ(File.FileSize(), 200000);
+    File.Close();
+    EXPECT_EQ(Get("zeros"), std::string(200000, '\0'));
+}
+
 TEST_F(FileTest, PositionsBeyond32Bits) {
     constexpr int64_t Size = (int64_t{4} << 30) + 16;
     Put("sparse", "");
@@ -731,6 +747,35 @@ TEST_F(FileTest, ByteRangeLocks) {
     EXPECT_TRUE(B.Lock(0, 5));
     A.Close();
     B.Close();
+}
+
+TEST_F(FileTest, LogsEveryOperationAtDebugLevel) {
+    Put("logged", "\xEF\xBB\xBF"
+                  "abcdef");
+    {
+        TLog Log(Name("debug.log"), mlDebug, true);
+        MainLog = &Log;
+        TFile File;
+        File.Open(Name("logged"), fmReadOnly);
+        char Buf[4];
+        File.BlockRead(Buf, 2);
+        File.Close();
+        MainLog = nullptr;
+    }
+    const std::string Log = Get("debug.log");
+    for (const std::string& Entry : {"\tD\tOpening for Read Only " + Path("logged") + "\r\n",
+                                     "\tD\tReading 4 bytes from " + Path("logged") + "\r\n",
+                                     "\tD\tReading 2 bytes from " + Path("logged") + "\r\n",
+                                     "\tD\tClosing " + Path("logged") + "\r\n"})
+        EXPECT_NE(Log.find(Entry), std::string::npos) << Entry;
+}
+
+TEST_F(FileTest, ANameWithANullCharacterIsRefused) {
+    Put("a", "x");
+    TFile File;
+    EXPECT_FALSE(File.Open(Name("a") + std::u16string(1, u'\0') + u"b", fmReadOnly));
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(Shown[0].Text.starts_with("Error Code 22 - Invalid argument")) << Shown[0].Text;
 }
 
 TEST_F(FileTest, ModeNames) {
