@@ -1,0 +1,473 @@
+// The typed readers of TDParser: expected tokens, raw text and bounded values. They
+// live in the engine because ReadFA builds and evaluates an expression tree.
+#include "uDParser.h"
+#include "uError.h"
+#include "uEvaluate.h"
+#include "uFile.h"
+#include "uInputFormat.h"
+#include "uLargeStack.h"
+#include "uNamespace.h"
+#include "uOutputFormat.h"
+#include "uUnicode.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int MesGeneral = 0;
+constexpr int MesRange = 11;
+constexpr int MesExpressionExpected = 19;
+constexpr int MesStringExpected = 20;
+constexpr int MesCommaOrSemicolon = 21;
+constexpr int MesExpected = 23;
+constexpr int MesSemicolon = 28;
+constexpr int MesColon = 31;
+constexpr int MesPeriod = 40;
+
+// ReadMs keeps this many values; from the last one back they weigh seconds,
+// minutes, hours and days.
+constexpr std::size_t MaxDurationParts = 32;
+constexpr std::array<long double, 4> DurationWeights = {1000, 60000, 3600000, 86400000};
+
+constexpr long double TokenFloatLimit = 1.1e4932L;
+
+// A lexer's text is read whole into memory; larger files are not texts to parse.
+constexpr int64_t MaxFileTextBytes = int64_t{1} << 30;
+constexpr std::size_t FileChunk = std::size_t{1} << 20;
+
+// A text this short cannot nest deeply enough to exhaust an ordinary thread's stack;
+// longer ones are read on a helper thread whose stack holds the deepest nesting allowed.
+constexpr std::size_t OrdinaryStackTextLength = 2048;
+constexpr std::size_t ParserStackSize = std::size_t{1} << 30;
+
+std::u16string Ascii(std::string_view Text) {
+    return {Text.begin(), Text.end()};
+}
+
+std::u16string UnsignedText(uint32_t Value) {
+    return Ascii(std::to_string(Value));
+}
+
+char16_t RegionalDecimalSeparator() {
+    const std::u16string& Separator = RegionalSettings().DecimalSeparator;
+    return Separator.empty() ? u'.' : Separator.front();
+}
+
+// The general format of at most 15 significant digits: 2, 0.5, 0.00001, 1.5E-6,
+// 123456789012345, 1E15, -1.1E4932.
+std::u16string GeneralFloatText(long double X) {
+    if (std::isnan(X)) {
+        return u"NAN";
+    }
+    if (std::isinf(X)) {
+        return X > 0 ? u"INF" : u"-INF";
+    }
+    if (X == 0) {
+        return u"0";
+    }
+    char Buffer[64];
+    const auto Converted =
+        std::to_chars(Buffer, Buffer + sizeof Buffer, X, std::chars_format::scientific, 14);
+    std::string_view Text(Buffer, static_cast<std::size_t>(Converted.ptr - Buffer));
+    std::u16string Result;
+    if (Text.front() == '-') {
+        Result.push_back(u'-');
+        Text.remove_prefix(1);
+    }
+    const std::size_t ExponentAt = Text.find('e');
+    std::string Digits;
+    for (const char C : Text.substr(0, ExponentAt)) {
+        if (C != '.') {
+            Digits.push_back(C);
+        }
+    }
+    Digits.erase(Digits.find_last_not_of('0') + 1);
+    const int Exponent = std::atoi(std::string(Text.substr(ExponentAt + 1)).c_str());
+    const char16_t Separator = RegionalDecimalSeparator();
+    if (Exponent >= 15 || Exponent < -5) {
+        Result.push_back(static_cast<char16_t>(Digits.front()));
+        if (Digits.size() > 1) {
+            Result.push_back(Separator);
+            Result += Ascii(std::string_view(Digits).substr(1));
+        }
+        Result += u"E";
+        Result += Ascii(std::to_string(Exponent));
+        return Result;
+    }
+    if (Exponent < 0) {
+        Result += u"0";
+        Result.push_back(Separator);
+        Result.append(static_cast<std::size_t>(-Exponent - 1), u'0');
+        Result += Ascii(Digits);
+        return Result;
+    }
+    const auto Whole = static_cast<std::size_t>(Exponent) + 1;
+    if (Digits.size() < Whole) {
+        Digits.append(Whole - Digits.size(), '0');
+    }
+    Result += Ascii(std::string_view(Digits).substr(0, Whole));
+    if (Digits.size() > Whole) {
+        Result.push_back(Separator);
+        Result += Ascii(std::string_view(Digits).substr(Whole));
+    }
+    return Result;
+}
+
+// A file without a mark is read as UTF-8 when it is valid UTF-8, else as ANSI.
+std::u16string DecodeFileText(const std::string& Bytes, TFileCharset Charset) {
+    if (Charset == fcUTF16LE) {
+        std::u16string Text(Bytes.size() / 2, u'\0');
+        for (std::size_t I = 0; I < Text.size(); ++I) {
+            Text[I] = static_cast<char16_t>(static_cast<uint8_t>(Bytes[2 * I]) |
+                                            static_cast<uint8_t>(Bytes[2 * I + 1]) << 8);
+        }
+        return Text;
+    }
+    std::u16string Text = Utf8ToUtf16(Bytes);
+    if (Charset == fcUTF8 || Utf16ToUtf8(Text) == Bytes) {
+        return Text;
+    }
+    return AnsiToUtf16(Bytes);
+}
+
+// The whole text of a file; empty when it cannot be read (TFile has reported why).
+std::u16string FileText(std::u16string_view FileName) {
+    TFile File;
+    if (!File.Open(FileName, fmReadOnly, SequentialScan)) {
+        return {};
+    }
+    if (File.FileSize() < 0 || File.FileSize() > MaxFileTextBytes) {
+        return {};
+    }
+    std::string Bytes(static_cast<std::size_t>(File.FileSize()), '\0');
+    for (std::size_t Done = 0; Done < Bytes.size();) {
+        const auto Count = static_cast<uint32_t>(std::min(Bytes.size() - Done, FileChunk));
+        if (!File.BlockRead(Bytes.data() + Done, Count)) {
+            return {};
+        }
+        Done += Count;
+    }
+    const TFileCharset Charset = File.Charset();
+    File.Close();
+    return DecodeFileText(Bytes, Charset);
+}
+
+int32_t RoundToInt32(long double X) {
+    return static_cast<int32_t>(std::clamp<int64_t>(RoundToInt64(X), INT32_MIN, INT32_MAX));
+}
+
+bool IsKeyword(std::u16string_view Id, std::u16string_view Keyword) {
+    return std::equal(
+        Id.begin(), Id.end(), Keyword.begin(), Keyword.end(),
+        [](char16_t A, char16_t B) { return (A >= u'a' && A <= u'z' ? A - u'a' + u'A' : A) == B; });
+}
+
+} // namespace
+
+std::unique_ptr<TDParser> TDParser::CreateFromFile(const std::string& FileName) {
+    auto Parser = std::make_unique<TDParser>(std::u16string_view());
+    Parser->FOwnText = FileText(Utf8ToUtf16(FileName));
+    Parser->FBuffer = Parser->FOwnText.c_str();
+    Parser->FBufferSize = Parser->FOwnText.size();
+    return Parser;
+}
+
+bool TDParser::Compare(std::u16string_view S) {
+    if (!StartsWithAt(S)) {
+        return false;
+    }
+    FBufferIndex += S.size() - 1;
+    return true;
+}
+
+void TDParser::ReportRange(std::u16string_view Value, std::u16string_view MinVal,
+                           std::u16string_view MaxVal) {
+    std::u16string Text = u"Value ";
+    Text += Value;
+    Text += u" out of range ";
+    Text += MinVal;
+    Text += u"..";
+    Text += MaxVal;
+    AddMes(MesRange, {Text});
+}
+
+// A DefVal is part of the common reader signature; a text without numbers gives 0.
+uint32_t TDParser::ReadMs(uint32_t MinVal, uint32_t, uint32_t MaxVal) {
+    ReadInput();
+    std::array<long double, MaxDurationParts> Parts{};
+    std::size_t Count = 0;
+    while (InputType != itEOI) {
+        if (InputType != itInteger) {
+            AddMes(MesExpressionExpected, {Id});
+            break;
+        }
+        if (Count < Parts.size()) {
+            Parts[Count++] = InReal;
+        }
+        ReadInput();
+        if (InputType != itColon) {
+            break;
+        }
+        ReadColon();
+    }
+    long double Sum = 0;
+    for (std::size_t I = 0; I < std::min(Count, DurationWeights.size()); ++I) {
+        Sum += Parts[Count - 1 - I] * DurationWeights[I];
+    }
+    // A negative sum turns into a large unsigned value and so meets the upper bound.
+    const auto Result = static_cast<uint32_t>(RoundToInt32(Sum));
+    if (Result < MinVal || Result > MaxVal) {
+        ReportRange(UnsignedText(Result), UnsignedText(MinVal), UnsignedText(MaxVal));
+        return Result < MinVal ? MinVal : MaxVal;
+    }
+    return Result;
+}
+
+long double TDParser::ReadFA(long double MinVal, long double DefVal, long double MaxVal) {
+    ReadInput();
+    FreeCurrentTree();
+    if (IsKeyword(Id, u"MIN")) {
+        ReadInput();
+        return MinVal;
+    }
+    if (IsKeyword(Id, u"MAX")) {
+        ReadInput();
+        return MaxVal;
+    }
+    if (FunctionExists == nullptr) {
+        FunctionExists = ::FunctionExists;
+    }
+    if (FBufferSize <= OrdinaryStackTextLength) {
+        CurrentTree = NodeE(nullptr);
+    } else {
+        RunWithLargeStack(ParserStackSize, [this] { CurrentTree = NodeE(nullptr); });
+    }
+    long double Result = DefVal;
+    if (TooDeep()) {
+        AddMes(MesGeneral, {u"Expression nested more than " +
+                            Ascii(std::to_string(MaxNestingDepth)) + u" levels deep"});
+    } else if (CurrentTree != nullptr) {
+        // A failing evaluation is bad input here, not an error: the field keeps its default.
+        try {
+            const TVector Value = EvaluateTree(CurrentTree);
+            if (!Value.empty()) {
+                Result = Value[0];
+            }
+        } catch (const EError& Error) {
+            const std::string_view Text = Error.what();
+            AddMes(MesGeneral, {Ascii(Text)});
+        }
+    }
+    if (Result < MinVal) {
+        ReportRange(GeneralFloatText(Result), GeneralFloatText(MinVal), GeneralFloatText(MaxVal));
+        return MinVal;
+    }
+    // Written as "not at most", so that NaN meets the upper bound.
+    if (!(Result <= MaxVal)) {
+        ReportRange(GeneralFloatText(Result), GeneralFloatText(MinVal), GeneralFloatText(MaxVal));
+        return MaxVal;
+    }
+    return Result;
+}
+
+int32_t TDParser::ReadSG(int32_t MinVal, int32_t DefVal, int32_t MaxVal) {
+    return RoundToInt32(ReadFA(MinVal, DefVal, MaxVal));
+}
+
+long double TDParser::TokenFloat() {
+    return ReadFA(-TokenFloatLimit, 0, TokenFloatLimit);
+}
+
+int32_t TDParser::TokenInt() {
+    return ReadSG(INT32_MIN, 0, INT32_MAX);
+}
+
+std::u16string TDParser::NextToken() {
+    ReadInput();
+    return Id;
+}
+
+bool TDParser::ReadInputType(TInput Input) {
+    if (InputType != Input) {
+        AddMes(MesExpected, {InputName(Input), Id});
+        return false;
+    }
+    ReadInput();
+    return true;
+}
+
+void TDParser::ReadConstS() {
+    if (InputType == itChar || InputType == itString) {
+        ReadInput();
+    } else {
+        AddMes(MesStringExpected, {Id});
+    }
+}
+
+void TDParser::ReadSemicolon() {
+    if (InputType == itSemicolon) {
+        ReadInput();
+    } else {
+        AddMes(MesSemicolon, {Id});
+    }
+}
+
+void TDParser::ReadCommaSemicolon() {
+    if (InputType == itComma || InputType == itSemicolon) {
+        ReadInput();
+    } else {
+        AddMes(MesCommaOrSemicolon, {Id});
+    }
+}
+
+void TDParser::ReadPeriod() {
+    if (InputType == itPeriod) {
+        ReadInput();
+    } else {
+        AddMes(MesPeriod, {Id});
+    }
+}
+
+void TDParser::ReadColon() {
+    if (InputType == itColon) {
+        ReadInput();
+    } else {
+        AddMes(MesColon, {Id});
+    }
+}
+
+int32_t TDParser::GetInt() {
+    int32_t Result = 0;
+    if (InputType == itInteger) {
+        Result = InInteger;
+    } else {
+        AddMes(MesExpected, {InputName(itInteger), Id});
+    }
+    ReadInput();
+    return Result;
+}
+
+int32_t TDParser::GetIntE() {
+    if (InputType == itEmpty) {
+        ReadInput();
+        return 0;
+    }
+    return GetInt();
+}
+
+std::u16string TDParser::GetStr() {
+    std::u16string Result = Id;
+    ReadInput();
+    return Result;
+}
+
+double TDParser::GetDate() {
+    const double Result = StringToDate(Id, InputFormat);
+    ReadInput();
+    return Result;
+}
+
+void TDParser::NextLine() {
+    if (InputType != itReturn) {
+        AddMes(MesExpected, {InputName(itReturn), Id});
+    }
+    ReadInput();
+}
+
+void TDParser::PassLineBreak() {
+    const char16_t C = At(FBufferIndex);
+    if (FBufferIndex >= FBufferSize || (C != u'\r' && C != u'\n')) {
+        return;
+    }
+    FBufferIndex += C == u'\r' && At(FBufferIndex + 1) == u'\n' ? 2 : 1;
+    ++FLineIndex;
+    FLineStart = FBufferIndex;
+}
+
+void TDParser::ReadToNewLine() {
+    SkipLine();
+    ReadInput();
+}
+
+void TDParser::SkipLine() {
+    while (FBufferIndex < FBufferSize && FBuffer[FBufferIndex] != u'\r' &&
+           FBuffer[FBufferIndex] != u'\n') {
+        ++FBufferIndex;
+    }
+    PassLineBreak();
+    InputType = itReturn;
+    Id.clear();
+}
+
+void TDParser::SkipBlanks() {
+    while (FBufferIndex < FBufferSize) {
+        const char16_t C = FBuffer[FBufferIndex];
+        if (C != 0 && C != u'\t' && C != u'\n' && C != u'\v' && C != u'\r' && C != u' ') {
+            return;
+        }
+        ++FBufferIndex;
+    }
+}
+
+void TDParser::Skip(std::size_t CharCount) {
+    FBufferIndex += std::min(CharCount, FBufferSize - std::min(FBufferIndex, FBufferSize));
+}
+
+void TDParser::ReadToChar(char16_t C) {
+    Id.clear();
+    while (FBufferIndex < FBufferSize) {
+        const char16_t Unit = FBuffer[FBufferIndex];
+        if (Unit == C) {
+            ++FBufferIndex;
+            if (C == u'\r' || C == u'\n') {
+                ++FLineIndex;
+                FLineStart = FBufferIndex;
+            }
+            return;
+        }
+        if (Unit == u'\r' || Unit == u'\n') {
+            const std::size_t Start = FBufferIndex;
+            PassLineBreak();
+            Id.append(FBuffer + Start, FBufferIndex - Start);
+        } else {
+            Id.push_back(Unit);
+            ++FBufferIndex;
+        }
+    }
+}
+
+void TDParser::ReadToString(std::u16string_view S) {
+    const std::u16string_view Rest(FBuffer + std::min(FBufferIndex, FBufferSize),
+                                   FBufferSize - std::min(FBufferIndex, FBufferSize));
+    const std::size_t Found = S.empty() ? std::u16string_view::npos : Rest.find(S);
+    if (Found == std::u16string_view::npos) {
+        Id = Rest;
+        FBufferIndex = FBufferSize;
+        return;
+    }
+    Id = Rest.substr(0, Found);
+    FBufferIndex += Found + S.size();
+}
+
+// A DefVal is part of the common reader signature; a text without digits gives 0.
+int32_t TDParser::ReadSGFast(int32_t MinVal, int32_t, int32_t MaxVal) {
+    const std::u16string_view Text(FBuffer, FBufferSize);
+    const int64_t Value = ReadPlainInteger(Text, FBufferIndex);
+    return static_cast<int32_t>(std::clamp<int64_t>(Value, MinVal, std::max(MinVal, MaxVal)));
+}
+
+void TDParser::LetterCharTable() {
+    CharTable.fill(ctLetter);
+    CharTable[u'\t'] = ctBlank;
+    CharTable[u' '] = ctBlank;
+    CharTable[u'\n'] = ctReturn;
+    CharTable[u'\r'] = ctReturn;
+    for (char16_t C = u'0'; C <= u'9'; ++C) {
+        CharTable[C] = ctNumber;
+    }
+}

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -117,6 +118,54 @@ public:
     // expression ::= [expression] ('+' | '-' | '<' ['='] | '>' ['='] | '=') term | term
     PNode NodeE(PNode Left);
 
+    // Typed readers: expected tokens, raw text and bounded values. Defined in the
+    // engine (uDParserReaders.cpp), because ReadFA evaluates what it reads.
+
+    // A lexer over the file's whole text, which it keeps; over an empty text when
+    // the file cannot be read.
+    static std::unique_ptr<TDParser> CreateFromFile(const std::string& FileName);
+    // True when the text at the read position begins with S; the read position then
+    // rests on the last unit of the match.
+    bool Compare(std::u16string_view S);
+
+    // [[[days:]hours:]minutes:]seconds in milliseconds, bounds compared unsigned.
+    uint32_t ReadMs(uint32_t MinVal, uint32_t DefVal, uint32_t MaxVal);
+    // MIN, MAX or an expression, evaluated; its tree is left in CurrentTree. Without a
+    // FunctionExists of its own the lexer takes the registry's. Never raises for bad input:
+    // a failing evaluation becomes a message and the default.
+    long double ReadFA(long double MinVal, long double DefVal, long double MaxVal);
+    int32_t ReadSG(int32_t MinVal, int32_t DefVal, int32_t MaxVal);
+    long double TokenFloat();
+    int32_t TokenInt();
+
+    std::u16string NextToken();
+    std::size_t SourcePos() const { return FBufferIndex; }
+    bool TokenSymbolIs(std::u16string_view) const { return false; }
+    // The expectation readers consume the expected token or report what was found.
+    bool ReadInputType(TInput Input);
+    void ReadConstS();
+    void ReadSemicolon();
+    void ReadCommaSemicolon();
+    void ReadPeriod();
+    void ReadColon();
+    int32_t GetInt();
+    int32_t GetIntE();
+    std::u16string GetStr();
+    double GetDate();
+    void NextLine();
+
+    // The raw readers move over the text without reading a token.
+    void ReadToNewLine();
+    void SkipLine();
+    void SkipBlanks();
+    void Skip(std::size_t CharCount);
+    void ReadToChar(char16_t C);
+    void ReadToString(std::u16string_view S);
+    // A plain decimal integer straight from the text, clamped, without messages.
+    int32_t ReadSGFast(int32_t MinVal, int32_t DefVal, int32_t MaxVal);
+    // Every unit but blanks, line breaks and digits becomes a letter, for this lexer only.
+    void LetterCharTable();
+
 private:
     const char16_t* FBuffer;
     std::size_t FBufferSize;
@@ -129,6 +178,8 @@ private:
     int32_t FNesting = 0;
     bool FTerminated = false;
     bool FTooDeep = false;
+    // The text of a lexer made by CreateFromFile.
+    std::u16string FOwnText;
 
     char16_t At(std::size_t Index) const { return Index < FBufferSize ? FBuffer[Index] : u'\0'; }
     bool StartsWithAt(std::u16string_view Mark) const;
@@ -160,4 +211,9 @@ private:
     bool FunctionKnown(std::u16string_view Name, int32_t ArgCount) const;
     // AddMes, silent once the grammar has given up on too deep a nesting.
     void Report(int Code, std::initializer_list<std::u16string_view> Params = {});
+
+    // Moves past the line break at the read position, if any, and counts it.
+    void PassLineBreak();
+    void ReportRange(std::u16string_view Value, std::u16string_view MinVal,
+                     std::u16string_view MaxVal);
 };
