@@ -14,7 +14,7 @@ static_assert(alignof(TFunction) <= alignof(std::max_align_t));
 namespace {
 
 // A tree node holds the name of its function in 15 characters.
-constexpr std::size_t MaxNameLength = 15;
+[[maybe_unused]] constexpr std::size_t MaxNameLength = 15;
 
 // Only a to z change, so the key of a name does not depend on the user's locale.
 char16_t UpperLetter(char16_t C) {
