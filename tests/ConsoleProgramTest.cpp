@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -44,9 +45,19 @@ TOutcome RunProgram(const std::vector<std::string>& Arguments) {
         Argv.push_back(const_cast<char*>(Argument.c_str()));
     Argv.push_back(nullptr);
 
+    // The plain locale, so that character codes in messages are written without grouping.
+    std::vector<std::string> Environment{"LC_ALL=C"};
+    for (char** Variable = environ; *Variable != nullptr; ++Variable)
+        if (!std::string_view(*Variable).starts_with("LC_ALL="))
+            Environment.emplace_back(*Variable);
+    std::vector<char*> Envp;
+    for (std::string& Variable : Environment)
+        Envp.push_back(Variable.data());
+    Envp.push_back(nullptr);
+
     TOutcome Outcome;
     pid_t Child;
-    if (posix_spawn(&Child, TALLIXCLINE_PATH, &Actions, nullptr, Argv.data(), environ) == 0) {
+    if (posix_spawn(&Child, TALLIXCLINE_PATH, &Actions, nullptr, Argv.data(), Envp.data()) == 0) {
         int Status = 0;
         waitpid(Child, &Status, 0);
         Outcome.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
