@@ -8,11 +8,13 @@
 
 namespace {
 
-// Each level keeps a buffer alive, so the recursion really uses its stack.
-int Descend(int Levels) {
-    volatile char Buffer[256] = {};
-    Buffer[0] = static_cast<char>(Levels);
-    return Levels == 0 ? Buffer[0] : Descend(Levels - 1) + 1;
+// Each level keeps a buffer alive across the call, so the recursion really uses its stack.
+[[gnu::noinline]] int Descend(int Levels) {
+    volatile int Buffer[64] = {};
+    if (Levels == 0)
+        return 0;
+    Buffer[0] = Descend(Levels - 1);
+    return Buffer[0] + 1;
 }
 
 TEST(LargeStack, HoldsRecursionBeyondAnOrdinaryStack) {
