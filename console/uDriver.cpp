@@ -4,8 +4,10 @@
 #include "uError.h"
 #include "uEvaluate.h"
 #include "uLargeStack.h"
+#include "uLog.h"
 #include "uNamespace.h"
 #include "uOutputFormat.h"
+#include "uUnicode.h"
 
 #include <chrono>
 #include <new>
@@ -31,6 +33,13 @@ PNode BuildTree(TDParser& Parser, std::size_t TextLength) {
 
 std::u16string FirstCharacter(const std::u16string& Text) {
     return Text.substr(0, 1);
+}
+
+// A failed run leaves no partial value behind; its message goes to the main log, if any.
+std::optional<std::string> Failed(std::string Message, TVector& Result) {
+    Result = {};
+    MainLogAdd(Utf8ToUtf16(Message), mlFatalError);
+    return Message;
 }
 
 } // namespace
@@ -73,10 +82,8 @@ std::optional<std::string> Calculate(std::u16string_view Text, bool UseRegionalS
         ElapsedTicks = ReadTicks() - Start;
         return std::nullopt;
     } catch (const EError& Error) {
-        Result = {};
-        return Error.what();
+        return Failed(Error.what(), Result);
     } catch (const std::bad_alloc&) {
-        Result = {};
-        return "Out of memory";
+        return Failed("Out of memory", Result);
     }
 }

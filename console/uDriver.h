@@ -24,6 +24,6 @@ TVector ParseAndEvaluate(std::u16string_view Text, bool UseRegionalSeparators,
                          TParserMessages* Messages);
 
 // Never lets an error of the system escape: on an error, Result is empty and the
-// error's message is returned (and logged where a main log exists).
+// error's message is returned and handed to the main log, where one exists.
 std::optional<std::string> Calculate(std::u16string_view Text, bool UseRegionalSeparators,
                                      TVector& Result);
