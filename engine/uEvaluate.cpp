@@ -73,21 +73,27 @@ TVector EvaluateTree(const TNode* Node) {
         }
     } Record{Base, Deepest};
 
-    const auto Visit = [&](const TNode* Child) {
-        Deepest = std::max(Deepest, Frames.size() + 1);
-        if (Child == nullptr)
-            Values.emplace_back();
-        else if (Child->Operation.IsNumber())
-            Values.emplace_back().push_back(Child->Num);
-        else
-            Frames.push_back({Child, 0});
-    };
-    Visit(Node);
-    while (!Frames.empty()) {
+    // The node to visit next: the root, then each argument in turn.
+    const TNode* Visit = Node;
+    bool Visiting = true;
+    for (;;) {
+        if (Visiting) {
+            Visiting = false;
+            Deepest = std::max(Deepest, Frames.size() + 1);
+            if (Visit == nullptr)
+                Values.emplace_back();
+            else if (Visit->Operation.IsNumber())
+                Values.emplace_back().push_back(Visit->Num);
+            else
+                Frames.push_back({Visit, 0});
+        }
+        if (Frames.empty())
+            break;
         TFrame& Frame = Frames.back();
         const TNode* Current = Frame.Node;
         if (Frame.NextArg < Current->ArgCount) {
-            Visit(Current->Args()[Frame.NextArg++]);
+            Visit = Current->Args()[Frame.NextArg++];
+            Visiting = true;
             continue;
         }
         auto First = Values.end() - Current->ArgCount;

@@ -195,6 +195,7 @@ private:
     // True when a string or comment mark was consumed.
     bool ReadMark();
     void ReadNumber();
+    bool ReadPlainDecimal();
     long double ReadDigits(int Base, bool Signed);
     void ReadIdent();
     bool ReadSymbol();

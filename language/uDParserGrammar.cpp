@@ -27,6 +27,11 @@ bool IsNil(std::u16string_view Name) {
            (Name[1] == u'I' || Name[1] == u'i') && (Name[2] == u'L' || Name[2] == u'l');
 }
 
+// The operators' function names, ready to store in a node.
+constexpr TFunctionName PlusName{"Plus"}, MinusName{"Minus"}, EqualName{"Equal"}, LessName{"Less"},
+    LessOrEqualName{"LessOrEqual"}, GreaterName{"Greater"}, GreaterOrEqualName{"GreaterOrEqual"},
+    MulName{"Mul"}, DivName{"Div"}, PowerName{"Power"}, FactName{"fact"}, NotName{"not"};
+
 std::u16string DecimalText(int32_t Value) {
     std::string Digits = std::to_string(Value);
     return {Digits.begin(), Digits.end()};
@@ -60,19 +65,19 @@ bool TDParser::EnterNesting() {
 // expression ::= [expression] ('+' | '-' | '<' ['='] | '>' ['='] | '=') term | term
 PNode TDParser::NodeE(PNode Left) {
     for (;;) {
-        std::u16string_view Name;
+        const TFunctionName* Name;
         switch (InputType) {
         case itPlus:
             ReadInput();
-            Name = u"Plus";
+            Name = &PlusName;
             break;
         case itMinus:
             ReadInput();
-            Name = u"Minus";
+            Name = &MinusName;
             break;
         case itEqual:
             ReadInput();
-            Name = u"Equal";
+            Name = &EqualName;
             break;
         case itLess:
         case itGreater: {
@@ -81,8 +86,8 @@ PNode TDParser::NodeE(PNode Left) {
             bool OrEqual = InputType == itEqual;
             if (OrEqual)
                 ReadInput();
-            Name = Less ? (OrEqual ? u"LessOrEqual" : u"Less")
-                        : (OrEqual ? u"GreaterOrEqual" : u"Greater");
+            Name = Less ? (OrEqual ? &LessOrEqualName : &LessName)
+                        : (OrEqual ? &GreaterOrEqualName : &GreaterName);
             break;
         }
         default:
@@ -93,7 +98,7 @@ PNode TDParser::NodeE(PNode Left) {
             }
             return Left;
         }
-        PNode Node = NewNode(Name, 2);
+        PNode Node = NewNode(*Name, 2);
         Node->Args()[0] = Left;
         Node->Args()[1] = NodeTerm();
         Left = Node;
@@ -106,9 +111,9 @@ PNode TDParser::NodeTerm() {
     for (;;) {
         PNode Node;
         if (InputType == itMul)
-            Node = NewNode(u"Mul", 2);
+            Node = NewNode(MulName, 2);
         else if (InputType == itDiv)
-            Node = NewNode(u"Div", 2);
+            Node = NewNode(DivName, 2);
         else if (InputType == itIdent && FunctionKnown(Id, 2))
             Node = NewNode(Id, 2); // "7 mod 3"
         else
@@ -125,7 +130,7 @@ PNode TDParser::NodePower() {
     PNode Left = NodeFactor();
     if (InputType != itPower && InputType != itPower2)
         return Left;
-    PNode Node = NewNode(u"Power", 2);
+    PNode Node = NewNode(PowerName, 2);
     Node->Args()[0] = Left;
     ReadInput();
     Node->Args()[1] = NodeFactor();
@@ -170,7 +175,7 @@ PNode TDParser::NodeFactor() {
 PNode TDParser::NodeFactorial(PNode Operand) {
     if (InputType != itExclamation)
         return Operand;
-    PNode Node = NewNode(u"fact", 1);
+    PNode Node = NewNode(FactName, 1);
     Node->Args()[0] = Operand;
     ReadInput();
     return Node;
@@ -198,7 +203,7 @@ PNode TDParser::NodeGroup() {
 PNode TDParser::NodeNot() {
     if (!EnterNesting())
         return nullptr;
-    PNode Node = NewNode(u"not", 1);
+    PNode Node = NewNode(NotName, 1);
     ReadInput();
     Node->Args()[0] = NodeFactor();
     LeaveNesting();

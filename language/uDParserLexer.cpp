@@ -156,6 +156,10 @@ uint32_t ClampColumn(int64_t Column) {
     return static_cast<uint32_t>(std::clamp<int64_t>(Column, 0, UINT32_MAX));
 }
 
+bool IsDigitUnit(char16_t C) {
+    return C >= u'0' && C <= u'9';
+}
+
 bool IsOneUnit(const std::u16string& Text, char16_t C) {
     return Text.size() == 1 && Text[0] == C;
 }
@@ -330,6 +334,8 @@ bool TDParser::StartsWithAt(std::u16string_view Mark) const {
 
 // number ::= ['#' | '$' | '0o' | '0x' | '0'] digits ['E' digits]
 void TDParser::ReadNumber() {
+    if (ReadPlainDecimal())
+        return;
     const std::size_t Start = FBufferIndex;
     InputType = itInteger;
     int Base = 10;
@@ -381,6 +387,38 @@ void TDParser::ReadNumber() {
     InReal = Mantissa;
     InInteger = RoundToInt32(Mantissa);
     SetId(Start);
+}
+
+// "42": up to 18 decimal digits that nothing continues (no prefix, separator, colon,
+// percent or exponent), the common case, read without the general digit machinery.
+// The value is exact either way, so both paths give the same number.
+bool TDParser::ReadPlainDecimal() {
+    constexpr std::size_t MaxDigits = 18;
+    const std::size_t Start = FBufferIndex;
+    const auto IsDigit = [](char16_t C) { return C >= u'0' && C <= u'9'; };
+    if (FBuffer[Start] == u'0') {
+        const char16_t Next = At(Start + 1);
+        if (Next == u'x' || Next == u'X' || Next == u'o' || Next == u'O')
+            return false;
+    }
+    std::size_t End = Start;
+    uint64_t Value = 0;
+    while (End < FBufferSize && End - Start < MaxDigits && IsDigit(FBuffer[End]))
+        Value = Value * 10 + static_cast<uint64_t>(FBuffer[End++] - u'0');
+    const char16_t Next = At(End);
+    const auto IsSeparator = [Next](const std::u16string& Separator) {
+        return !Separator.empty() && (Separator[0] == Next || IsDigitUnit(Separator[0]));
+    };
+    if (End == Start || IsDigit(Next) || Next == u'.' || Next == u':' || Next == u'%' ||
+        Next == u'E' || Next == u'e' || IsSeparator(DecimalSep) || IsSeparator(ThousandSep) ||
+        (Next == u' ' && IsOneUnit(ThousandSep, u'\u00A0')))
+        return false;
+    FBufferIndex = End;
+    InputType = itInteger;
+    InReal = static_cast<long double>(Value);
+    InInteger = static_cast<int32_t>(std::min<uint64_t>(Value, INT32_MAX));
+    SetId(Start);
+    return true;
 }
 
 // digits ::= ['+' | '-'] (when Signed) {digit | separator | ':'} ['%']

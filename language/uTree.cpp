@@ -139,12 +139,18 @@ PNode NewNumberNode(long double Value) {
     return Node;
 }
 
-PNode NewNode(std::u16string_view Operation, int32_t ArgCount) {
+PNode NewNode(const TFunctionName& Operation, int32_t ArgCount) {
     PNode Node = Allocate(InnerNodeSize(ArgCount));
-    Node->Operation.Assign(Operation);
+    Node->Operation = Operation;
     Node->ArgCount = ArgCount;
     std::fill_n(Node->Args(), ArgCount, nullptr);
     return Node;
+}
+
+PNode NewNode(std::u16string_view Operation, int32_t ArgCount) {
+    TFunctionName Name;
+    Name.Assign(Operation);
+    return NewNode(Name, ArgCount);
 }
 
 PNode AddArgSlot(PNode Node) {

@@ -32,6 +32,7 @@ struct TNode {
 
 // Node allocation; every node is freed with FreeTree.
 PNode NewNumberNode(long double Value);
+PNode NewNode(const TFunctionName& Operation, int32_t ArgCount);
 PNode NewNode(std::u16string_view Operation, int32_t ArgCount);
 // Adds one empty argument slot; the node may move.
 PNode AddArgSlot(PNode Node);
