@@ -8,6 +8,9 @@ if(TALLIX_SANITIZE)
   target_compile_options(tallix_options INTERFACE -fsanitize=address,undefined
                                                   -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(tallix_options INTERFACE -fsanitize=address,undefined)
+  # The instrumentation defeats GCC's flow analysis, which then reports uninitialised
+  # values inside the standard library (std::function, std::regex) that cannot occur.
+  target_compile_options(tallix_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endif()
 
 if(TALLIX_FUZZ)
