@@ -19,16 +19,6 @@
 
 namespace {
 
-constexpr int MesGeneral = 0;
-constexpr int MesRange = 11;
-constexpr int MesExpressionExpected = 19;
-constexpr int MesStringExpected = 20;
-constexpr int MesCommaOrSemicolon = 21;
-constexpr int MesExpected = 23;
-constexpr int MesSemicolon = 28;
-constexpr int MesColon = 31;
-constexpr int MesPeriod = 40;
-
 // ReadMs keeps this many values; from the last one back they weigh seconds,
 // minutes, hours and days.
 constexpr std::size_t MaxDurationParts = 32;
@@ -193,7 +183,7 @@ void TDParser::ReportRange(std::u16string_view Value, std::u16string_view MinVal
     Text += MinVal;
     Text += u"..";
     Text += MaxVal;
-    AddMes(MesRange, {Text});
+    AddMes(mcRange, {Text});
 }
 
 // A DefVal is part of the common reader signature; a text without numbers gives 0.
@@ -203,7 +193,7 @@ uint32_t TDParser::ReadMs(uint32_t MinVal, uint32_t, uint32_t MaxVal) {
     std::size_t Count = 0;
     while (InputType != itEOI) {
         if (InputType != itInteger) {
-            AddMes(MesExpressionExpected, {Id});
+            AddMes(mcExpressionExpected, {Id});
             break;
         }
         if (Count < Parts.size()) {
@@ -249,8 +239,8 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
     }
     long double Result = DefVal;
     if (TooDeep()) {
-        AddMes(MesGeneral, {u"Expression nested more than " +
-                            Ascii(std::to_string(MaxNestingDepth)) + u" levels deep"});
+        AddMes(mcText, {u"Expression nested more than " + Ascii(std::to_string(MaxNestingDepth)) +
+                        u" levels deep"});
     } else if (CurrentTree != nullptr) {
         // A failing evaluation is bad input here, not an error: the field keeps its default.
         try {
@@ -260,7 +250,7 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
             }
         } catch (const EError& Error) {
             const std::string_view Text = Error.what();
-            AddMes(MesGeneral, {Ascii(Text)});
+            AddMes(mcText, {Ascii(Text)});
         }
     }
     if (Result < MinVal) {
@@ -294,7 +284,7 @@ std::u16string TDParser::NextToken() {
 
 bool TDParser::ReadInputType(TInput Input) {
     if (InputType != Input) {
-        AddMes(MesExpected, {InputName(Input), Id});
+        AddMes(mcExpected, {InputName(Input), Id});
         return false;
     }
     ReadInput();
@@ -305,7 +295,7 @@ void TDParser::ReadConstS() {
     if (InputType == itChar || InputType == itString) {
         ReadInput();
     } else {
-        AddMes(MesStringExpected, {Id});
+        AddMes(mcStringExpected, {Id});
     }
 }
 
@@ -313,7 +303,7 @@ void TDParser::ReadSemicolon() {
     if (InputType == itSemicolon) {
         ReadInput();
     } else {
-        AddMes(MesSemicolon, {Id});
+        AddMes(mcSemicolon, {Id});
     }
 }
 
@@ -321,7 +311,7 @@ void TDParser::ReadCommaSemicolon() {
     if (InputType == itComma || InputType == itSemicolon) {
         ReadInput();
     } else {
-        AddMes(MesCommaOrSemicolon, {Id});
+        AddMes(mcCommaOrSemicolon, {Id});
     }
 }
 
@@ -329,7 +319,7 @@ void TDParser::ReadPeriod() {
     if (InputType == itPeriod) {
         ReadInput();
     } else {
-        AddMes(MesPeriod, {Id});
+        AddMes(mcPeriod, {Id});
     }
 }
 
@@ -337,7 +327,7 @@ void TDParser::ReadColon() {
     if (InputType == itColon) {
         ReadInput();
     } else {
-        AddMes(MesColon, {Id});
+        AddMes(mcColon, {Id});
     }
 }
 
@@ -346,7 +336,7 @@ int32_t TDParser::GetInt() {
     if (InputType == itInteger) {
         Result = InInteger;
     } else {
-        AddMes(MesExpected, {InputName(itInteger), Id});
+        AddMes(mcExpected, {InputName(itInteger), Id});
     }
     ReadInput();
     return Result;
@@ -374,7 +364,7 @@ double TDParser::GetDate() {
 
 void TDParser::NextLine() {
     if (InputType != itReturn) {
-        AddMes(MesExpected, {InputName(itReturn), Id});
+        AddMes(mcExpected, {InputName(itReturn), Id});
     }
     ReadInput();
 }

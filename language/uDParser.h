@@ -62,6 +62,28 @@ enum TInputFormat { ifIO, ifDisplay };
 // ArgCount -1 asks whether the name exists at all.
 using TFunctionExists = bool (*)(std::u16string_view Name, int32_t ArgCount);
 
+// The codes of the message table that the lexer, the grammar and the readers issue.
+enum TMessageCode : int {
+    mcText = 0,
+    mcRange = 11,
+    mcParameterCount = 14,
+    mcNumberRange = 15,
+    mcUnterminatedString = 16,
+    mcIllegalCharacter = 17,
+    mcExpressionExpected = 19,
+    mcStringExpected = 20,
+    mcCommaOrSemicolon = 21,
+    mcExpected = 23,
+    mcUndeclared = 26,
+    mcSemicolon = 28,
+    mcColon = 31,
+    mcPeriod = 40,
+    mcCommentNotClosed = 41,
+    mcPastEnd = 42,
+    mcUnusedChars = 43,
+    mcTooManyErrors = 49
+};
+
 // The message table of the lexer and the grammar; MessageTemplate(Code) for codes 0 to 50.
 std::u16string_view MessageTemplate(int Code);
 

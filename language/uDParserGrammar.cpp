@@ -148,7 +148,7 @@ PNode TDParser::NodeFactor() {
             Operand = NewNumberNode(0);
             ReadInput();
         } else {
-            Report(26, {Id});
+            Report(mcUndeclared, {Id});
             ReadInput();
         }
         break;
@@ -165,7 +165,7 @@ PNode TDParser::NodeFactor() {
         Operand = NodeNot();
         break;
     default:
-        Report(19, {Id});
+        Report(mcExpressionExpected, {Id});
         break;
     }
     return NodeFactorial(Operand);
@@ -189,11 +189,11 @@ PNode TDParser::NodeGroup() {
     ReadInput();
     PNode Operand = NodeE(nullptr);
     if (Operand == nullptr)
-        Report(19, {Id});
+        Report(mcExpressionExpected, {Id});
     if (IsClosing(InputType))
         ReadInput();
     else
-        Report(23, {u")", Id});
+        Report(mcExpected, {u")", Id});
     --FBracketDepth;
     LeaveNesting();
     return Operand;
@@ -225,7 +225,7 @@ PNode TDParser::NodeCall() {
             if (InputType == itEmpty || InputType == itComma || InputType == itSemicolon) {
                 ReadInput(); // "max(,1)" has one argument
             } else if (InputType == itEOI) {
-                Report(23, {u"')', ',' or expression", Id});
+                Report(mcExpected, {u"')', ',' or expression", Id});
                 --FBracketDepth;
                 LeaveNesting();
                 return Node;
@@ -237,7 +237,7 @@ PNode TDParser::NodeCall() {
                 PNode Argument = NodeE(nullptr);
                 Node->Args()[Node->ArgCount - 1] = Argument;
                 if (Argument == nullptr) {
-                    Report(19, {Id});
+                    Report(mcExpressionExpected, {Id});
                     ReadInput();
                 }
             }
@@ -246,6 +246,6 @@ PNode TDParser::NodeCall() {
         LeaveNesting();
     }
     if (!FunctionKnown(Name, Node->ArgCount))
-        Report(14, {DecimalText(Node->ArgCount)});
+        Report(mcParameterCount, {DecimalText(Node->ArgCount)});
     return Node;
 }

@@ -66,13 +66,6 @@ constexpr std::array<std::u16string_view, 51> MessageTemplates = {
 };
 static_assert(!MessageTemplates.back().empty(), "one template for every code 0 to 50");
 
-constexpr int MesValueRange = 15;
-constexpr int MesUnterminatedString = 16;
-constexpr int MesIllegalCharacter = 17;
-constexpr int MesCommentNotClosed = 41;
-constexpr int MesPastEnd = 42;
-constexpr int MesUnusedChars = 43;
-constexpr int MesTooManyErrors = 49;
 constexpr int32_t MessageLimit = 100;
 
 constexpr std::array<std::u16string_view, 35> InputNames = {
@@ -189,14 +182,14 @@ TDParser::TDParser(const char16_t* Buffer, std::size_t Size) : FBuffer(Buffer), 
 
 TDParser::~TDParser() {
     if (FBufferIndex > FBufferSize) {
-        AddMes(MesPastEnd);
+        AddMes(mcPastEnd);
     }
     if (InputType != itEOI || FBufferIndex < FBufferSize) {
-        AddMes(MesUnusedChars);
+        AddMes(mcUnusedChars);
     }
     // A line comment may end with the text; only strings and block comments stay open.
     if (FCommentMark == maString || FCommentMark == maGlobalP || FCommentMark == maGlobalA) {
-        AddMes(MesCommentNotClosed, {DecimalText(FMarkLine + 1)});
+        AddMes(mcCommentNotClosed, {DecimalText(FMarkLine + 1)});
     }
 }
 
@@ -261,7 +254,7 @@ bool TDParser::ReadLineBreak(char16_t C) {
     // The unterminated string is delivered as it stands; the break is read next time,
     // so that its line is counted and, when asked for, returned as a token.
     if (FCommentMark == maString) {
-        AddMes(MesUnterminatedString);
+        AddMes(mcUnterminatedString);
         FCommentMark = maNone;
         return true;
     }
@@ -372,14 +365,14 @@ void TDParser::ReadNumber() {
         long double Exponent = ReadDigits(10, true);
         if (std::fabs(Exponent) > MaxExponent) {
             Exponent = std::copysign(MaxExponent, Exponent);
-            AddMes(MesValueRange, {u"Exponent out of range."});
+            AddMes(mcNumberRange, {u"Exponent out of range."});
         }
         const long double Factor = std::pow(10.0L, Exponent);
         // The division form for large mantissas keeps the test itself from overflowing.
         const long double Magnitude = std::fabs(Mantissa);
         if (Mantissa != 0 && Factor > 1 &&
             !(Magnitude > 1 ? Factor < ValueLimit / Magnitude : Magnitude * Factor < ValueLimit)) {
-            AddMes(MesValueRange, {u"Value out of range."});
+            AddMes(mcNumberRange, {u"Value out of range."});
         } else {
             Mantissa *= Factor;
         }
@@ -530,7 +523,7 @@ bool TDParser::ReadSymbol() {
     }
     SetId(Start);
     if (Kind == itUnknown) {
-        AddMes(MesIllegalCharacter, {Id});
+        AddMes(mcIllegalCharacter, {Id});
         return false;
     }
     InputType = Kind;
@@ -556,7 +549,7 @@ void TDParser::AddMes(int Code, std::initializer_list<std::u16string_view> Param
         }
         Text.push_back(Template[I]);
     }
-    if (Code == MesIllegalCharacter && Params.size() > 0 && !Params.begin()[0].empty()) {
+    if (Code == mcIllegalCharacter && Params.size() > 0 && !Params.begin()[0].empty()) {
         const TNumericBaseScope Hexadecimal(16);
         Text += u" ($";
         Text += IntegerToText(Params.begin()[0][0], 0, ofDisplay);
@@ -568,6 +561,6 @@ void TDParser::AddMes(int Code, std::initializer_list<std::u16string_view> Param
     if (!FTerminated && Messages->Count() >= MessageLimit) {
         FTerminated = true;
         Messages->Add(0, FLineIndex, ClampColumn(First), ClampColumn(Column),
-                      std::u16string(MessageTemplate(MesTooManyErrors)), mlFatalError);
+                      std::u16string(MessageTemplate(mcTooManyErrors)), mlFatalError);
     }
 }
