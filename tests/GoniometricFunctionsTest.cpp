@@ -1,14 +1,12 @@
+#include "FunctionTestSupport.h"
 #include "uGoniometricFunctions.h"
 #include "uNamespace.h"
 #include "uUnicode.h"
 
 #include <cfenv>
-#include <cfloat>
 #include <cmath>
-#include <cstddef>
 #include <gtest/gtest.h>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -16,44 +14,27 @@ namespace {
 
 constexpr long double Pi = std::numbers::pi_v<long double>;
 
-std::string Show(const TVector& V) {
-    std::ostringstream Text;
-    Text.precision(21);
-    Text << '[';
-    for (std::size_t I = 0; I < V.size(); ++I)
-        Text << (I > 0 ? ", " : "") << V[I];
-    Text << ']';
-    return Text.str();
-}
-
-// Within a few units of extended rounding; NaN matches NaN.
-::testing::AssertionResult Near(const TVector& Actual, const TVector& Expected) {
-    bool Same = Actual.size() == Expected.size();
-    for (std::size_t I = 0; Same && I < Actual.size(); ++I) {
-        const long double Tolerance = 8 * LDBL_EPSILON * std::fmax(1.0L, std::fabs(Expected[I]));
-        Same = std::isnan(Expected[I]) ? std::isnan(Actual[I])
-                                       : std::fabs(Actual[I] - Expected[I]) <= Tolerance;
-    }
-    if (Same)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << Show(Actual) << " instead of " << Show(Expected);
-}
-
-struct Call {
+struct UnitCall {
     TGoniometricFormat Unit;
     std::u16string_view Function;
     TVector Arg;
     TVector Expected;
 };
 
-class GoniometricFunctionsTest : public ::testing::Test {
+class GoniometricFunctionsTest : public RegisteredFunctionsTest {
 protected:
-    static void SetUpTestSuite() { RegisterFunctions(); }
     void TearDown() override { GoniometricFormat = gfRad; }
 
     static TVector Call1(std::u16string_view Function, const TVector& Arg) {
         const TVector Args[] = {Arg};
         return CallFunction(Function, Args);
+    }
+
+    static void Check(const UnitCall& Row) {
+        SCOPED_TRACE(Utf16ToUtf8(Row.Function) + Show(Row.Arg) + " in unit " +
+                     std::to_string(Row.Unit));
+        GoniometricFormat = Row.Unit;
+        EXPECT_TRUE(Near(Call1(Row.Function, Row.Arg), Row.Expected));
     }
 };
 
@@ -62,7 +43,7 @@ TEST_F(GoniometricFunctionsTest, StartsInRadians) {
 }
 
 TEST_F(GoniometricFunctionsTest, ResultsInEachUnit) {
-    const Call Cases[] = {
+    const UnitCall Cases[] = {
         {gfRad, u"Sin", {Pi / 2}, {1}},
         {gfRad, u"Cos", {Pi}, {-1}},
         {gfRad, u"Tan", {Pi / 4}, {1}},
@@ -98,17 +79,13 @@ TEST_F(GoniometricFunctionsTest, ResultsInEachUnit) {
         {gfCycle, u"ArcCos", {-1}, {0.5}},
         {gfCycle, u"ArcCosh", {1}, {std::acosh(2 * Pi)}},
     };
-    for (const Call& Row : Cases) {
-        SCOPED_TRACE(Utf16ToUtf8(Row.Function) + Show(Row.Arg) + " in unit " +
-                     std::to_string(Row.Unit));
-        GoniometricFormat = Row.Unit;
-        EXPECT_TRUE(Near(Call1(Row.Function, Row.Arg), Row.Expected));
-    }
+    for (const UnitCall& Row : Cases)
+        Check(Row);
 }
 
 // An empty argument acts as 0; only the first element of a longer one counts.
 TEST_F(GoniometricFunctionsTest, EmptyAndLongArguments) {
-    const Call Cases[] = {
+    const UnitCall Cases[] = {
         {gfRad, u"Sin", {}, {0}},         {gfRad, u"Cos", {}, {1}},
         {gfRad, u"Tan", {}, {0}},         {gfRad, u"ArcSin", {}, {0}},
         {gfRad, u"ArcCos", {}, {Pi / 2}}, {gfDeg, u"ArcCos", {}, {90}},
@@ -117,12 +94,8 @@ TEST_F(GoniometricFunctionsTest, EmptyAndLongArguments) {
         {gfRad, u"ArcTanh", {}, {0}},     {gfDeg, u"Sin", {90, 0}, {1}},
         {gfDeg, u"ArcSin", {1, 0}, {90}},
     };
-    for (const Call& Row : Cases) {
-        SCOPED_TRACE(Utf16ToUtf8(Row.Function) + Show(Row.Arg) + " in unit " +
-                     std::to_string(Row.Unit));
-        GoniometricFormat = Row.Unit;
-        EXPECT_TRUE(Near(Call1(Row.Function, Row.Arg), Row.Expected));
-    }
+    for (const UnitCall& Row : Cases)
+        Check(Row);
 }
 
 TEST_F(GoniometricFunctionsTest, PiIsTheNearestExtendedValueInEveryUnit) {

@@ -1,47 +1,13 @@
-#include "uNamespace.h"
-#include "uUnicode.h"
+#include "FunctionTestSupport.h"
 
-#include <cstddef>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace {
 
-std::string Show(const TVector& V) {
-    std::ostringstream Text;
-    Text.precision(21);
-    Text << '[';
-    for (std::size_t I = 0; I < V.size(); ++I)
-        Text << (I > 0 ? ", " : "") << V[I];
-    Text << ']';
-    return Text.str();
-}
-
-struct Call {
-    std::u16string_view Function;
-    std::vector<TVector> Args;
-    TVector Expected;
-};
-
-std::string Describe(const Call& Row) {
-    std::string Text = Utf16ToUtf8(Row.Function) + "(";
-    for (std::size_t I = 0; I < Row.Args.size(); ++I)
-        Text += (I > 0 ? "; " : "") + Show(Row.Args[I]);
-    return Text + ")";
-}
-
-class LogicFunctionsTest : public ::testing::Test {
+// Exact results: the sign of a zero and the last bit of an extended value count.
+class LogicFunctionsTest : public RegisteredFunctionsTest {
 protected:
-    static void SetUpTestSuite() { RegisterFunctions(); }
-
-    static void Check(const Call& Row) {
-        SCOPED_TRACE(Describe(Row));
-        const TVector Result = CallFunction(Row.Function, Row.Args);
-        EXPECT_EQ(Show(Result), Show(Row.Expected));
-    }
+    static void Check(const Call& Row) { RegisteredFunctionsTest::Check(Row, Identical); }
 };
 
 TEST_F(LogicFunctionsTest, Constants) {

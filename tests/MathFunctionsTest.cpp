@@ -1,64 +1,24 @@
+#include "FunctionTestSupport.h"
 #include "uMathFunctions.h"
 #include "uNamespace.h"
 #include "uUnicode.h"
 
-#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
-#include <limits>
 #include <numbers>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr long double Inf = std::numeric_limits<long double>::infinity();
-constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
-
-std::string Show(const TVector& V) {
-    std::ostringstream Text;
-    Text.precision(21);
-    Text << '[';
-    for (std::size_t I = 0; I < V.size(); ++I)
-        Text << (I > 0 ? ", " : "") << V[I];
-    Text << ']';
-    return Text.str();
-}
-
-// Equal element by element, NaN matching NaN and the sign of a zero counting.
-::testing::AssertionResult Identical(const TVector& Actual, const TVector& Expected) {
-    bool Same = Actual.size() == Expected.size();
-    for (std::size_t I = 0; Same && I < Actual.size(); ++I)
-        Same = std::isnan(Expected[I]) ? std::isnan(Actual[I])
-                                       : Actual[I] == Expected[I] &&
-                                             std::signbit(Actual[I]) == std::signbit(Expected[I]);
-    if (Same)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << Show(Actual) << " instead of " << Show(Expected);
-}
-
-class MathFunctionsTest : public ::testing::Test {
+class MathFunctionsTest : public RegisteredFunctionsTest {
 protected:
-    static void SetUpTestSuite() { RegisterFunctions(); }
     void TearDown() override { VariableX.clear(); }
 };
-
-struct Call {
-    std::u16string_view Function;
-    std::vector<TVector> Args;
-    TVector Expected;
-};
-
-std::string Describe(const Call& Row) {
-    std::string Text = Utf16ToUtf8(Row.Function) + "(";
-    for (std::size_t I = 0; I < Row.Args.size(); ++I)
-        Text += (I > 0 ? "; " : "") + Show(Row.Args[I]);
-    return Text + ")";
-}
 
 TEST_F(MathFunctionsTest, Results) {
     const Call Cases[] = {
@@ -124,10 +84,8 @@ TEST_F(MathFunctionsTest, Results) {
         {u"fact", {{0}}, {1}},
         {u"gamma", {{5}}, {24}},
     };
-    for (const Call& Row : Cases) {
-        SCOPED_TRACE(Describe(Row));
-        EXPECT_TRUE(Identical(CallFunction(Row.Function, Row.Args), Row.Expected));
-    }
+    for (const Call& Row : Cases)
+        Check(Row, Identical);
 }
 
 TEST_F(MathFunctionsTest, NonIntegerFactorialIsGamma) {
@@ -157,7 +115,7 @@ TEST_F(MathFunctionsTest, NaNComparesWithoutInvalidOperation) {
         {u"IfElse", {{NaN}, {1}, {2}}, {2}},
     };
     for (const Call& Row : Cases) {
-        SCOPED_TRACE(Describe(Row));
+        SCOPED_TRACE(Describe(Row.Function, Row.Args));
         std::feclearexcept(FE_ALL_EXCEPT);
         EXPECT_TRUE(Identical(CallFunction(Row.Function, Row.Args), Row.Expected));
         EXPECT_FALSE(std::fetestexcept(FE_INVALID));

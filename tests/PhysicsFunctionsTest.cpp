@@ -1,54 +1,25 @@
+#include "FunctionTestSupport.h"
 #include "uNamespace.h"
 
 #include <cfenv>
-#include <cfloat>
-#include <cmath>
-#include <cstddef>
 #include <gtest/gtest.h>
-#include <limits>
-#include <sstream>
-#include <string>
 #include <vector>
 
 namespace {
 
-constexpr long double Inf = std::numeric_limits<long double>::infinity();
-constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double G0 = 9.80665L;
 constexpr long double R0 = 6378000;
 
-std::string Show(const TVector& V) {
-    std::ostringstream Text;
-    Text.precision(21);
-    Text << '[';
-    for (std::size_t I = 0; I < V.size(); ++I)
-        Text << (I > 0 ? ", " : "") << V[I];
-    Text << ']';
-    return Text.str();
-}
-
-::testing::AssertionResult Near(const TVector& Actual, const TVector& Expected) {
-    bool Same = Actual.size() == Expected.size();
-    for (std::size_t I = 0; Same && I < Actual.size(); ++I)
-        Same = std::fabs(Actual[I] - Expected[I]) <= 8 * LDBL_EPSILON * std::fabs(Expected[I]);
-    if (Same)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << Show(Actual) << " instead of " << Show(Expected);
-}
-
-struct Call {
+struct GravityCall {
     std::vector<TVector> Args;
     TVector Expected;
 };
 
-class PhysicsFunctionsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { RegisterFunctions(); }
-};
+class PhysicsFunctionsTest : public RegisteredFunctionsTest {};
 
 // g0 at the Earth's radius, falling with the square of the distance.
 TEST_F(PhysicsFunctionsTest, Gravity) {
-    const Call Cases[] = {
+    const GravityCall Cases[] = {
         {{}, {G0}},
         {{{R0}}, {G0}},
         {{{2 * R0}}, {G0 / 4}},
@@ -65,10 +36,8 @@ TEST_F(PhysicsFunctionsTest, Gravity) {
         {{{-Inf}}, {}},
         {{{NaN}}, {}},
     };
-    for (const Call& Row : Cases) {
-        SCOPED_TRACE(Row.Args.empty() ? "Gravity()" : "Gravity(" + Show(Row.Args[0]) + "...)");
-        EXPECT_TRUE(Near(CallFunction(u"gravity", Row.Args), Row.Expected));
-    }
+    for (const GravityCall& Row : Cases)
+        Check({u"gravity", Row.Args, Row.Expected}, NearRelative);
 }
 
 TEST_F(PhysicsFunctionsTest, GravityOfNaNRaisesNoInvalidOperation) {

@@ -1,71 +1,18 @@
+#include "FunctionTestSupport.h"
 #include "uNamespace.h"
-#include "uUnicode.h"
 
 #include <cfenv>
-#include <cfloat>
 #include <cmath>
-#include <cstddef>
 #include <gtest/gtest.h>
-#include <limits>
 #include <set>
-#include <sstream>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr long double Inf = std::numeric_limits<long double>::infinity();
-constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
-
-std::string Show(const TVector& V) {
-    std::ostringstream Text;
-    Text.precision(21);
-    Text << '[';
-    for (std::size_t I = 0; I < V.size(); ++I)
-        Text << (I > 0 ? ", " : "") << V[I];
-    Text << ']';
-    return Text.str();
-}
-
-// Within a few units of extended rounding; NaN matches NaN, infinities match exactly.
-::testing::AssertionResult Near(const TVector& Actual, const TVector& Expected) {
-    bool Same = Actual.size() == Expected.size();
-    for (std::size_t I = 0; Same && I < Actual.size(); ++I) {
-        const long double Tolerance = 8 * LDBL_EPSILON * std::fmax(1.0L, std::fabs(Expected[I]));
-        if (std::isnan(Expected[I]))
-            Same = std::isnan(Actual[I]);
-        else if (std::isinf(Expected[I]))
-            Same = Actual[I] == Expected[I];
-        else
-            Same = std::fabs(Actual[I] - Expected[I]) <= Tolerance;
-    }
-    if (Same)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << Show(Actual) << " instead of " << Show(Expected);
-}
-
-struct Call {
-    std::u16string_view Function;
-    std::vector<TVector> Args;
-    TVector Expected;
-};
-
-std::string Describe(std::u16string_view Function, const std::vector<TVector>& Args) {
-    std::string Text = Utf16ToUtf8(Function) + "(";
-    for (std::size_t I = 0; I < Args.size(); ++I)
-        Text += (I > 0 ? "; " : "") + Show(Args[I]);
-    return Text + ")";
-}
-
-class StatisticsFunctionsTest : public ::testing::Test {
+class StatisticsFunctionsTest : public RegisteredFunctionsTest {
 protected:
-    static void SetUpTestSuite() { RegisterFunctions(); }
-
-    static void Check(const Call& Row) {
-        SCOPED_TRACE(Describe(Row.Function, Row.Args));
-        EXPECT_TRUE(Near(CallFunction(Row.Function, Row.Args), Row.Expected));
-    }
+    static void Check(const Call& Row) { RegisteredFunctionsTest::Check(Row, Near); }
 
     // Draws of Random with the given arguments.
     static std::vector<long double> Draws(const std::vector<TVector>& Args, int Count) {
