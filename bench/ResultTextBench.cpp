@@ -63,6 +63,14 @@ void RegisterOutputKinds() {
     benchmark::RegisterBenchmark("ValueToText/time", ValueText, 3661.5L, Time);
     benchmark::RegisterBenchmark("ValueToText/roman", ValueText, 1994.0L, Roman);
     benchmark::RegisterBenchmark("ValueToText/words", ValueText, 123456.0L, Words);
+    // The longest texts: every group of the words, every field of a duration.
+    TOutput CzechWords = Words;
+    CzechWords.Language = nlCzech;
+    TOutput Days = Time;
+    Days.TimeFormat = diDHMSD;
+    benchmark::RegisterBenchmark("ValueToText/words_longest", ValueText, -9223372036854775807.0L,
+                                 CzechWords);
+    benchmark::RegisterBenchmark("ValueToText/time_longest", ValueText, -9.2e15L, Days);
 }
 
 const bool Registered = [] {

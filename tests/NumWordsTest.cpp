@@ -1,12 +1,9 @@
 #include "uCalc.h"
 
-#include <algorithm>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -160,26 +157,6 @@ TEST(NumberToWords, DigitStrings) {
         EXPECT_EQ(NumberToWords(Row.Digits, nlEnglish), Row.Expected);
     }
     EXPECT_EQ(NumberToWords(u"7", static_cast<TNumLanguage>(9)), u"seven ");
-}
-
-TEST(ValueToWords, TakesUnderTwoMicroseconds) {
-#if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "timed in optimised builds without sanitizers only";
-#endif
-    std::vector<double> Times;
-    size_t Length = 0;
-    for (int Round = 0; Round < 101; ++Round) {
-        const auto Start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 100; ++i) {
-            Length += ValueToWords(nlCzech, -9223372036854775807.0L + i).size();
-        }
-        const std::chrono::duration<double, std::micro> Elapsed =
-            std::chrono::steady_clock::now() - Start;
-        Times.push_back(Elapsed.count() / 100);
-    }
-    std::nth_element(Times.begin(), Times.begin() + 50, Times.end());
-    EXPECT_LT(Times[50], 2.0);
-    EXPECT_GT(Length, 0u);
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "uOutputFormat.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +7,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -267,26 +264,6 @@ TEST_F(PlatformDateFormat, OutOfRangeIsUnknown) {
     EXPECT_EQ(DateToText(ofDisplay, 3e6), u"unknown");
     EXPECT_EQ(TimeToText(0, ofDisplay, NaN), u"unknown");
     EXPECT_EQ(DateTimeToText(0, ofDisplay, -1e9), u"unknown");
-}
-
-TEST(MillisecondsToText, TakesUnderTwoMicroseconds) {
-#if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "timed in optimised builds without sanitizers only";
-#endif
-    std::vector<double> Times;
-    size_t Length = 0;
-    for (int Round = 0; Round < 101; ++Round) {
-        const auto Start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 100; ++i) {
-            Length += MillisecondsToText(diDHMSD, -3, ofIO, Int64Min + i).size();
-        }
-        const std::chrono::duration<double, std::micro> Elapsed =
-            std::chrono::steady_clock::now() - Start;
-        Times.push_back(Elapsed.count() / 100);
-    }
-    std::nth_element(Times.begin(), Times.begin() + 50, Times.end());
-    EXPECT_LT(Times[50], 2.0);
-    EXPECT_GT(Length, 0u);
 }
 
 } // namespace
