@@ -84,8 +84,10 @@ TVector EvaluateTree(const TNode* Node) {
                 Values.emplace_back();
             else if (Visit->Operation.IsNumber())
                 Values.emplace_back().push_back(Visit->Num);
-            else
+            else {
                 Frames.push_back({Visit, 0});
+                PrefetchChain(Visit);
+            }
         }
         if (Frames.empty())
             break;

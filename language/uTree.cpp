@@ -176,10 +176,12 @@ void FreeTree(PNode& Node) {
     while (!Pending.empty()) {
         PNode Current = Pending.back();
         Pending.pop_back();
-        if (!Current->Operation.IsNumber())
+        if (!Current->Operation.IsNumber()) {
+            PrefetchChain(Current);
             for (int32_t I = 0; I < Current->ArgCount; ++I)
                 if (PNode Child = Current->Args()[I])
                     Pending.push_back(Child);
+        }
         NodePool.Release(Current, NodeSize(Current));
     }
     Node = nullptr;

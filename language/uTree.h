@@ -37,6 +37,15 @@ PNode NewNode(std::u16string_view Operation, int32_t ArgCount);
 // Adds one empty argument slot; the node may move.
 PNode AddArgSlot(PNode Node);
 
+// The nodes of an operator chain are allocated one after another, and walks go from a
+// chain's last node down to its first: fetching the memory just below a node early
+// hides most of the wait for the nodes that follow it.
+inline void PrefetchChain(const TNode* Node) {
+    constexpr std::uintptr_t Distance = 1024;
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(Node) - Distance));
+}
+
 void FreeTree(PNode& Node);
 void FreeCurrentTree();
 
