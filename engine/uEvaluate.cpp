@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -63,15 +64,14 @@ TVector EvaluateTree(const TNode* Node) {
     std::vector<TVector> Values;
     TFunctionCache Functions;
     // TreeDepth also records how deep a failed evaluation got.
-    const int32_t Base = EvalDepth;
     std::size_t Deepest = 0;
     struct TDepthRecord {
-        const int32_t& Base;
         const std::size_t& Deepest;
         ~TDepthRecord() {
-            TreeDepth = std::max<int64_t>(TreeDepth, Base + static_cast<int64_t>(Deepest));
+            TreeDepth = static_cast<int32_t>(
+                std::clamp<std::size_t>(Deepest, TreeDepth, std::numeric_limits<int32_t>::max()));
         }
-    } Record{Base, Deepest};
+    } Record{Deepest};
 
     // The node to visit next: the root, then each argument in turn.
     const TNode* Visit = Node;

@@ -10,7 +10,6 @@
 #include <vector>
 
 PNode CurrentTree = nullptr;
-int32_t EvalDepth = 0;
 int32_t TreeDepth = 0;
 int32_t NodeCount = 0;
 int32_t MaxBracketDepth = 0;

@@ -50,7 +50,6 @@ void FreeTree(PNode& Node);
 void FreeCurrentTree();
 
 extern PNode CurrentTree;
-extern int32_t EvalDepth;
 extern int32_t TreeDepth;
 extern int32_t NodeCount;
 extern int32_t MaxBracketDepth;

@@ -72,7 +72,6 @@ TEST_F(Evaluate, MeasuresTheDepthOfTheTree) {
     EXPECT_EQ(TreeDepth, 1);
     FreeCurrentTree();
     EXPECT_EQ(TreeDepth, 0);
-    EXPECT_EQ(EvalDepth, 0);
 }
 
 TEST_F(Evaluate, RaisesFloatErrorsOnlyUnderTheRaisingPolicy) {
@@ -98,7 +97,6 @@ TEST_F(Evaluate, RaisesFloatErrorsOnlyUnderTheRaisingPolicy) {
         } catch (const EError& Error) {
             EXPECT_EQ(Error.what(), Row.Message);
         }
-        EXPECT_EQ(EvalDepth, 0);
 
         SetFloatPolicy(TFloatPolicy::Mask);
         TVector Value = Run(Row.Input);
@@ -113,7 +111,7 @@ TEST_F(Evaluate, RaisesFloatErrorsOnlyUnderTheRaisingPolicy) {
 TEST_F(Evaluate, StopsAtTheFirstError) {
     // The second argument would be fine; evaluation must not get there.
     EXPECT_THROW(Run(u"IfElse(ln(0); 1; 2)"), EError);
-    EXPECT_EQ(EvalDepth, 0);
+    EXPECT_EQ(TreeDepth, 3);
 }
 
 TEST_F(Evaluate, HandlesChainsAndNestingOfAnyDepth) {
