@@ -27,6 +27,8 @@ std::u16string NestedExpression(int64_t Depth) {
     return std::u16string(Depth, u'(') + u"1" + std::u16string(Depth, u')');
 }
 
+// Real time: texts longer than a few thousand characters are parsed on a helper thread,
+// whose work the main thread's processor time would leave out.
 void Run(benchmark::State& State, const std::u16string& Text) {
     RegisterFunctions();
     TVector Result;
@@ -54,12 +56,16 @@ BENCHMARK(BM_CalculateFlat)
 void BM_CalculateMegabytes(benchmark::State& State) {
     Run(State, FlatExpression(State.range(0) * 1'000'000 / 2));
 }
-BENCHMARK(BM_CalculateMegabytes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalculateMegabytes)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CalculateNested(benchmark::State& State) {
     Run(State, NestedExpression(State.range(0)));
 }
-BENCHMARK(BM_CalculateNested)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalculateNested)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_VectorToText(benchmark::State& State) {
     const TOutput Console{otNumber, 10, diSD, nlEnglish, 0, ofIO};
