@@ -50,6 +50,7 @@ BENCHMARK(BM_CalculateFlat)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(1'000'000)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // One megabyte and ten megabytes of expression text.
