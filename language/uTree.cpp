@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
 
 PNode CurrentTree = nullptr;
@@ -70,7 +71,10 @@ public:
 private:
     static constexpr std::size_t Granularity = alignof(long double);
     static constexpr std::size_t MaxPooledSize = 128;
-    static constexpr std::size_t BlockSize = 64 * 1024;
+    // Blocks grow with the tree, up to the size of a huge page, so that a large tree
+    // costs few page faults and few address translations.
+    static constexpr std::size_t FirstBlockSize = 64 * 1024;
+    static constexpr std::size_t LargestBlockSize = 2 * 1024 * 1024;
 
     std::vector<void*> FBlocks;
     char* FNext = nullptr;
@@ -83,12 +87,16 @@ private:
     }
 
     void NewBlock() {
+        const std::size_t Size =
+            std::min(FirstBlockSize << std::min<std::size_t>(FBlocks.size(), 5), LargestBlockSize);
         FBlocks.reserve(FBlocks.size() + 1);
-        FNext = static_cast<char*>(std::aligned_alloc(Granularity, BlockSize));
+        FNext = static_cast<char*>(std::aligned_alloc(Size, Size));
         if (FNext == nullptr)
             throw std::bad_alloc();
+        if (Size == LargestBlockSize)
+            madvise(FNext, Size, MADV_HUGEPAGE);
         FBlocks.push_back(FNext);
-        FEnd = FNext + BlockSize;
+        FEnd = FNext + Size;
     }
 
     void ReleaseBlocks() {
