@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 #include <vector>
 
 PNode CurrentTree = nullptr;
@@ -71,10 +70,7 @@ public:
 private:
     static constexpr std::size_t Granularity = alignof(long double);
     static constexpr std::size_t MaxPooledSize = 128;
-    // Blocks grow with the tree, up to the size of a huge page, so that a large tree
-    // costs few page faults and few address translations.
-    static constexpr std::size_t FirstBlockSize = 64 * 1024;
-    static constexpr std::size_t LargestBlockSize = 2 * 1024 * 1024;
+    static constexpr std::size_t BlockSize = 64 * 1024;
 
     std::vector<void*> FBlocks;
     char* FNext = nullptr;
@@ -87,16 +83,12 @@ private:
     }
 
     void NewBlock() {
-        const std::size_t Size =
-            std::min(FirstBlockSize << std::min<std::size_t>(FBlocks.size(), 5), LargestBlockSize);
         FBlocks.reserve(FBlocks.size() + 1);
-        FNext = static_cast<char*>(std::aligned_alloc(Size, Size));
+        FNext = static_cast<char*>(std::aligned_alloc(Granularity, BlockSize));
         if (FNext == nullptr)
             throw std::bad_alloc();
-        if (Size == LargestBlockSize)
-            madvise(FNext, Size, MADV_HUGEPAGE);
         FBlocks.push_back(FNext);
-        FEnd = FNext + Size;
+        FEnd = FNext + BlockSize;
     }
 
     void ReleaseBlocks() {
