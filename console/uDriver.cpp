@@ -3,7 +3,6 @@
 #include "uDParser.h"
 #include "uError.h"
 #include "uEvaluate.h"
-#include "uLargeStack.h"
 #include "uLog.h"
 #include "uNamespace.h"
 #include "uOutputFormat.h"
@@ -17,19 +16,6 @@ int64_t ElapsedTicks = 0;
 const int64_t TickFrequency = 1'000'000'000;
 
 namespace {
-
-// A text this short cannot nest deeply enough to exhaust an ordinary thread's stack;
-// longer ones are read on a helper thread whose stack holds the deepest nesting allowed.
-constexpr std::size_t OrdinaryStackTextLength = 2048;
-constexpr std::size_t ParserStackSize = std::size_t{1} << 30;
-
-PNode BuildTree(TDParser& Parser, std::size_t TextLength) {
-    if (TextLength <= OrdinaryStackTextLength)
-        return Parser.NodeE(nullptr);
-    PNode Root = nullptr;
-    RunWithLargeStack(ParserStackSize, [&] { Root = Parser.NodeE(nullptr); });
-    return Root;
-}
 
 std::u16string FirstCharacter(const std::u16string& Text) {
     return Text.substr(0, 1);
@@ -64,10 +50,9 @@ TVector ParseAndEvaluate(std::u16string_view Text, bool UseRegionalSeparators,
     }
     Parser.ReadInput();
     FreeCurrentTree();
-    CurrentTree = BuildTree(Parser, Text.size());
+    CurrentTree = Parser.ReadExpression();
     if (Parser.TooDeep())
-        throw EError("Expression nested more than " + std::to_string(MaxNestingDepth) +
-                     " levels deep");
+        throw EError(Utf16ToUtf8(NestingTooDeepText()));
     return EvaluateTree(CurrentTree);
 }
 

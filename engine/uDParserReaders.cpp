@@ -5,7 +5,6 @@
 #include "uEvaluate.h"
 #include "uFile.h"
 #include "uInputFormat.h"
-#include "uLargeStack.h"
 #include "uNamespace.h"
 #include "uOutputFormat.h"
 #include "uUnicode.h"
@@ -32,15 +31,12 @@ constexpr std::size_t FileChunk = std::size_t{1} << 20;
 
 // A text this short cannot nest deeply enough to exhaust an ordinary thread's stack;
 // longer ones are read on a helper thread whose stack holds the deepest nesting allowed.
-constexpr std::size_t OrdinaryStackTextLength = 2048;
-constexpr std::size_t ParserStackSize = std::size_t{1} << 30;
-
 std::u16string Ascii(std::string_view Text) {
     return {Text.begin(), Text.end()};
 }
 
 std::u16string UnsignedText(uint32_t Value) {
-    return Ascii(std::to_string(Value));
+    return IntegerToText(Value, ofIO);
 }
 
 char16_t RegionalDecimalSeparator() {
@@ -232,15 +228,10 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
     if (FunctionExists == nullptr) {
         FunctionExists = ::FunctionExists;
     }
-    if (FBufferSize <= OrdinaryStackTextLength) {
-        CurrentTree = NodeE(nullptr);
-    } else {
-        RunWithLargeStack(ParserStackSize, [this] { CurrentTree = NodeE(nullptr); });
-    }
+    CurrentTree = ReadExpression();
     long double Result = DefVal;
     if (TooDeep()) {
-        AddMes(mcText, {u"Expression nested more than " + Ascii(std::to_string(MaxNestingDepth)) +
-                        u" levels deep"});
+        AddMes(mcText, {NestingTooDeepText()});
     } else if (CurrentTree != nullptr) {
         // A failing evaluation is bad input here, not an error: the field keeps its default.
         try {

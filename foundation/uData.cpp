@@ -1,5 +1,7 @@
 #include "uData.h"
 
+#include "uOutputFormat.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -12,11 +14,6 @@ namespace {
 
 constexpr int32_t MinAlloc = 8;
 constexpr uint32_t MaxItemSize = uint32_t{1} << 31;
-
-std::u16string DecimalText(int64_t Value) {
-    const std::string Digits = std::to_string(Value);
-    return std::u16string(Digits.begin(), Digits.end());
-}
 
 } // namespace
 
@@ -226,8 +223,8 @@ TObject* TData::Next() {
 
 std::u16string TData::ToString() const {
     std::u16string Text = u"ItemSize: ";
-    Text += FItemSize == 0 ? u"VariableSize" : DecimalText(FItemSize);
-    Text += u", ItemCount: " + DecimalText(FItemCount);
+    Text += FItemSize == 0 ? u"VariableSize" : IntegerToText(FItemSize, ofIO);
+    Text += u", ItemCount: " + IntegerToText(FItemCount, ofIO);
     if (FObjects) {
         Text += u", Items: ";
         for (int32_t I = 0; I < FItemCount; ++I) {
@@ -241,7 +238,7 @@ std::u16string TData::ToString() const {
         for (int32_t I = 0; I < FItemCount; ++I) {
             int32_t Value = 0;
             std::memcpy(&Value, Get(I), sizeof Value);
-            Text += DecimalText(Value) + u',';
+            Text += IntegerToText(Value, ofIO) + u',';
         }
         Text.pop_back();
     }

@@ -89,6 +89,8 @@ std::u16string_view MessageTemplate(int Code);
 
 // Nesting deeper than this (brackets, "¬", argument lists) stops the grammar.
 inline constexpr int32_t MaxNestingDepth = 100000;
+// "Expression nested more than 100000 levels deep": what callers report when it did.
+std::u16string NestingTooDeepText();
 
 class TDParser {
 public:
@@ -139,6 +141,9 @@ public:
 
     // expression ::= [expression] ('+' | '-' | '<' ['='] | '>' ['='] | '=') term | term
     PNode NodeE(PNode Left);
+    // NodeE from the current token with no left operand, nested as deep as allowed:
+    // a long text is read on a helper thread whose stack holds the deepest nesting.
+    PNode ReadExpression();
 
     // Typed readers: expected tokens, raw text and bounded values. Defined in the
     // engine (uDParserReaders.cpp), because ReadFA evaluates what it reads.

@@ -2,6 +2,8 @@
 // operator shares one precedence level with its siblings and chains are read in
 // loops, so only nesting (groups, "¬", argument lists) recurses.
 #include "uDParser.h"
+#include "uLargeStack.h"
+#include "uOutputFormat.h"
 
 #include <algorithm>
 #include <string>
@@ -32,10 +34,9 @@ constexpr TFunctionName PlusName{"Plus"}, MinusName{"Minus"}, EqualName{"Equal"}
     LessOrEqualName{"LessOrEqual"}, GreaterName{"Greater"}, GreaterOrEqualName{"GreaterOrEqual"},
     MulName{"Mul"}, DivName{"Div"}, PowerName{"Power"}, FactName{"fact"}, NotName{"not"};
 
-std::u16string DecimalText(int32_t Value) {
-    std::string Digits = std::to_string(Value);
-    return {Digits.begin(), Digits.end()};
-}
+// A text this short cannot nest deeply enough to exhaust an ordinary thread's stack.
+constexpr std::size_t OrdinaryStackTextLength = 2048;
+constexpr std::size_t ParserStackSize = std::size_t{1} << 30;
 
 } // namespace
 
@@ -60,6 +61,18 @@ bool TDParser::EnterNesting() {
     }
     ++FNesting;
     return true;
+}
+
+std::u16string NestingTooDeepText() {
+    return u"Expression nested more than " + IntegerToText(MaxNestingDepth, ofIO) + u" levels deep";
+}
+
+PNode TDParser::ReadExpression() {
+    if (FBufferSize <= OrdinaryStackTextLength)
+        return NodeE(nullptr);
+    PNode Root = nullptr;
+    RunWithLargeStack(ParserStackSize, [&] { Root = NodeE(nullptr); });
+    return Root;
 }
 
 // expression ::= [expression] ('+' | '-' | '<' ['='] | '>' ['='] | '=') term | term
@@ -246,6 +259,6 @@ PNode TDParser::NodeCall() {
         LeaveNesting();
     }
     if (!FunctionKnown(Name, Node->ArgCount))
-        Report(mcParameterCount, {DecimalText(Node->ArgCount)});
+        Report(mcParameterCount, {IntegerToText(Node->ArgCount, ofIO)});
     return Node;
 }

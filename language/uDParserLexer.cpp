@@ -157,11 +157,6 @@ bool IsOneUnit(const std::u16string& Text, char16_t C) {
     return Text.size() == 1 && Text[0] == C;
 }
 
-std::u16string DecimalText(uint32_t Value) {
-    const std::string Digits = std::to_string(Value);
-    return {Digits.begin(), Digits.end()};
-}
-
 } // namespace
 
 std::u16string_view MessageTemplate(int Code) {
@@ -189,7 +184,7 @@ TDParser::~TDParser() {
     }
     // A line comment may end with the text; only strings and block comments stay open.
     if (FCommentMark == maString || FCommentMark == maGlobalP || FCommentMark == maGlobalA) {
-        AddMes(mcCommentNotClosed, {DecimalText(FMarkLine + 1)});
+        AddMes(mcCommentNotClosed, {IntegerToText(int64_t{FMarkLine} + 1, ofIO)});
     }
 }
 
