@@ -110,17 +110,6 @@ bool SplitIODate(std::u16string_view Line, int64_t& Year, int64_t& Month, int64_
     return false;
 }
 
-// The user's regional formats come from the environment's locale without touching the
-// process-wide one; a locale that cannot be loaded leaves the POSIX formats.
-locale_t RegionalLocale() {
-    static const locale_t Locale = [] {
-        locale_t Loaded = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
-        return Loaded != nullptr ? Loaded
-                                 : newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    }();
-    return Locale;
-}
-
 const char* SkipBlanks(const char* Text) {
     while (*Text == ' ' || *Text == '\t') {
         ++Text;

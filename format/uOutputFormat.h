@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <locale.h>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ const TRegionalSettings& RegionalSettings();
 void SetRegionalSettings(const TRegionalSettings& Settings);
 // Reads the environment's locale (LC_ALL, LC_NUMERIC, LANG) into RegionalSettings.
 void LoadRegionalSettings();
+// The environment's locale for the regional date and time formats, made on first use
+// (the POSIX locale when it cannot be loaded); the process-wide locale is left alone.
+locale_t RegionalLocale();
 
 // Module settings obeyed by every integer conversion; whoever changes one puts it back.
 extern uint8_t NumericBase;

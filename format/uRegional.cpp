@@ -115,6 +115,18 @@ TRegionalSettings ReadLocaleSettings() {
     return Settings;
 }
 
+} // namespace
+
+locale_t RegionalLocale() {
+    static const locale_t Locale = [] {
+        const locale_t Loaded = newlocale(LC_ALL_MASK, "", locale_t{});
+        return Loaded != locale_t{} ? Loaded : newlocale(LC_ALL_MASK, "C", locale_t{});
+    }();
+    return Locale;
+}
+
+namespace {
+
 TRegionalSettings& Storage() {
     static TRegionalSettings Settings = ReadLocaleSettings();
     return Settings;

@@ -165,25 +165,13 @@ std::string WithoutZone(std::string_view Pattern) {
 // is left alone.
 class TPlatformDateFormats {
 public:
-    TPlatformDateFormats() {
-        FLocale = newlocale(LC_ALL_MASK, "", locale_t{});
-        if (FLocale == locale_t{}) {
-            FLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-        }
+    TPlatformDateFormats() : FLocale(RegionalLocale()) {
         if (FLocale != locale_t{}) {
             ShortDate = WithoutZone(nl_langinfo_l(D_FMT, FLocale));
             LongTime = WithoutZone(nl_langinfo_l(T_FMT, FLocale));
             DateTime = WithoutZone(nl_langinfo_l(D_T_FMT, FLocale));
         }
     }
-    ~TPlatformDateFormats() {
-        if (FLocale != locale_t{}) {
-            freelocale(FLocale);
-        }
-    }
-    TPlatformDateFormats(const TPlatformDateFormats&) = delete;
-    TPlatformDateFormats& operator=(const TPlatformDateFormats&) = delete;
-
     locale_t Locale() const { return FLocale; }
 
     std::string ShortDate, LongTime, DateTime;
