@@ -1,6 +1,8 @@
 // Parse-and-evaluate speed of the driver on flat chains and on deep nesting.
 #include "uCalc.h"
+#include "uDParser.h"
 #include "uDriver.h"
+#include "uEvaluate.h"
 #include "uNamespace.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +69,53 @@ BENCHMARK(BM_CalculateNested)
     ->Arg(100'000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The three phases of one megabyte apart: reading the tree, evaluating it, freeing it.
+PNode ReadTree(const std::u16string& Text) {
+    TDParser Parser(Text);
+    Parser.FunctionExists = FunctionExists;
+    Parser.DecimalSep = u".";
+    Parser.ThousandSep = u",";
+    Parser.ReadInput();
+    return Parser.ReadExpression();
+}
+
+void BM_PhaseParse(benchmark::State& State) {
+    RegisterFunctions();
+    const std::u16string Text = FlatExpression(500'000);
+    for (auto _ : State) {
+        PNode Tree = ReadTree(Text);
+        State.PauseTiming();
+        FreeTree(Tree);
+        State.ResumeTiming();
+    }
+    State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Text.size()));
+}
+BENCHMARK(BM_PhaseParse)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PhaseEvaluate(benchmark::State& State) {
+    RegisterFunctions();
+    const std::u16string Text = FlatExpression(500'000);
+    PNode Tree = ReadTree(Text);
+    for (auto _ : State)
+        benchmark::DoNotOptimize(EvaluateTree(Tree));
+    FreeTree(Tree);
+    State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Text.size()));
+}
+BENCHMARK(BM_PhaseEvaluate)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PhaseFree(benchmark::State& State) {
+    RegisterFunctions();
+    const std::u16string Text = FlatExpression(500'000);
+    for (auto _ : State) {
+        State.PauseTiming();
+        PNode Tree = ReadTree(Text);
+        State.ResumeTiming();
+        FreeTree(Tree);
+    }
+    State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Text.size()));
+}
+BENCHMARK(BM_PhaseFree)->Iterations(30)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_VectorToText(benchmark::State& State) {
     const TOutput Console{otNumber, 10, diSD, nlEnglish, 0, ofIO};

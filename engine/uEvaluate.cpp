@@ -47,22 +47,153 @@ private:
     }
 };
 
-} // namespace
+// The values of one evaluation: when a node's function is called, its arguments'
+// values lie on top of the stack, first to last.
+class TValueStack {
+public:
+    void PushNumber(long double Value) { FValues.emplace_back().push_back(Value); }
+    void PushEmpty() { FValues.emplace_back(); }
+    std::size_t Size() const { return FValues.size(); }
+    void InsertEmpty(std::size_t Position) {
+        FValues.insert(FValues.begin() + static_cast<std::ptrdiff_t>(Position), TVector());
+    }
 
-// Post-order walk with explicit stacks: a node's arguments are evaluated first to
-// last onto the value stack, then its function replaces them with its result.
-// Number leaves go straight to the value stack without a frame of their own.
-TVector EvaluateTree(const TNode* Node) {
-    if (Node == nullptr)
-        return {};
-    ClearFloatFlags();
+    // Replaces the node's arguments with the value of its function.
+    void Apply(const TNode& Node) {
+        const auto First = FValues.end() - Node.ArgCount;
+        const TFunction* Function = FFunctions.Find(Node);
+        TVector Result =
+            Function != nullptr
+                ? CallFunction(*Function, std::span<const TVector>(First, FValues.end()))
+                : TVector();
+        CheckFloatFlags();
+        if (First == FValues.end()) {
+            FValues.push_back(std::move(Result));
+        } else {
+            *First = std::move(Result);
+            FValues.erase(First + 1, FValues.end());
+        }
+    }
+
+    TVector Result() { return std::move(FValues.back()); }
+
+private:
+    std::vector<TVector> FValues;
+    TFunctionCache FFunctions;
+};
+
+// Walks Root's tree without recursion: Enter(Node, Depth) for every present node before
+// its arguments (Depth 1 for the root), Enter(nullptr, 0) for every absent argument, and
+// Leave(Node) for every inner node after its arguments. Either returns false to stop.
+template <typename TEnter, typename TLeave>
+void WalkTree(const TNode* Root, TEnter&& Enter, TLeave&& Leave) {
     struct TFrame {
         const TNode* Node;
         int32_t NextArg;
     };
     std::vector<TFrame> Frames;
-    std::vector<TVector> Values;
-    TFunctionCache Functions;
+    const TNode* Visit = Root;
+    for (;;) {
+        if (!Enter(Visit, Visit == nullptr ? 0 : Frames.size() + 1))
+            return;
+        if (Visit != nullptr && !Visit->Operation.IsNumber()) {
+            Frames.push_back({Visit, 0});
+            PrefetchChain(Visit);
+        }
+        for (;;) {
+            if (Frames.empty())
+                return;
+            TFrame& Frame = Frames.back();
+            if (Frame.NextArg < Frame.Node->ArgCount) {
+                Visit = Frame.Node->Args()[Frame.NextArg++];
+                break;
+            }
+            const TNode* Done = Frame.Node;
+            Frames.pop_back();
+            if (!Leave(*Done))
+                return;
+        }
+    }
+}
+
+TVector EvaluateByWalk(const TNode* Root, std::size_t& Deepest) {
+    TValueStack Values;
+    WalkTree(
+        Root,
+        [&](const TNode* Node, std::size_t Depth) {
+            Deepest = std::max(Deepest, Depth);
+            if (Node == nullptr)
+                Values.PushEmpty();
+            else if (Node->Operation.IsNumber())
+                Values.PushNumber(Node->Num);
+            return true;
+        },
+        [&](const TNode& Node) {
+            Values.Apply(Node);
+            return true;
+        });
+    return Values.Result();
+}
+
+// How deep a walk from the root gets until it has finished Last: the depth that an
+// evaluation failing at Last reached.
+std::size_t DepthReached(const TNode* Root, const TNode* Last) {
+    std::size_t Deepest = 0;
+    WalkTree(
+        Root,
+        [&](const TNode* Node, std::size_t Depth) {
+            Deepest = std::max(Deepest, Depth);
+            return Node == nullptr || Node != Last || !Node->Operation.IsNumber();
+        },
+        [&](const TNode& Node) { return &Node != Last; });
+    return Deepest;
+}
+
+// One pass through the node store, which holds the tree in post-order. False when
+// the tree is not all the store holds.
+bool EvaluateBySweep(const TNode* Root, std::size_t& Deepest, TVector& Result) {
+    const TSoleTree Tree = SoleTree(Root);
+    if (Tree.Blocks.empty())
+        return false;
+    TValueStack Values;
+    const TNode* Current = nullptr;
+    try {
+        VisitNodes(Tree.Blocks, [&](const TNode* Node) {
+            Current = Node;
+            if (Node->Operation.IsNumber()) {
+                Values.PushNumber(Node->Num);
+                return;
+            }
+            // An absent argument has no value on the stack: an empty one goes in its place.
+            const PNode* Args = Node->Args();
+            const auto Count = static_cast<std::size_t>(Node->ArgCount);
+            const PNode* Absent = std::find(Args, Args + Count, nullptr);
+            if (Absent != Args + Count) {
+                const std::size_t First =
+                    Values.Size() -
+                    static_cast<std::size_t>(std::count_if(
+                        Args, Args + Count, [](PNode Arg) { return Arg != nullptr; }));
+                for (std::size_t I = 0; I < Count; ++I)
+                    if (Args[I] == nullptr)
+                        Values.InsertEmpty(First + I);
+            }
+            Values.Apply(*Node);
+        });
+    } catch (...) {
+        Deepest = DepthReached(Root, Current);
+        throw;
+    }
+    Deepest = Tree.Depth;
+    Result = Values.Result();
+    return true;
+}
+
+} // namespace
+
+TVector EvaluateTree(const TNode* Node) {
+    if (Node == nullptr)
+        return {};
+    ClearFloatFlags();
     // TreeDepth also records how deep a failed evaluation got.
     std::size_t Deepest = 0;
     struct TDepthRecord {
@@ -72,44 +203,10 @@ TVector EvaluateTree(const TNode* Node) {
                 std::clamp<std::size_t>(Deepest, TreeDepth, std::numeric_limits<int32_t>::max()));
         }
     } Record{Deepest};
-
-    // The node to visit next: the root, then each argument in turn.
-    const TNode* Visit = Node;
-    bool Visiting = true;
-    for (;;) {
-        if (Visiting) {
-            Visiting = false;
-            Deepest = std::max(Deepest, Frames.size() + 1);
-            if (Visit == nullptr)
-                Values.emplace_back();
-            else if (Visit->Operation.IsNumber())
-                Values.emplace_back().push_back(Visit->Num);
-            else {
-                Frames.push_back({Visit, 0});
-                PrefetchChain(Visit);
-            }
-        }
-        if (Frames.empty())
-            break;
-        TFrame& Frame = Frames.back();
-        const TNode* Current = Frame.Node;
-        if (Frame.NextArg < Current->ArgCount) {
-            Visit = Current->Args()[Frame.NextArg++];
-            Visiting = true;
-            continue;
-        }
-        auto First = Values.end() - Current->ArgCount;
-        const TFunction* Function = Functions.Find(*Current);
-        TVector Result =
-            Function != nullptr
-                ? CallFunction(*Function, std::span<const TVector>(First, Values.end()))
-                : TVector();
-        CheckFloatFlags();
-        Values.erase(First, Values.end());
-        Values.push_back(std::move(Result));
-        Frames.pop_back();
-    }
-    return std::move(Values.back());
+    TVector Result;
+    if (!EvaluateBySweep(Node, Deepest, Result))
+        Result = EvaluateByWalk(Node, Deepest);
+    return Result;
 }
 
 TVector EvaluateCurrentTree() {

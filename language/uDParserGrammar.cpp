@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,10 +112,8 @@ PNode TDParser::NodeE(PNode Left) {
             }
             return Left;
         }
-        PNode Node = NewNode(*Name, 2);
-        Node->Args()[0] = Left;
-        Node->Args()[1] = NodeTerm();
-        Left = Node;
+        PNode Right = NodeTerm();
+        Left = NewNode(*Name, {Left, Right});
     }
 }
 
@@ -122,19 +121,18 @@ PNode TDParser::NodeE(PNode Left) {
 PNode TDParser::NodeTerm() {
     PNode Left = NodePower();
     for (;;) {
-        PNode Node;
+        TFunctionName Name;
         if (InputType == itMul)
-            Node = NewNode(MulName, 2);
+            Name = MulName;
         else if (InputType == itDiv)
-            Node = NewNode(DivName, 2);
+            Name = DivName;
         else if (InputType == itIdent && FunctionKnown(Id, 2))
-            Node = NewNode(Id, 2); // "7 mod 3"
+            Name.Assign(Id); // "7 mod 3"
         else
             return Left;
-        Node->Args()[0] = Left;
         ReadInput();
-        Node->Args()[1] = NodePower();
-        Left = Node;
+        PNode Right = NodePower();
+        Left = NewNode(Name, {Left, Right});
     }
 }
 
@@ -143,11 +141,9 @@ PNode TDParser::NodePower() {
     PNode Left = NodeFactor();
     if (InputType != itPower && InputType != itPower2)
         return Left;
-    PNode Node = NewNode(PowerName, 2);
-    Node->Args()[0] = Left;
     ReadInput();
-    Node->Args()[1] = NodeFactor();
-    return Node;
+    PNode Right = NodeFactor();
+    return NewNode(PowerName, {Left, Right});
 }
 
 // factor ::= (call | 'NIL' | number | group | '¬' factor) ['!']
@@ -188,8 +184,7 @@ PNode TDParser::NodeFactor() {
 PNode TDParser::NodeFactorial(PNode Operand) {
     if (InputType != itExclamation)
         return Operand;
-    PNode Node = NewNode(FactName, 1);
-    Node->Args()[0] = Operand;
+    PNode Node = NewNode(FactName, {Operand});
     ReadInput();
     return Node;
 }
@@ -216,21 +211,28 @@ PNode TDParser::NodeGroup() {
 PNode TDParser::NodeNot() {
     if (!EnterNesting())
         return nullptr;
-    PNode Node = NewNode(NotName, 1);
     ReadInput();
-    Node->Args()[0] = NodeFactor();
+    PNode Operand = NodeFactor();
     LeaveNesting();
-    return Node;
+    return NewNode(NotName, {Operand});
 }
 
 // call ::= name [('(' | '[' | '{') {expression | ',' | ';'} (')' | ']' | '}')]
+// The node is made once its arguments are read, so that it follows them in memory.
 PNode TDParser::NodeCall() {
-    std::u16string Name = Id;
-    PNode Node = NewNode(Name, 0);
+    TFunctionName Name;
+    Name.Assign(Id);
+    const std::u16string FullName = Id;
+    std::vector<PNode> Args;
+    // Each slot counts as a node of its own.
+    const auto MakeCall = [&] {
+        NodeCount += static_cast<int32_t>(Args.size());
+        return NewNode(Name, Args);
+    };
     ReadInput();
     if (IsOpening(InputType)) {
         if (!EnterNesting())
-            return Node;
+            return MakeCall();
         MaxBracketDepth = std::max(MaxBracketDepth, ++FBracketDepth);
         ReadInput();
         bool Closed = false;
@@ -241,14 +243,13 @@ PNode TDParser::NodeCall() {
                 Report(mcExpected, {u"')', ',' or expression", Id});
                 --FBracketDepth;
                 LeaveNesting();
-                return Node;
+                return MakeCall();
             } else if (IsClosing(InputType)) {
                 ReadInput();
                 Closed = true;
             } else {
-                Node = AddArgSlot(Node);
                 PNode Argument = NodeE(nullptr);
-                Node->Args()[Node->ArgCount - 1] = Argument;
+                Args.push_back(Argument);
                 if (Argument == nullptr) {
                     Report(mcExpressionExpected, {Id});
                     ReadInput();
@@ -258,7 +259,8 @@ PNode TDParser::NodeCall() {
         --FBracketDepth;
         LeaveNesting();
     }
-    if (!FunctionKnown(Name, Node->ArgCount))
-        Report(mcParameterCount, {IntegerToText(Node->ArgCount, ofIO)});
-    return Node;
+    const auto ArgCount = static_cast<int32_t>(Args.size());
+    if (!FunctionKnown(FullName, ArgCount))
+        Report(mcParameterCount, {IntegerToText(ArgCount, ofIO)});
+    return MakeCall();
 }

@@ -1,11 +1,9 @@
 #include "uTree.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -16,98 +14,135 @@ int32_t MaxBracketDepth = 0;
 
 namespace {
 
-// The argument slots start right after ArgCount, so an inner node needs no room for Num.
-constexpr std::size_t ArgsOffset = offsetof(TNode, ArgCount) + sizeof(PNode);
-
-// Slots grow in powers of two, so a call with n arguments costs O(n), not O(n²).
-std::size_t SlotCapacity(int32_t ArgCount) {
-    auto Count = static_cast<std::size_t>(ArgCount);
-    return Count <= 2 ? Count : std::bit_ceil(Count);
-}
-
-std::size_t InnerNodeSize(int32_t ArgCount) {
-    return std::max(sizeof(TNode), ArgsOffset + sizeof(PNode) * SlotCapacity(ArgCount));
-}
-
-// Nodes come from 64 KiB blocks with one free list per size: a large expression
-// allocates millions of small nodes, which malloc serves several times slower and
-// with a header per node. When the last node goes, the blocks go back to the system.
-class TNodePool {
+// Nodes come from 64 KiB blocks, one after another, with one free list per small size:
+// a large expression makes millions of small nodes, which malloc serves several times
+// slower and with a header per node. When the last node goes, the blocks go back to
+// the system and the store starts afresh.
+//
+// While nodes are only made, never released, the store also keeps the roots of the
+// trees made so far. As long as every new node takes the latest roots as its
+// arguments, the memory of a store that holds a single root is that tree in
+// post-order; such a tree is evaluated by one pass through memory and freed by
+// dropping the blocks.
+class TNodeStore {
 public:
-    void* Allocate(std::size_t Size) {
-        Size = RoundUp(Size);
-        void* Memory;
-        if (Size > MaxPooledSize) {
-            Memory = std::malloc(Size);
-            if (Memory == nullptr)
-                throw std::bad_alloc();
-        } else if (void*& Free = FFree[Size / Granularity]; Free != nullptr) {
-            Memory = Free;
-            Free = *static_cast<void**>(Free);
-        } else {
-            if (static_cast<std::size_t>(FEnd - FNext) < Size)
-                NewBlock();
-            Memory = FNext;
-            FNext += Size;
-        }
+    PNode Make(std::size_t Size, std::span<const PNode> Args) {
+        auto* Node = static_cast<PNode>(Allocate(Size));
+        if (FInOrder)
+            TakeRoots(Node, Args);
         ++FLive;
-        return Memory;
+        return Node;
     }
 
-    void Release(void* Memory, std::size_t Size) {
-        Size = RoundUp(Size);
-        if (Size > MaxPooledSize) {
-            std::free(Memory);
-        } else {
+    void Release(PNode Node) {
+        LeaveOrder();
+        const std::size_t Size = NodeStride(Node);
+        if (Size <= MaxListedSize) {
             void*& Free = FFree[Size / Granularity];
-            *static_cast<void**>(Memory) = Free;
-            Free = Memory;
+            *reinterpret_cast<void**>(Node) = Free;
+            Free = Node;
         }
+        // Larger nodes keep their room until the store empties.
         if (--FLive == 0)
-            ReleaseBlocks();
+            ReleaseAll();
+    }
+
+    TSoleTree SoleTree(const TNode* Root) {
+        if (Root == nullptr || !FInOrder || FRoots.size() != 1 || FRoots[0].Node != Root)
+            return {};
+        FBlocks.back().End = FNext;
+        return {FBlocks, FRoots[0].Depth};
+    }
+
+    void ReleaseAll() {
+        for (const TNodeBlock& Block : FBlocks)
+            std::free(const_cast<char*>(Block.Begin));
+        FBlocks.clear();
+        FNext = FLimit = nullptr;
+        std::fill(std::begin(FFree), std::end(FFree), nullptr);
+        FRoots.clear();
+        FInOrder = true;
+        FLive = 0;
     }
 
 private:
     static constexpr std::size_t Granularity = alignof(long double);
-    static constexpr std::size_t MaxPooledSize = 128;
+    static constexpr std::size_t MaxListedSize = 128;
     static constexpr std::size_t BlockSize = 64 * 1024;
 
-    std::vector<void*> FBlocks;
+    std::vector<TNodeBlock> FBlocks;
     char* FNext = nullptr;
-    char* FEnd = nullptr;
-    void* FFree[MaxPooledSize / Granularity + 1] = {};
+    char* FLimit = nullptr;
+    void* FFree[MaxListedSize / Granularity + 1] = {};
     std::size_t FLive = 0;
+    struct TRoot {
+        const TNode* Node;
+        std::size_t Depth;
+    };
+    std::vector<TRoot> FRoots;
+    bool FInOrder = true;
 
-    static std::size_t RoundUp(std::size_t Size) {
-        return (Size + Granularity - 1) / Granularity * Granularity;
+    void* Allocate(std::size_t Size) {
+        if (Size <= MaxListedSize) {
+            if (void*& Free = FFree[Size / Granularity]; Free != nullptr) {
+                void* Memory = Free;
+                Free = *static_cast<void**>(Free);
+                return Memory;
+            }
+        }
+        if (static_cast<std::size_t>(FLimit - FNext) < Size)
+            NewBlock(std::max(Size, BlockSize));
+        void* Memory = FNext;
+        FNext += Size;
+        return Memory;
     }
 
-    void NewBlock() {
+    void NewBlock(std::size_t Size) {
         FBlocks.reserve(FBlocks.size() + 1);
-        FNext = static_cast<char*>(std::aligned_alloc(Granularity, BlockSize));
-        if (FNext == nullptr)
+        auto* Block = static_cast<char*>(std::aligned_alloc(Granularity, Size));
+        if (Block == nullptr)
             throw std::bad_alloc();
-        FBlocks.push_back(FNext);
-        FEnd = FNext + BlockSize;
+        if (!FBlocks.empty())
+            FBlocks.back().End = FNext;
+        FBlocks.push_back({Block, Block});
+        FNext = Block;
+        FLimit = Block + Size;
     }
 
-    void ReleaseBlocks() {
-        for (void* Block : FBlocks)
-            std::free(Block);
-        FBlocks.clear();
-        FNext = FEnd = nullptr;
-        std::fill(std::begin(FFree), std::end(FFree), nullptr);
+    // The present arguments must be the latest roots, in order; Node takes their place.
+    void TakeRoots(const TNode* Node, std::span<const PNode> Args) {
+        const auto Present = static_cast<std::size_t>(
+            std::count_if(Args.begin(), Args.end(), [](PNode Arg) { return Arg != nullptr; }));
+        if (Present > FRoots.size()) {
+            LeaveOrder();
+            return;
+        }
+        const auto First = FRoots.end() - static_cast<std::ptrdiff_t>(Present);
+        auto Root = First;
+        std::size_t Deepest = 0;
+        for (PNode Arg : Args)
+            if (Arg != nullptr) {
+                if (Arg != Root->Node) {
+                    LeaveOrder();
+                    return;
+                }
+                Deepest = std::max(Deepest, Root++->Depth);
+            }
+        FRoots.erase(First, FRoots.end());
+        FRoots.push_back({Node, Deepest + 1});
+    }
+
+    void LeaveOrder() {
+        FInOrder = false;
+        FRoots.clear();
+        FRoots.shrink_to_fit();
     }
 };
 
-TNodePool NodePool;
+TNodeStore Store;
 
-std::size_t NodeSize(const TNode* Node) {
-    return Node->Operation.IsNumber() ? sizeof(TNode) : InnerNodeSize(Node->ArgCount);
-}
-
-PNode Allocate(std::size_t Size) {
-    auto* Node = static_cast<PNode>(NodePool.Allocate(Size));
+PNode MakeNode(std::size_t Size, std::span<const PNode> Args) {
+    PNode Node = Store.Make(Size, Args);
     ++NodeCount;
     return Node;
 }
@@ -122,53 +157,34 @@ void TFunctionName::Assign(std::u16string_view Name) {
         Text[I] = static_cast<char>(Name[I]);
 }
 
-PNode* TNode::Args() {
-    return reinterpret_cast<PNode*>(reinterpret_cast<char*>(this) + ArgsOffset);
-}
-
-PNode const* TNode::Args() const {
-    return reinterpret_cast<PNode const*>(reinterpret_cast<const char*>(this) + ArgsOffset);
-}
-
 PNode NewNumberNode(long double Value) {
     static constexpr TFunctionName Number{"Number"};
-    PNode Node = Allocate(sizeof(TNode));
+    PNode Node = MakeNode(sizeof(TNode), {});
     Node->Operation = Number;
     Node->Num = Value;
     return Node;
 }
 
-PNode NewNode(const TFunctionName& Operation, int32_t ArgCount) {
-    PNode Node = Allocate(InnerNodeSize(ArgCount));
+PNode NewNode(const TFunctionName& Operation, std::span<const PNode> Args) {
+    assert(!Operation.IsNumber());
+    PNode Node = MakeNode(InnerNodeStride(Args.size()), Args);
     Node->Operation = Operation;
-    Node->ArgCount = ArgCount;
-    std::fill_n(Node->Args(), ArgCount, nullptr);
+    Node->ArgCount = static_cast<int32_t>(Args.size());
+    std::copy(Args.begin(), Args.end(), Node->Args());
     return Node;
 }
 
-PNode NewNode(std::u16string_view Operation, int32_t ArgCount) {
-    TFunctionName Name;
-    Name.Assign(Operation);
-    return NewNode(Name, ArgCount);
-}
-
-PNode AddArgSlot(PNode Node) {
-    assert(!Node->Operation.IsNumber());
-    int32_t Count = Node->ArgCount + 1;
-    PNode Grown = Node;
-    if (SlotCapacity(Count) != SlotCapacity(Node->ArgCount)) {
-        Grown = static_cast<PNode>(NodePool.Allocate(InnerNodeSize(Count)));
-        std::memcpy(static_cast<void*>(Grown), Node, InnerNodeSize(Node->ArgCount));
-        NodePool.Release(Node, InnerNodeSize(Node->ArgCount));
-    }
-    Grown->ArgCount = Count;
-    Grown->Args()[Count - 1] = nullptr;
-    ++NodeCount;
-    return Grown;
+TSoleTree SoleTree(const TNode* Root) {
+    return Store.SoleTree(Root);
 }
 
 // Iterative, so that a chain of ten million operators frees without deep recursion.
 void FreeTree(PNode& Node) {
+    if (!SoleTree(Node).Blocks.empty()) {
+        Store.ReleaseAll();
+        Node = nullptr;
+        return;
+    }
     std::vector<PNode> Pending;
     if (Node != nullptr)
         Pending.push_back(Node);
@@ -181,7 +197,7 @@ void FreeTree(PNode& Node) {
                 if (PNode Child = Current->Args()[I])
                     Pending.push_back(Child);
         }
-        NodePool.Release(Current, NodeSize(Current));
+        Store.Release(Current);
     }
     Node = nullptr;
 }

@@ -3,8 +3,11 @@
 // the tree without recursion, so chains of any length are safe.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <span>
 #include <string_view>
 
 // A function name of at most 15 single-byte characters, NUL-terminated.
@@ -30,12 +33,61 @@ struct TNode {
     PNode const* Args() const;
 };
 
-// Node allocation; every node is freed with FreeTree.
+// Past ArgCount, at the next multiple of a pointer's size.
+inline constexpr std::size_t NodeArgsOffset = offsetof(TNode, ArgCount) + sizeof(PNode);
+
+inline PNode* TNode::Args() {
+    return reinterpret_cast<PNode*>(reinterpret_cast<char*>(this) + NodeArgsOffset);
+}
+
+inline PNode const* TNode::Args() const {
+    return reinterpret_cast<PNode const*>(reinterpret_cast<const char*>(this) + NodeArgsOffset);
+}
+
+// Node allocation; every node is freed with FreeTree. A node is made after its
+// arguments, each of which must be a tree that no other node holds.
 PNode NewNumberNode(long double Value);
-PNode NewNode(const TFunctionName& Operation, int32_t ArgCount);
-PNode NewNode(std::u16string_view Operation, int32_t ArgCount);
-// Adds one empty argument slot; the node may move.
-PNode AddArgSlot(PNode Node);
+PNode NewNode(const TFunctionName& Operation, std::span<const PNode> Args);
+inline PNode NewNode(const TFunctionName& Operation, std::initializer_list<PNode> Args) {
+    return NewNode(Operation, std::span<const PNode>(Args.begin(), Args.size()));
+}
+
+// The room a node takes in the node store, a multiple of the alignment of Num. The
+// argument slots start right after ArgCount, so an inner node needs no room for Num.
+constexpr std::size_t InnerNodeStride(std::size_t ArgCount) {
+    constexpr std::size_t Alignment = alignof(long double);
+    const std::size_t Size = NodeArgsOffset + sizeof(PNode) * ArgCount;
+    return Size <= sizeof(TNode) ? sizeof(TNode) : (Size + Alignment - 1) / Alignment * Alignment;
+}
+inline std::size_t NodeStride(const TNode* Node) {
+    return Node->Operation.IsNumber() ? sizeof(TNode)
+                                      : InnerNodeStride(static_cast<std::size_t>(Node->ArgCount));
+}
+
+// Root's tree when it is all that the node store holds: the stretches of memory that
+// hold its nodes in the order they were made, and the number of its levels. Since
+// every node is made after its arguments, that order is a post-order walk of the
+// tree, and a walk straight through memory needs no pointer chasing.
+struct TNodeBlock {
+    const char* Begin;
+    const char* End;
+};
+struct TSoleTree {
+    std::span<const TNodeBlock> Blocks; // empty when other nodes share the store
+    std::size_t Depth = 0;
+};
+TSoleTree SoleTree(const TNode* Root);
+
+// Visits the nodes of a sole tree in post-order.
+template <typename TVisit>
+void VisitNodes(std::span<const TNodeBlock> Blocks, TVisit&& Visit) {
+    for (const TNodeBlock& Block : Blocks)
+        for (const char* At = Block.Begin; At < Block.End;) {
+            const auto* Node = reinterpret_cast<const TNode*>(At);
+            At += NodeStride(Node);
+            Visit(Node);
+        }
+}
 
 // The nodes of an operator chain are allocated one after another, and walks go from a
 // chain's last node down to its first: fetching the memory just below a node early

@@ -22,6 +22,11 @@ protected:
     }
 
     static TVector Run(std::u16string_view Input) {
+        Parse(Input);
+        return EvaluateCurrentTree();
+    }
+
+    static void Parse(std::u16string_view Input) {
         {
             TDParser Parser(Input);
             Parser.FunctionExists = FunctionExists;
@@ -31,7 +36,6 @@ protected:
             FreeCurrentTree();
             CurrentTree = Parser.NodeE(nullptr);
         }
-        return EvaluateCurrentTree();
     }
 };
 
@@ -125,6 +129,55 @@ TEST_F(Evaluate, HandlesChainsAndNestingOfAnyDepth) {
     // A right-leaning tree: every level keeps a value waiting.
     std::u16string Negations(2000, u'\u00AC');
     EXPECT_EQ(Run(Negations + u"5"), TVector{5});
+}
+
+// A tree that is all the node store holds is evaluated by one pass through memory;
+// with another node alive it is walked. Both give the same value, error and depth.
+TEST_F(Evaluate, GivesTheSameOutcomeWithOtherNodesAlive) {
+    const std::u16string_view Inputs[] = {
+        u"1+2*3",
+        u"-(5)",
+        u"2*-3",
+        u"max(,1;2)",
+        u"sin(1;2)",
+        u"!",
+        u"max(1;;3)*4",
+        u"\u00AC\u00AC5",
+        u"2^-1",
+        u"IfElse(ln(0); 1; 2)",
+        u"1+max(2;ln(0))",
+        u"ln(0)+(1+(2+(3+4)))",
+        u"fact(3)! + 1",
+        u"foo+1",
+        u"(1+(2+(3+4)))*5",
+    };
+    struct TOutcome {
+        TVector Value;
+        std::string Error;
+        int32_t Depth;
+    };
+    const auto Evaluate = [] {
+        TOutcome Outcome;
+        try {
+            Outcome.Value = EvaluateCurrentTree();
+        } catch (const EError& Error) {
+            Outcome.Error = Error.what();
+        }
+        Outcome.Depth = TreeDepth;
+        return Outcome;
+    };
+    for (const std::u16string_view Input : Inputs) {
+        SCOPED_TRACE(Utf16ToUtf8(Input));
+        Parse(Input);
+        const TOutcome Alone = Evaluate();
+        Parse(Input);
+        PNode Other = NewNumberNode(1);
+        const TOutcome Shared = Evaluate();
+        FreeTree(Other);
+        EXPECT_EQ(Alone.Value, Shared.Value);
+        EXPECT_EQ(Alone.Error, Shared.Error);
+        EXPECT_EQ(Alone.Depth, Shared.Depth);
+    }
 }
 
 } // namespace
