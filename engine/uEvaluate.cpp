@@ -48,38 +48,49 @@ private:
 };
 
 // The values of one evaluation: when a node's function is called, its arguments'
-// values lie on top of the stack, first to last.
+// values lie on top of the stack, first to last. Slots above the top stay alive, so
+// that pushing a value reuses one instead of making it anew.
 class TValueStack {
 public:
-    void PushNumber(long double Value) { FValues.emplace_back().push_back(Value); }
-    void PushEmpty() { FValues.emplace_back(); }
-    std::size_t Size() const { return FValues.size(); }
+    void PushNumber(long double Value) { Push().push_back(Value); }
+    void PushEmpty() { Push(); }
+    std::size_t Size() const { return FTop; }
     void InsertEmpty(std::size_t Position) {
-        FValues.insert(FValues.begin() + static_cast<std::ptrdiff_t>(Position), TVector());
+        Push();
+        const auto Begin = FValues.begin();
+        std::rotate(Begin + static_cast<std::ptrdiff_t>(Position),
+                    Begin + static_cast<std::ptrdiff_t>(FTop - 1),
+                    Begin + static_cast<std::ptrdiff_t>(FTop));
     }
 
     // Replaces the node's arguments with the value of its function.
     void Apply(const TNode& Node) {
-        const auto First = FValues.end() - Node.ArgCount;
+        const std::size_t First = FTop - static_cast<std::size_t>(Node.ArgCount);
         const TFunction* Function = FFunctions.Find(Node);
         TVector Result =
             Function != nullptr
-                ? CallFunction(*Function, std::span<const TVector>(First, FValues.end()))
+                ? CallFunction(*Function,
+                               std::span<const TVector>(FValues.data() + First, FTop - First))
                 : TVector();
         CheckFloatFlags();
-        if (First == FValues.end()) {
-            FValues.push_back(std::move(Result));
-        } else {
-            *First = std::move(Result);
-            FValues.erase(First + 1, FValues.end());
-        }
+        FTop = First;
+        Push() = std::move(Result);
     }
 
-    TVector Result() { return std::move(FValues.back()); }
+    TVector Result() { return std::move(FValues[FTop - 1]); }
 
 private:
     std::vector<TVector> FValues;
+    std::size_t FTop = 0;
     TFunctionCache FFunctions;
+
+    TVector& Push() {
+        if (FTop == FValues.size())
+            FValues.emplace_back();
+        TVector& Value = FValues[FTop++];
+        Value.clear();
+        return Value;
+    }
 };
 
 // Walks Root's tree without recursion: Enter(Node, Depth) for every present node before

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int CheckedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 std::atomic<TFloatPolicy> CurrentPolicy{TFloatPolicy::Raise};
 
 } // namespace
@@ -22,14 +20,11 @@ TFloatPolicy FloatPolicy() {
 }
 
 void ClearFloatFlags() {
-    std::feclearexcept(CheckedFlags);
+    std::feclearexcept(CheckedFloatFlags);
 }
 
-void CheckFloatFlags() {
+void ReportFloatFlags(int Raised) {
     if (FloatPolicy() == TFloatPolicy::Mask)
-        return;
-    const int Raised = std::fetestexcept(CheckedFlags);
-    if (Raised == 0)
         return;
     // Cleared before throwing so that the next evaluation starts clean.
     ClearFloatFlags();
