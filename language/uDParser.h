@@ -213,7 +213,11 @@ private:
     // Id := the text from Start to the read position.
     void SetId(std::size_t Start) {
         Id.clear();
-        Id.append(FBuffer + Start, FBufferIndex - Start);
+        // Most tokens are one unit long: pushed, it spares the general copy.
+        if (FBufferIndex - Start == 1)
+            Id.push_back(FBuffer[Start]);
+        else
+            Id.append(FBuffer + Start, FBufferIndex - Start);
     }
     // These return true when the read ends with the token they took.
     bool ReadStep();

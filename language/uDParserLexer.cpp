@@ -377,28 +377,35 @@ void TDParser::ReadNumber() {
     SetId(Start);
 }
 
+// The units after a run of decimal digits that may make more of the number: digits,
+// fraction and time marks, percent, exponent, and the "0x" and "0o" prefixes.
+constexpr std::array<bool, 128> MakeNumberContinuations() {
+    std::array<bool, 128> Continues{};
+    for (char16_t C = u'0'; C <= u'9'; ++C)
+        Continues[C] = true;
+    for (char16_t C : std::u16string_view(u".:%EexXoO"))
+        Continues[C] = true;
+    return Continues;
+}
+constexpr std::array<bool, 128> NumberContinuations = MakeNumberContinuations();
+
 // "42": up to 18 decimal digits that nothing continues (no prefix, separator, colon,
 // percent or exponent), the common case, read without the general digit machinery.
 // The value is exact either way, so both paths give the same number.
 bool TDParser::ReadPlainDecimal() {
     constexpr std::size_t MaxDigits = 18;
     const std::size_t Start = FBufferIndex;
-    const auto IsDigit = [](char16_t C) { return C >= u'0' && C <= u'9'; };
-    if (FBuffer[Start] == u'0') {
-        const char16_t Next = At(Start + 1);
-        if (Next == u'x' || Next == u'X' || Next == u'o' || Next == u'O')
-            return false;
-    }
+    const std::size_t Limit = std::min(FBufferSize, Start + MaxDigits);
     std::size_t End = Start;
     uint64_t Value = 0;
-    while (End < FBufferSize && End - Start < MaxDigits && IsDigit(FBuffer[End]))
+    while (End < Limit && IsDigitUnit(FBuffer[End]))
         Value = Value * 10 + static_cast<uint64_t>(FBuffer[End++] - u'0');
     const char16_t Next = At(End);
     const auto IsSeparator = [Next](const std::u16string& Separator) {
         return !Separator.empty() && (Separator[0] == Next || IsDigitUnit(Separator[0]));
     };
-    if (End == Start || IsDigit(Next) || Next == u'.' || Next == u':' || Next == u'%' ||
-        Next == u'E' || Next == u'e' || IsSeparator(DecimalSep) || IsSeparator(ThousandSep) ||
+    if (End == Start || (Next < NumberContinuations.size() && NumberContinuations[Next]) ||
+        IsSeparator(DecimalSep) || IsSeparator(ThousandSep) ||
         (Next == u' ' && IsOneUnit(ThousandSep, u'\u00A0')))
         return false;
     FBufferIndex = End;

@@ -83,7 +83,8 @@ private:
     bool FInOrder = true;
 
     void* Allocate(std::size_t Size) {
-        if (Size <= MaxListedSize) {
+        // Free lists fill only once nodes are released, which ends the order.
+        if (!FInOrder && Size <= MaxListedSize) {
             if (void*& Free = FFree[Size / Granularity]; Free != nullptr) {
                 void* Memory = Free;
                 Free = *static_cast<void**>(Free);
@@ -111,24 +112,17 @@ private:
 
     // The present arguments must be the latest roots, in order; Node takes their place.
     void TakeRoots(const TNode* Node, std::span<const PNode> Args) {
-        const auto Present = static_cast<std::size_t>(
-            std::count_if(Args.begin(), Args.end(), [](PNode Arg) { return Arg != nullptr; }));
-        if (Present > FRoots.size()) {
-            LeaveOrder();
-            return;
-        }
-        const auto First = FRoots.end() - static_cast<std::ptrdiff_t>(Present);
-        auto Root = First;
         std::size_t Deepest = 0;
-        for (PNode Arg : Args)
-            if (Arg != nullptr) {
-                if (Arg != Root->Node) {
-                    LeaveOrder();
-                    return;
-                }
-                Deepest = std::max(Deepest, Root++->Depth);
+        for (auto Arg = Args.rbegin(); Arg != Args.rend(); ++Arg) {
+            if (*Arg == nullptr)
+                continue;
+            if (FRoots.empty() || FRoots.back().Node != *Arg) {
+                LeaveOrder();
+                return;
             }
-        FRoots.erase(First, FRoots.end());
+            Deepest = std::max(Deepest, FRoots.back().Depth);
+            FRoots.pop_back();
+        }
         FRoots.push_back({Node, Deepest + 1});
     }
 
@@ -170,7 +164,14 @@ PNode NewNode(const TFunctionName& Operation, std::span<const PNode> Args) {
     PNode Node = MakeNode(InnerNodeStride(Args.size()), Args);
     Node->Operation = Operation;
     Node->ArgCount = static_cast<int32_t>(Args.size());
-    std::copy(Args.begin(), Args.end(), Node->Args());
+    // Most nodes have one or two arguments: copied one by one, they spare a library call.
+    PNode* Slots = Node->Args();
+    if (Args.size() <= 2) {
+        for (std::size_t I = 0; I < Args.size(); ++I)
+            Slots[I] = Args[I];
+    } else {
+        std::copy(Args.begin(), Args.end(), Slots);
+    }
     return Node;
 }
 
