@@ -202,7 +202,7 @@ void TDParser::ReadInput() {
     }
 }
 
-bool TDParser::ReadStep() {
+inline bool TDParser::ReadStep() {
     const char16_t C = FBuffer[FBufferIndex];
     const TCharType Kind = CharType(C, CharTable);
     if (FCommentMark == maNone && Kind == ctBlank) {
@@ -234,7 +234,8 @@ bool TDParser::ReadStep() {
     switch (Kind) {
     case ctNumber:
     case ctNumberPrefix:
-        ReadNumber();
+        if (!ReadPlainDecimal())
+            ReadNumber();
         return true;
     case ctLetter:
     case ctLastLetter:
@@ -322,8 +323,6 @@ bool TDParser::StartsWithAt(std::u16string_view Mark) const {
 
 // number ::= ['#' | '$' | '0o' | '0x' | '0'] digits ['E' digits]
 void TDParser::ReadNumber() {
-    if (ReadPlainDecimal())
-        return;
     const std::size_t Start = FBufferIndex;
     InputType = itInteger;
     int Base = 10;
@@ -392,7 +391,7 @@ constexpr std::array<bool, 128> NumberContinuations = MakeNumberContinuations();
 // "42": up to 18 decimal digits that nothing continues (no prefix, separator, colon,
 // percent or exponent), the common case, read without the general digit machinery.
 // The value is exact either way, so both paths give the same number.
-bool TDParser::ReadPlainDecimal() {
+inline bool TDParser::ReadPlainDecimal() {
     constexpr std::size_t MaxDigits = 18;
     const std::size_t Start = FBufferIndex;
     const std::size_t Limit = std::min(FBufferSize, Start + MaxDigits);
@@ -512,7 +511,7 @@ void TDParser::ReadIdent() {
 }
 
 // False for an illegal character: it is reported and skipped, and the read goes on.
-bool TDParser::ReadSymbol() {
+inline bool TDParser::ReadSymbol() {
     const std::size_t Start = FBufferIndex;
     const char16_t C = FBuffer[FBufferIndex++];
     TInput Kind = C < SymbolKinds.size() ? SymbolKinds[C] : itUnknown;
