@@ -178,12 +178,11 @@ bool EvaluateBySweep(const TNode* Root, std::size_t& Deepest, TVector& Result) {
             // An absent argument has no value on the stack: an empty one goes in its place.
             const PNode* Args = Node->Args();
             const auto Count = static_cast<std::size_t>(Node->ArgCount);
-            const PNode* Absent = std::find(Args, Args + Count, nullptr);
-            if (Absent != Args + Count) {
-                const std::size_t First =
-                    Values.Size() -
-                    static_cast<std::size_t>(std::count_if(
-                        Args, Args + Count, [](PNode Arg) { return Arg != nullptr; }));
+            std::size_t Present = 0;
+            for (std::size_t I = 0; I < Count; ++I)
+                Present += Args[I] != nullptr;
+            if (Present != Count) {
+                const std::size_t First = Values.Size() - Present;
                 for (std::size_t I = 0; I < Count; ++I)
                     if (Args[I] == nullptr)
                         Values.InsertEmpty(First + I);
