@@ -52,6 +52,8 @@ private:
 // that pushing a value reuses one instead of making it anew.
 class TValueStack {
 public:
+    // CheckEach: the float flags are checked after every function.
+    explicit TValueStack(bool CheckEach) : FCheckEach(CheckEach) {}
     void PushNumber(long double Value) { Push().push_back(Value); }
     void PushEmpty() { Push(); }
     std::size_t Size() const { return FTop; }
@@ -72,7 +74,8 @@ public:
                 ? CallFunction(*Function,
                                std::span<const TVector>(FValues.data() + First, FTop - First))
                 : TVector();
-        CheckFloatFlags();
+        if (FCheckEach)
+            CheckFloatFlags();
         FTop = First;
         Push() = std::move(Result);
     }
@@ -83,6 +86,7 @@ private:
     std::vector<TVector> FValues;
     std::size_t FTop = 0;
     TFunctionCache FFunctions;
+    bool FCheckEach;
 
     TVector& Push() {
         if (FTop == FValues.size())
@@ -127,8 +131,8 @@ void WalkTree(const TNode* Root, TEnter&& Enter, TLeave&& Leave) {
     }
 }
 
-TVector EvaluateByWalk(const TNode* Root, std::size_t& Deepest) {
-    TValueStack Values;
+TVector EvaluateByWalk(const TNode* Root, bool CheckEach, std::size_t& Deepest) {
+    TValueStack Values(CheckEach);
     WalkTree(
         Root,
         [&](const TNode* Node, std::size_t Depth) {
@@ -162,11 +166,11 @@ std::size_t DepthReached(const TNode* Root, const TNode* Last) {
 
 // One pass through the node store, which holds the tree in post-order. False when
 // the tree is not all the store holds.
-bool EvaluateBySweep(const TNode* Root, std::size_t& Deepest, TVector& Result) {
+bool EvaluateBySweep(const TNode* Root, bool CheckEach, std::size_t& Deepest, TVector& Result) {
     const TSoleTree Tree = SoleTree(Root);
     if (Tree.Blocks.empty())
         return false;
-    TValueStack Values;
+    TValueStack Values(CheckEach);
     const TNode* Current = nullptr;
     try {
         VisitNodes(Tree.Blocks, [&](const TNode* Node) {
@@ -198,12 +202,18 @@ bool EvaluateBySweep(const TNode* Root, std::size_t& Deepest, TVector& Result) {
     return true;
 }
 
+TVector Evaluate(const TNode* Root, bool CheckEach, std::size_t& Deepest) {
+    TVector Result;
+    if (!EvaluateBySweep(Root, CheckEach, Deepest, Result))
+        Result = EvaluateByWalk(Root, CheckEach, Deepest);
+    return Result;
+}
+
 } // namespace
 
 TVector EvaluateTree(const TNode* Node) {
     if (Node == nullptr)
         return {};
-    ClearFloatFlags();
     // TreeDepth also records how deep a failed evaluation got.
     std::size_t Deepest = 0;
     struct TDepthRecord {
@@ -213,10 +223,21 @@ TVector EvaluateTree(const TNode* Node) {
                 std::clamp<std::size_t>(Deepest, TreeDepth, std::numeric_limits<int32_t>::max()));
         }
     } Record{Deepest};
-    TVector Result;
-    if (!EvaluateBySweep(Node, Deepest, Result))
-        Result = EvaluateByWalk(Node, Deepest);
-    return Result;
+    // Reading the float flags costs about as much as an operation, so they are read once
+    // at the end. Only when one is set does a second pass, checking after every function,
+    // find the one that failed first; the functions are pure, so it computes the same.
+    ClearFloatFlags();
+    try {
+        TVector Result = Evaluate(Node, false, Deepest);
+        if (!FloatErrorPending())
+            return Result;
+    } catch (...) {
+        if (!FloatErrorPending())
+            throw;
+    }
+    ClearFloatFlags();
+    Deepest = 0;
+    return Evaluate(Node, true, Deepest);
 }
 
 TVector EvaluateCurrentTree() {

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr int CheckedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
 std::atomic<TFloatPolicy> CurrentPolicy{TFloatPolicy::Raise};
 
 } // namespace
@@ -20,11 +22,18 @@ TFloatPolicy FloatPolicy() {
 }
 
 void ClearFloatFlags() {
-    std::feclearexcept(CheckedFloatFlags);
+    std::feclearexcept(CheckedFlags);
 }
 
-void ReportFloatFlags(int Raised) {
+bool FloatErrorPending() {
+    return FloatPolicy() == TFloatPolicy::Raise && std::fetestexcept(CheckedFlags) != 0;
+}
+
+void CheckFloatFlags() {
     if (FloatPolicy() == TFloatPolicy::Mask)
+        return;
+    const int Raised = std::fetestexcept(CheckedFlags);
+    if (Raised == 0)
         return;
     // Cleared before throwing so that the next evaluation starts clean.
     ClearFloatFlags();

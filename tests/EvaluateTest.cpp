@@ -112,10 +112,30 @@ TEST_F(Evaluate, RaisesFloatErrorsOnlyUnderTheRaisingPolicy) {
     }
 }
 
+// Later operations would raise other flags, or none; the first error is the one reported.
 TEST_F(Evaluate, StopsAtTheFirstError) {
-    // The second argument would be fine; evaluation must not get there.
-    EXPECT_THROW(Run(u"IfElse(ln(0); 1; 2)"), EError);
-    EXPECT_EQ(TreeDepth, 3);
+    struct ErrorCase {
+        std::u16string_view Input;
+        std::string_view Message;
+        int32_t Depth;
+    };
+    const ErrorCase Cases[] = {
+        {u"IfElse(ln(0); 1; 2)", "Floating point division by zero", 3},
+        {u"ln(0) + sqrt(0-1)", "Floating point division by zero", 3},
+        {u"exp(100000) - exp(100000)", "Floating point overflow", 3},
+        {u"1 + (2 + (3 + sqrt(0-1) / 0))", "Invalid floating point operation", 7},
+    };
+    for (const ErrorCase& Row : Cases) {
+        SCOPED_TRACE(Utf16ToUtf8(Row.Input));
+        FreeCurrentTree();
+        try {
+            Run(Row.Input);
+            ADD_FAILURE() << "no error";
+        } catch (const EError& Error) {
+            EXPECT_EQ(Error.what(), Row.Message);
+        }
+        EXPECT_EQ(TreeDepth, Row.Depth);
+    }
 }
 
 TEST_F(Evaluate, HandlesChainsAndNestingOfAnyDepth) {
