@@ -50,10 +50,12 @@ TVector ParseAndEvaluate(std::u16string_view Text, bool UseRegionalSeparators,
     }
     Parser.ReadInput();
     FreeCurrentTree();
-    CurrentTree = Parser.ReadExpression();
+    // A long text is evaluated while it is read.
+    TFollowingEvaluation Evaluation;
+    CurrentTree = Parser.ReadExpression([&Evaluation] { Evaluation.Follow(); });
     if (Parser.TooDeep())
         throw EError(Utf16ToUtf8(NestingTooDeepText()));
-    return EvaluateTree(CurrentTree);
+    return Evaluation.Result(CurrentTree);
 }
 
 std::optional<std::string> Calculate(std::u16string_view Text, bool UseRegionalSeparators,

@@ -164,6 +164,27 @@ std::size_t DepthReached(const TNode* Root, const TNode* Last) {
     return Deepest;
 }
 
+// One node of a tree visited in post-order: its present arguments' values are on top.
+void EvaluateNode(TValueStack& Values, const TNode& Node) {
+    if (Node.Operation.IsNumber()) {
+        Values.PushNumber(Node.Num);
+        return;
+    }
+    // An absent argument has no value on the stack: an empty one goes in its place.
+    const PNode* Args = Node.Args();
+    const auto Count = static_cast<std::size_t>(Node.ArgCount);
+    std::size_t Present = 0;
+    for (std::size_t I = 0; I < Count; ++I)
+        Present += Args[I] != nullptr;
+    if (Present != Count) {
+        const std::size_t First = Values.Size() - Present;
+        for (std::size_t I = 0; I < Count; ++I)
+            if (Args[I] == nullptr)
+                Values.InsertEmpty(First + I);
+    }
+    Values.Apply(Node);
+}
+
 // One pass through the node store, which holds the tree in post-order. False when
 // the tree is not all the store holds.
 bool EvaluateBySweep(const TNode* Root, bool CheckEach, std::size_t& Deepest, TVector& Result) {
@@ -175,23 +196,7 @@ bool EvaluateBySweep(const TNode* Root, bool CheckEach, std::size_t& Deepest, TV
     try {
         VisitNodes(Tree.Blocks, [&](const TNode* Node) {
             Current = Node;
-            if (Node->Operation.IsNumber()) {
-                Values.PushNumber(Node->Num);
-                return;
-            }
-            // An absent argument has no value on the stack: an empty one goes in its place.
-            const PNode* Args = Node->Args();
-            const auto Count = static_cast<std::size_t>(Node->ArgCount);
-            std::size_t Present = 0;
-            for (std::size_t I = 0; I < Count; ++I)
-                Present += Args[I] != nullptr;
-            if (Present != Count) {
-                const std::size_t First = Values.Size() - Present;
-                for (std::size_t I = 0; I < Count; ++I)
-                    if (Args[I] == nullptr)
-                        Values.InsertEmpty(First + I);
-            }
-            Values.Apply(*Node);
+            EvaluateNode(Values, *Node);
         });
     } catch (...) {
         Deepest = DepthReached(Root, Current);
@@ -209,11 +214,12 @@ TVector Evaluate(const TNode* Root, bool CheckEach, std::size_t& Deepest) {
     return Result;
 }
 
-} // namespace
-
-TVector EvaluateTree(const TNode* Node) {
-    if (Node == nullptr)
-        return {};
+// Reading the float flags costs about as much as an operation, so the first pass
+// reads them once, at the end. Only when one is set does a second pass, checking
+// after every function, find the one that failed first; the functions are pure, so
+// it computes the same.
+template <typename TFirstPass>
+TVector EvaluateInTwoPasses(const TNode* Root, TFirstPass&& FirstPass) {
     // TreeDepth also records how deep a failed evaluation got.
     std::size_t Deepest = 0;
     struct TDepthRecord {
@@ -223,12 +229,8 @@ TVector EvaluateTree(const TNode* Node) {
                 std::clamp<std::size_t>(Deepest, TreeDepth, std::numeric_limits<int32_t>::max()));
         }
     } Record{Deepest};
-    // Reading the float flags costs about as much as an operation, so they are read once
-    // at the end. Only when one is set does a second pass, checking after every function,
-    // find the one that failed first; the functions are pure, so it computes the same.
-    ClearFloatFlags();
     try {
-        TVector Result = Evaluate(Node, false, Deepest);
+        TVector Result = FirstPass(Deepest);
         if (!FloatErrorPending())
             return Result;
     } catch (...) {
@@ -237,9 +239,56 @@ TVector EvaluateTree(const TNode* Node) {
     }
     ClearFloatFlags();
     Deepest = 0;
-    return Evaluate(Node, true, Deepest);
+    return Evaluate(Root, true, Deepest);
+}
+
+} // namespace
+
+TVector EvaluateTree(const TNode* Node) {
+    if (Node == nullptr)
+        return {};
+    ClearFloatFlags();
+    return EvaluateInTwoPasses(
+        Node, [Node](std::size_t& Deepest) { return Evaluate(Node, false, Deepest); });
 }
 
 TVector EvaluateCurrentTree() {
     return EvaluateTree(CurrentTree);
+}
+
+struct TFollowingEvaluation::TState {
+    TValueStack Values{false};
+    const TNode* Last = nullptr;
+    // Failures are rare: the evaluation is then done anew, to find the error's depth.
+    bool Failed = false;
+};
+
+TFollowingEvaluation::TFollowingEvaluation() : FState(std::make_unique<TState>()) {}
+
+TFollowingEvaluation::~TFollowingEvaluation() = default;
+
+void TFollowingEvaluation::Follow() {
+    ClearFloatFlags();
+    TNodeFeedReader Feed;
+    TNodeBlock Stretch;
+    try {
+        while (Feed.Next(Stretch))
+            VisitNodes(std::span(&Stretch, 1), [this](const TNode* Node) {
+                EvaluateNode(FState->Values, *Node);
+                FState->Last = Node;
+            });
+    } catch (...) {
+        FState->Failed = true;
+    }
+}
+
+TVector TFollowingEvaluation::Result(const TNode* Root) {
+    // A tree in post-order ends with its root.
+    const TSoleTree Tree = SoleTree(Root);
+    if (Tree.Blocks.empty() || FState->Failed || FState->Last != Root)
+        return EvaluateTree(Root);
+    return EvaluateInTwoPasses(Root, [&](std::size_t& Deepest) {
+        Deepest = Tree.Depth;
+        return FState->Values.Result();
+    });
 }

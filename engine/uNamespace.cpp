@@ -63,11 +63,12 @@ void TFunctionRegistry::Add(std::u16string_view Group, std::u16string_view Name,
     FTable.Add(Key, &Entry);
 }
 
-const TFunction* TFunctionRegistry::Find(std::u16string_view Name, int32_t ArgCount) {
+const TFunction* TFunctionRegistry::Find(std::u16string_view Name, int32_t ArgCount) const {
     // The empty name has key 0 and would find an unused slot.
     if (Name.empty())
         return nullptr;
-    const auto* Entry = static_cast<const TFunction*>(FTable.Find(FunctionNameHash(Name)));
+    // Lookup, not Find: the grammar and a following evaluation look up at once.
+    const auto* Entry = static_cast<const TFunction*>(FTable.Lookup(FunctionNameHash(Name)));
     if (Entry == nullptr || !SameName(Entry->Name, Name))
         return nullptr;
     if (ArgCount == -1 || Entry->ArgCount == -1 || Entry->ArgCount == ArgCount)

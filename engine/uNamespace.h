@@ -51,7 +51,7 @@ public:
     void Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
              THandler Handler, std::u16string_view Description);
     // The entry for Name that accepts ArgCount arguments; -1 asks for any entry of that name.
-    const TFunction* Find(std::u16string_view Name, int32_t ArgCount);
+    const TFunction* Find(std::u16string_view Name, int32_t ArgCount) const;
     THashTable& Table() { return FTable; }
 
 private:

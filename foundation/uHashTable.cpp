@@ -33,12 +33,17 @@ void THashTable::Add(uint32_t Key, const void* Data) {
 
 void* THashTable::Find(uint32_t Key) {
     FFindIndex = static_cast<int32_t>(Key % static_cast<uint32_t>(FCapacity));
-    const void* StoredKey = FKeys.Get(FFindIndex);
+    return Lookup(Key);
+}
+
+void* THashTable::Lookup(uint32_t Key) const {
+    const auto Index = static_cast<int32_t>(Key % static_cast<uint32_t>(FCapacity));
+    const void* StoredKey = FKeys.Get(Index);
     if (StoredKey == nullptr)
         return nullptr;
     uint32_t Stored = 0;
     std::memcpy(&Stored, StoredKey, sizeof Stored);
-    return Stored == Key ? FValues.Get(FFindIndex) : nullptr;
+    return Stored == Key ? FValues.Get(Index) : nullptr;
 }
 
 void* THashTable::FindNext() {

@@ -26,6 +26,8 @@ public:
     void Add(uint32_t Key, const void* Data);
     void* Find(uint32_t Key);
     void* FindNext();
+    // Find without recording the slot for FindNext, so that several threads may look up at once.
+    void* Lookup(uint32_t Key) const;
     void* Get(int32_t Index) const;
     TArrayOfKey GetUsedKeyIndexes() const;
     long double LoadFactor() const;

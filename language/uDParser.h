@@ -8,6 +8,7 @@
 #include "uTree.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -143,7 +144,9 @@ public:
     PNode NodeE(PNode Left);
     // NodeE from the current token with no left operand, nested as deep as allowed:
     // a long text is read on a helper thread whose stack holds the deepest nesting.
-    PNode ReadExpression();
+    // Alongside, when given, then runs on the calling thread and may follow the nodes
+    // through the node feed, when the node store was empty to begin with.
+    PNode ReadExpression(const std::function<void()>& Alongside = {});
 
     // Typed readers: expected tokens, raw text and bounded values. Defined in the
     // engine (uDParserReaders.cpp), because ReadFA evaluates what it reads.

@@ -68,11 +68,26 @@ std::u16string NestingTooDeepText() {
     return u"Expression nested more than " + IntegerToText(MaxNestingDepth, ofIO) + u" levels deep";
 }
 
-PNode TDParser::ReadExpression() {
+PNode TDParser::ReadExpression(const std::function<void()>& Alongside) {
     if (FBufferSize <= OrdinaryStackTextLength)
         return NodeE(nullptr);
     PNode Root = nullptr;
-    RunWithLargeStack(ParserStackSize, [&] { Root = NodeE(nullptr); });
+    if (!Alongside || !OpenNodeFeed()) {
+        RunWithLargeStack(ParserStackSize, [&] { Root = NodeE(nullptr); });
+        return Root;
+    }
+    // The feed closes however the reading ends, so that the follower comes to an end.
+    struct TFeedCloser {
+        ~TFeedCloser() { CloseNodeFeed(); }
+    };
+    const TFeedCloser AfterThreadFailure;
+    RunWithLargeStack(
+        ParserStackSize,
+        [&] {
+            const TFeedCloser AfterReading;
+            Root = NodeE(nullptr);
+        },
+        Alongside);
     return Root;
 }
 

@@ -1,10 +1,12 @@
 #include "uTree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <vector>
 
 PNode CurrentTree = nullptr;
@@ -12,7 +14,35 @@ int32_t TreeDepth = 0;
 int32_t NodeCount = 0;
 int32_t MaxBracketDepth = 0;
 
+// Every block of the node store begins with this header, for the feed: how far its
+// nodes have been handed over, and the block after it, once it is full.
+struct TBlockHeader {
+    std::atomic<const char*> End;
+    std::atomic<TBlockHeader*> Next;
+};
+
 namespace {
+
+constexpr std::size_t HeaderSize =
+    (sizeof(TBlockHeader) + alignof(long double) - 1) / alignof(long double) * alignof(long double);
+
+const char* NodesOf(const TBlockHeader* Header) {
+    return reinterpret_cast<const char*>(Header) + HeaderSize;
+}
+
+TBlockHeader* HeaderOf(const char* Nodes) {
+    return reinterpret_cast<TBlockHeader*>(const_cast<char*>(Nodes) - HeaderSize);
+}
+
+enum TFeedState { fsOpen, fsClosed, fsAbandoned };
+
+// What the building thread shares with the following one.
+struct TFeed {
+    std::atomic<TBlockHeader*> First = nullptr;
+    std::atomic<TFeedState> State = fsClosed;
+};
+
+TFeed Feed;
 
 // Nodes come from 64 KiB blocks, one after another, with one free list per small size:
 // a large expression makes millions of small nodes, which malloc serves several times
@@ -23,10 +53,14 @@ namespace {
 // trees made so far. As long as every new node takes the latest roots as its
 // arguments, the memory of a store that holds a single root is that tree in
 // post-order; such a tree is evaluated by one pass through memory and freed by
-// dropping the blocks.
+// dropping the blocks. With the feed open, that pass can follow the building: the
+// nodes are handed over every few kilobytes, as long as the order holds.
 class TNodeStore {
 public:
     PNode Make(std::size_t Size, std::span<const PNode> Args) {
+        // Before this node is made, so that only finished nodes go out.
+        if (FFeedOpen && FNext - FHandedOver >= HandOverStride)
+            HandOver();
         auto* Node = static_cast<PNode>(Allocate(Size));
         if (FInOrder)
             TakeRoots(Node, Args);
@@ -34,7 +68,26 @@ public:
         return Node;
     }
 
+    bool OpenFeed() {
+        if (FLive != 0)
+            return false;
+        Feed.First.store(nullptr, std::memory_order_relaxed);
+        Feed.State.store(fsOpen, std::memory_order_release);
+        FFeedOpen = true;
+        return true;
+    }
+
+    void CloseFeed() {
+        if (!FFeedOpen)
+            return;
+        if (!FBlocks.empty())
+            HandOver();
+        FFeedOpen = false;
+        Feed.State.store(fsClosed, std::memory_order_release);
+    }
+
     void Release(PNode Node) {
+        assert(!FFeedOpen);
         LeaveOrder();
         const std::size_t Size = NodeStride(Node);
         if (Size <= MaxListedSize) {
@@ -56,7 +109,7 @@ public:
 
     void ReleaseAll() {
         for (const TNodeBlock& Block : FBlocks)
-            std::free(const_cast<char*>(Block.Begin));
+            std::free(HeaderOf(Block.Begin));
         FBlocks.clear();
         FNext = FLimit = nullptr;
         std::fill(std::begin(FFree), std::end(FFree), nullptr);
@@ -69,6 +122,9 @@ private:
     static constexpr std::size_t Granularity = alignof(long double);
     static constexpr std::size_t MaxListedSize = 128;
     static constexpr std::size_t BlockSize = 64 * 1024;
+    // Often enough that the follower stays close behind, seldom enough that handing
+    // over costs nothing measurable.
+    static constexpr std::ptrdiff_t HandOverStride = 4096;
 
     std::vector<TNodeBlock> FBlocks;
     char* FNext = nullptr;
@@ -81,6 +137,8 @@ private:
     };
     std::vector<TRoot> FRoots;
     bool FInOrder = true;
+    bool FFeedOpen = false;
+    const char* FHandedOver = nullptr;
 
     void* Allocate(std::size_t Size) {
         // Free lists fill only once nodes are released, which ends the order.
@@ -92,7 +150,7 @@ private:
             }
         }
         if (static_cast<std::size_t>(FLimit - FNext) < Size)
-            NewBlock(std::max(Size, BlockSize));
+            NewBlock(std::max(Size, BlockSize - HeaderSize));
         void* Memory = FNext;
         FNext += Size;
         return Memory;
@@ -100,14 +158,28 @@ private:
 
     void NewBlock(std::size_t Size) {
         FBlocks.reserve(FBlocks.size() + 1);
-        auto* Block = static_cast<char*>(std::aligned_alloc(Granularity, Size));
-        if (Block == nullptr)
+        auto* Memory = static_cast<char*>(std::aligned_alloc(Granularity, HeaderSize + Size));
+        if (Memory == nullptr)
             throw std::bad_alloc();
-        if (!FBlocks.empty())
+        auto* Header = new (Memory) TBlockHeader{Memory + HeaderSize, nullptr};
+        if (!FBlocks.empty()) {
             FBlocks.back().End = FNext;
-        FBlocks.push_back({Block, Block});
-        FNext = Block;
-        FLimit = Block + Size;
+            if (FFeedOpen) {
+                HandOver();
+                HeaderOf(FBlocks.back().Begin)->Next.store(Header, std::memory_order_release);
+            }
+        } else if (FFeedOpen) {
+            Feed.First.store(Header, std::memory_order_release);
+        }
+        FNext = Memory + HeaderSize;
+        FBlocks.push_back({FNext, FNext});
+        FLimit = FNext + Size;
+        FHandedOver = FNext;
+    }
+
+    void HandOver() {
+        HeaderOf(FBlocks.back().Begin)->End.store(FNext, std::memory_order_release);
+        FHandedOver = FNext;
     }
 
     // The present arguments must be the latest roots, in order; Node takes their place.
@@ -127,6 +199,10 @@ private:
     }
 
     void LeaveOrder() {
+        if (FFeedOpen) {
+            FFeedOpen = false;
+            Feed.State.store(fsAbandoned, std::memory_order_release);
+        }
         FInOrder = false;
         FRoots.clear();
         FRoots.shrink_to_fit();
@@ -177,6 +253,51 @@ PNode NewNode(const TFunctionName& Operation, std::span<const PNode> Args) {
 
 TSoleTree SoleTree(const TNode* Root) {
     return Store.SoleTree(Root);
+}
+
+bool OpenNodeFeed() {
+    return Store.OpenFeed();
+}
+
+void CloseNodeFeed() {
+    Store.CloseFeed();
+}
+
+// The state is read before the block: once it says closed, every handover before the
+// closing is visible, so the block's end and successor are final.
+bool TNodeFeedReader::Next(TNodeBlock& Stretch) {
+    for (unsigned Waits = 0;; ++Waits) {
+        const TFeedState State = Feed.State.load(std::memory_order_acquire);
+        if (State == fsAbandoned)
+            return false;
+        if (FBlock == nullptr) {
+            FBlock = Feed.First.load(std::memory_order_acquire);
+            if (FBlock != nullptr)
+                FAt = NodesOf(FBlock);
+        }
+        if (FBlock != nullptr) {
+            // The successor is set after the block's last handover.
+            const TBlockHeader* Following = FBlock->Next.load(std::memory_order_acquire);
+            const char* End = FBlock->End.load(std::memory_order_acquire);
+            if (End != FAt) {
+                Stretch = {FAt, End};
+                FAt = End;
+                return true;
+            }
+            if (Following != nullptr) {
+                FBlock = Following;
+                FAt = NodesOf(FBlock);
+                continue;
+            }
+        }
+        if (State == fsClosed)
+            return false;
+        // The builder is seldom more than a stretch ahead: spin a while before giving way.
+        if (Waits < 4096)
+            __builtin_ia32_pause();
+        else
+            std::this_thread::yield();
+    }
 }
 
 // Iterative, so that a chain of ten million operators frees without deep recursion.

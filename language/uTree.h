@@ -92,6 +92,28 @@ void VisitNodes(std::span<const TNodeBlock> Blocks, TVisit&& Visit) {
         }
 }
 
+// A feed lets one other thread follow a tree while this one builds it: the nodes are
+// handed over in the order they are made, a stretch of memory at a time, for as long
+// as they form one tree in post-order. No node may be released while the feed is open.
+
+// Opens the feed when the node store is empty; false, and no feed, otherwise.
+bool OpenNodeFeed();
+// Hands over the last nodes and ends the feed, if one is open.
+void CloseNodeFeed();
+
+// The following end of the feed.
+class TNodeFeedReader {
+public:
+    // Waits for the nodes made since the last call. False once the feed has ended and
+    // every node has gone out, or once the nodes have stopped forming one tree in
+    // post-order; those made since then never go out.
+    bool Next(TNodeBlock& Stretch);
+
+private:
+    const struct TBlockHeader* FBlock = nullptr;
+    const char* FAt = nullptr;
+};
+
 // The nodes of an operator chain are allocated one after another, and walks go from a
 // chain's last node down to its first: fetching the memory just below a node early
 // hides most of the wait for the nodes that follow it.

@@ -1,7 +1,10 @@
 // The evaluation driver: message list and statistics per run, caught errors,
 // regional separators, and inputs at the limits of length and nesting.
+#include "uCalc.h"
 #include "uDParser.h"
 #include "uDriver.h"
+#include "uError.h"
+#include "uEvaluate.h"
 #include "uFloatPolicy.h"
 #include "uNamespace.h"
 #include "uOutputFormat.h"
@@ -77,6 +80,66 @@ TEST_F(Driver, EvaluatesAFlatSumOfTenMillionTerms) {
         Text += u"+1";
     EXPECT_FALSE(Calculate(Text, false, Result));
     EXPECT_EQ(Result, TVector{Terms});
+    FreeCurrentTree();
+}
+
+// A long text is evaluated while it is read; the outcome is that of reading it
+// first and evaluating it after.
+TEST_F(Driver, EvaluatesLongTextsAsReadingFirstWould) {
+    struct TOutcome {
+        TVector Value;
+        std::string Error;
+        int32_t Depth;
+    };
+    const auto ReadThenEvaluate = [](const std::u16string& Text) {
+        TOutcome Outcome;
+        TDParser Parser(Text);
+        Parser.FunctionExists = FunctionExists;
+        Parser.DecimalSep = u".";
+        Parser.ThousandSep = u",";
+        Parser.ReadInput();
+        FreeCurrentTree();
+        CurrentTree = Parser.ReadExpression();
+        try {
+            Outcome.Value = EvaluateCurrentTree();
+        } catch (const EError& Error) {
+            Outcome.Error = Error.what();
+        }
+        Outcome.Depth = TreeDepth;
+        return Outcome;
+    };
+    const auto Repeat = [](std::u16string_view Part, int Count) {
+        std::u16string Text;
+        for (int I = 0; I < Count; ++I)
+            Text += Part;
+        return Text;
+    };
+    const TOutput Console{otNumber, 10, diSD, nlEnglish, 0, ofIO};
+    const std::u16string Many = Repeat(u"1+2*3-4/5+", 5000);
+    const std::u16string Texts[] = {
+        Many + u"1",
+        Many + u"ln(0)+" + Many + u"1",
+        u"exp(100000)-exp(100000)+" + Many + u"1",
+        Many + u"(1+(2+sqrt(0-1)/0))",
+        u"ln(0)+" + Repeat(u"(1+", 3000) + u"1" + Repeat(u")", 3000),
+        Repeat(u"max(,1;2)+", 3000) + u"sin(1;2)",
+        Many + u"*+" + Many,
+        u"1 " + Many,
+        Repeat(u"(", 3000) + u"1" + Repeat(u")", 3000),
+        Repeat(u"\u00AC", 5000) + u"5",
+    };
+    for (const TFloatPolicy Policy : {TFloatPolicy::Raise, TFloatPolicy::Mask}) {
+        SetFloatPolicy(Policy);
+        for (const std::u16string& Text : Texts) {
+            SCOPED_TRACE(Utf16ToUtf8(Text.substr(0, 40)));
+            const TOutcome Expected = ReadThenEvaluate(Text);
+            const std::optional<std::string> Error = Calculate(Text, false, Result);
+            EXPECT_EQ(Error.value_or(""), Expected.Error);
+            // NaN, under the masking policy, equals nothing: compared as text.
+            EXPECT_EQ(VectorToText(Result, Console), VectorToText(Expected.Value, Console));
+            EXPECT_EQ(TreeDepth, Expected.Depth);
+        }
+    }
     FreeCurrentTree();
 }
 
