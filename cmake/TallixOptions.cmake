@@ -13,6 +13,11 @@ if(TALLIX_SANITIZE)
   target_compile_options(tallix_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endif()
 
+if(TALLIX_SANITIZE_THREAD)
+  target_compile_options(tallix_options INTERFACE -fsanitize=thread)
+  target_link_options(tallix_options INTERFACE -fsanitize=thread)
+endif()
+
 if(TALLIX_FUZZ)
   target_compile_options(tallix_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
                                                   -fno-sanitize-recover=undefined)
