@@ -7,6 +7,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -190,7 +191,9 @@ TDParser::~TDParser() {
 
 void TDParser::ReadInput() {
     Id.clear();
-    InReal = 0;
+    // Zeroed as bytes (0.0): a store through the FPU costs several cycles, and most
+    // tokens are not numbers.
+    std::memset(&InReal, 0, sizeof InReal);
     InInteger = 0;
     InputType = itEmpty;
     while (FBufferIndex < FBufferSize && !ReadStep()) {

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <thread>
 #include <vector>
@@ -227,11 +228,13 @@ void TFunctionName::Assign(std::u16string_view Name) {
         Text[I] = static_cast<char>(Name[I]);
 }
 
-PNode NewNumberNode(long double Value) {
+// The value is copied as bytes: moving an 80-bit number through the FPU, as passing
+// it by value and assigning it do, costs several cycles each time.
+PNode NewNumberNode(const long double& Value) {
     static constexpr TFunctionName Number{"Number"};
     PNode Node = MakeNode(sizeof(TNode), {});
     Node->Operation = Number;
-    Node->Num = Value;
+    std::memcpy(&Node->Num, &Value, sizeof Value);
     return Node;
 }
 

@@ -46,7 +46,7 @@ inline PNode const* TNode::Args() const {
 
 // Node allocation; every node is freed with FreeTree. A node is made after its
 // arguments, each of which must be a tree that no other node holds.
-PNode NewNumberNode(long double Value);
+PNode NewNumberNode(const long double& Value);
 PNode NewNode(const TFunctionName& Operation, std::span<const PNode> Args);
 inline PNode NewNode(const TFunctionName& Operation, std::initializer_list<PNode> Args) {
     return NewNode(Operation, std::span<const PNode>(Args.begin(), Args.size()));
