@@ -54,7 +54,7 @@ class TValueStack {
 public:
     // CheckEach: the float flags are checked after every function.
     explicit TValueStack(bool CheckEach) : FCheckEach(CheckEach) {}
-    void PushNumber(long double Value) { Push().push_back(Value); }
+    void PushNumber(const long double& Value) { Push().push_back(Value); }
     void PushEmpty() { Push(); }
     std::size_t Size() const { return FTop; }
     void InsertEmpty(std::size_t Position) {

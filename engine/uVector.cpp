@@ -47,6 +47,11 @@ void TVector::Reserve(std::size_t Count) {
     FCapacity = static_cast<uint32_t>(Count);
 }
 
+void TVector::GrowAndPush(long double Value) {
+    Reserve(std::size_t{FCapacity} * 2);
+    FData[FSize++] = Value;
+}
+
 bool operator==(const TVector& A, const TVector& B) {
     return std::equal(A.begin(), A.end(), B.begin(), B.end());
 }

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
 // Values computed from expressions hold at most one element, so one element is
-// kept inline and only longer vectors allocate.
+// kept inline and only longer vectors allocate. Elements are moved as bytes: an
+// 80-bit load and store through the FPU cost several cycles each.
 class TVector {
 public:
     TVector() noexcept : FData(&FInline) {}
@@ -23,7 +25,7 @@ public:
             if (Other.FData == &Other.FInline) {
                 // Inline storage cannot be handed over; the one element is copied instead.
                 if (Other.FSize != 0)
-                    FData[0] = Other.FInline;
+                    std::memcpy(FData, &Other.FInline, sizeof FInline);
             } else {
                 if (FData != &FInline)
                     delete[] FData;
@@ -62,10 +64,10 @@ public:
             FData[I] = 0;
         FSize = static_cast<uint32_t>(Count);
     }
-    void push_back(long double Value) {
+    void push_back(const long double& Value) {
         if (FSize == FCapacity)
-            Reserve(std::size_t{FCapacity} * 2);
-        FData[FSize++] = Value;
+            return GrowAndPush(Value);
+        std::memcpy(FData + FSize++, &Value, sizeof Value);
     }
 
     friend bool operator==(const TVector& A, const TVector& B);
@@ -77,6 +79,8 @@ private:
     long double FInline = 0;
 
     void Reserve(std::size_t Count);
+    // By value: Value may be an element, which growing moves.
+    void GrowAndPush(long double Value);
 };
 
 TVector NumToVector(long double X);
