@@ -79,13 +79,15 @@ struct TSoleTree {
 TSoleTree SoleTree(const TNode* Root);
 
 // Visits the nodes of a sole tree in post-order. Where the next node starts depends on
-// the one before, so the memory ahead is fetched early.
+// the one before, so the memory ahead is fetched early; only within the block, as the
+// memory past a stretch of a feed may be what the building thread writes next.
 template <typename TVisit>
 void VisitNodes(std::span<const TNodeBlock> Blocks, TVisit&& Visit) {
-    constexpr std::size_t FetchDistance = 2048;
+    constexpr std::ptrdiff_t FetchDistance = 2048;
     for (const TNodeBlock& Block : Blocks)
         for (const char* At = Block.Begin; At < Block.End;) {
-            __builtin_prefetch(At + FetchDistance);
+            if (Block.End - At > FetchDistance)
+                __builtin_prefetch(At + FetchDistance);
             const auto* Node = reinterpret_cast<const TNode*>(At);
             At += NodeStride(Node);
             Visit(Node);
