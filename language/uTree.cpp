@@ -185,18 +185,23 @@ private:
 
     // The present arguments must be the latest roots, in order; Node takes their place.
     void TakeRoots(const TNode* Node, std::span<const PNode> Args) {
+        std::size_t Top = FRoots.size();
         std::size_t Deepest = 0;
-        for (auto Arg = Args.rbegin(); Arg != Args.rend(); ++Arg) {
-            if (*Arg == nullptr)
+        for (std::size_t I = Args.size(); I-- > 0;) {
+            if (Args[I] == nullptr)
                 continue;
-            if (FRoots.empty() || FRoots.back().Node != *Arg) {
+            if (Top == 0 || FRoots[Top - 1].Node != Args[I]) {
                 LeaveOrder();
                 return;
             }
-            Deepest = std::max(Deepest, FRoots.back().Depth);
-            FRoots.pop_back();
+            Deepest = std::max(Deepest, FRoots[--Top].Depth);
         }
-        FRoots.push_back({Node, Deepest + 1});
+        if (Top == FRoots.size()) {
+            FRoots.push_back({Node, Deepest + 1});
+        } else {
+            FRoots[Top] = {Node, Deepest + 1};
+            FRoots.resize(Top + 1);
+        }
     }
 
     void LeaveOrder() {
