@@ -76,15 +76,16 @@ PNode TDParser::ReadExpression(const std::function<void()>& Alongside) {
         RunWithLargeStack(ParserStackSize, [&] { Root = NodeE(nullptr); });
         return Root;
     }
-    // The feed closes however the reading ends, so that the follower comes to an end.
+    // The feed closes when the reading ends, however it ends, so that the follower
+    // comes to an end too; and here as well, when no thread could be started.
     struct TFeedCloser {
         ~TFeedCloser() { CloseNodeFeed(); }
     };
-    const TFeedCloser AfterThreadFailure;
+    const TFeedCloser Closer;
     RunWithLargeStack(
         ParserStackSize,
         [&] {
-            const TFeedCloser AfterReading;
+            const TFeedCloser ReadingCloser;
             Root = NodeE(nullptr);
         },
         Alongside);

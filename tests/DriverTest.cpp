@@ -1,10 +1,9 @@
 // The evaluation driver: message list and statistics per run, caught errors,
 // regional separators, and inputs at the limits of length and nesting.
+#include "TreeSupport.h"
 #include "uCalc.h"
 #include "uDParser.h"
 #include "uDriver.h"
-#include "uError.h"
-#include "uEvaluate.h"
 #include "uFloatPolicy.h"
 #include "uNamespace.h"
 #include "uOutputFormat.h"
@@ -86,28 +85,6 @@ TEST_F(Driver, EvaluatesAFlatSumOfTenMillionTerms) {
 // A long text is evaluated while it is read; the outcome is that of reading it
 // first and evaluating it after.
 TEST_F(Driver, EvaluatesLongTextsAsReadingFirstWould) {
-    struct TOutcome {
-        TVector Value;
-        std::string Error;
-        int32_t Depth;
-    };
-    const auto ReadThenEvaluate = [](const std::u16string& Text) {
-        TOutcome Outcome;
-        TDParser Parser(Text);
-        Parser.FunctionExists = FunctionExists;
-        Parser.DecimalSep = u".";
-        Parser.ThousandSep = u",";
-        Parser.ReadInput();
-        FreeCurrentTree();
-        CurrentTree = Parser.ReadExpression();
-        try {
-            Outcome.Value = EvaluateCurrentTree();
-        } catch (const EError& Error) {
-            Outcome.Error = Error.what();
-        }
-        Outcome.Depth = TreeDepth;
-        return Outcome;
-    };
     const auto Repeat = [](std::u16string_view Part, int Count) {
         std::u16string Text;
         for (int I = 0; I < Count; ++I)
@@ -132,7 +109,8 @@ TEST_F(Driver, EvaluatesLongTextsAsReadingFirstWould) {
         SetFloatPolicy(Policy);
         for (const std::u16string& Text : Texts) {
             SCOPED_TRACE(Utf16ToUtf8(Text.substr(0, 40)));
-            const TOutcome Expected = ReadThenEvaluate(Text);
+            ReadCurrentTree(Text);
+            const TOutcome Expected = EvaluateCurrentOutcome();
             const std::optional<std::string> Error = Calculate(Text, false, Result);
             EXPECT_EQ(Error.value_or(""), Expected.Error);
             // NaN, under the masking policy, equals nothing: compared as text.

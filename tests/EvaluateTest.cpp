@@ -1,4 +1,5 @@
 // Evaluation of trees built by the grammar, under both floating-point policies.
+#include "TreeSupport.h"
 #include "uDParser.h"
 #include "uError.h"
 #include "uEvaluate.h"
@@ -22,20 +23,8 @@ protected:
     }
 
     static TVector Run(std::u16string_view Input) {
-        Parse(Input);
+        ReadCurrentTree(Input);
         return EvaluateCurrentTree();
-    }
-
-    static void Parse(std::u16string_view Input) {
-        {
-            TDParser Parser(Input);
-            Parser.FunctionExists = FunctionExists;
-            Parser.DecimalSep = u".";
-            Parser.ThousandSep = u",";
-            Parser.ReadInput();
-            FreeCurrentTree();
-            CurrentTree = Parser.NodeE(nullptr);
-        }
     }
 };
 
@@ -171,28 +160,13 @@ TEST_F(Evaluate, GivesTheSameOutcomeWithOtherNodesAlive) {
         u"foo+1",
         u"(1+(2+(3+4)))*5",
     };
-    struct TOutcome {
-        TVector Value;
-        std::string Error;
-        int32_t Depth;
-    };
-    const auto Evaluate = [] {
-        TOutcome Outcome;
-        try {
-            Outcome.Value = EvaluateCurrentTree();
-        } catch (const EError& Error) {
-            Outcome.Error = Error.what();
-        }
-        Outcome.Depth = TreeDepth;
-        return Outcome;
-    };
     for (const std::u16string_view Input : Inputs) {
         SCOPED_TRACE(Utf16ToUtf8(Input));
-        Parse(Input);
-        const TOutcome Alone = Evaluate();
-        Parse(Input);
+        ReadCurrentTree(Input);
+        const TOutcome Alone = EvaluateCurrentOutcome();
+        ReadCurrentTree(Input);
         PNode Other = NewNumberNode(1);
-        const TOutcome Shared = Evaluate();
+        const TOutcome Shared = EvaluateCurrentOutcome();
         FreeTree(Other);
         EXPECT_EQ(Alone.Value, Shared.Value);
         EXPECT_EQ(Alone.Error, Shared.Error);
