@@ -165,7 +165,7 @@ std::size_t DepthReached(const TNode* Root, const TNode* Last) {
 }
 
 // One node of a tree visited in post-order: its present arguments' values are on top.
-void EvaluateNode(TValueStack& Values, const TNode& Node) {
+inline void EvaluateNode(TValueStack& Values, const TNode& Node) {
     if (Node.Operation.IsNumber()) {
         Values.PushNumber(Node.Num);
         return;
