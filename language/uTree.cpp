@@ -15,11 +15,12 @@ int32_t TreeDepth = 0;
 int32_t NodeCount = 0;
 int32_t MaxBracketDepth = 0;
 
-// Every block of the node store begins with this header, for the feed: how far its
+// Every block of the node store begins with this header: for the feed, how far its
 // nodes have been handed over, and the block after it, once it is full.
 struct TBlockHeader {
     std::atomic<const char*> End;
     std::atomic<TBlockHeader*> Next;
+    std::size_t Room; // for nodes, past the header
 };
 
 namespace {
@@ -47,8 +48,11 @@ TFeed Feed;
 
 // Nodes come from 64 KiB blocks, one after another, with one free list per small size:
 // a large expression makes millions of small nodes, which malloc serves several times
-// slower and with a header per node. When the last node goes, the blocks go back to
-// the system and the store starts afresh.
+// slower and with a header per node. When the last node goes, the store starts afresh
+// and keeps its blocks for the next tree, which is most often as large: given back,
+// they would return from the system as new pages, each cleared on first use (malloc
+// gives memory back eagerly when the thread that took it was a helper). Blocks that the
+// next tree leaves unused go back then, so that no more is kept than one tree needs.
 //
 // While nodes are only made, never released, the store also keeps the roots of the
 // trees made so far. As long as every new node takes the latest roots as its
@@ -109,8 +113,16 @@ public:
     }
 
     void ReleaseAll() {
-        for (const TNodeBlock& Block : FBlocks)
-            std::free(HeaderOf(Block.Begin));
+        for (char* Memory : FSpare)
+            std::free(Memory);
+        FSpare.clear();
+        for (const TNodeBlock& Block : FBlocks) {
+            TBlockHeader* Header = HeaderOf(Block.Begin);
+            if (Header->Room == StandardRoom)
+                FSpare.push_back(reinterpret_cast<char*>(Header));
+            else
+                std::free(Header);
+        }
         FBlocks.clear();
         FNext = FLimit = nullptr;
         std::fill(std::begin(FFree), std::end(FFree), nullptr);
@@ -123,11 +135,14 @@ private:
     static constexpr std::size_t Granularity = alignof(long double);
     static constexpr std::size_t MaxListedSize = 128;
     static constexpr std::size_t BlockSize = 64 * 1024;
+    static constexpr std::size_t StandardRoom = BlockSize - HeaderSize;
     // Often enough that the follower stays close behind, seldom enough that handing
     // over costs nothing measurable.
     static constexpr std::ptrdiff_t HandOverStride = 4096;
 
     std::vector<TNodeBlock> FBlocks;
+    // Blocks of the standard size kept from the tree before.
+    std::vector<char*> FSpare;
     char* FNext = nullptr;
     char* FLimit = nullptr;
     void* FFree[MaxListedSize / Granularity + 1] = {};
@@ -151,7 +166,7 @@ private:
             }
         }
         if (static_cast<std::size_t>(FLimit - FNext) < Size)
-            NewBlock(std::max(Size, BlockSize - HeaderSize));
+            NewBlock(std::max(Size, StandardRoom));
         void* Memory = FNext;
         FNext += Size;
         return Memory;
@@ -159,10 +174,16 @@ private:
 
     void NewBlock(std::size_t Size) {
         FBlocks.reserve(FBlocks.size() + 1);
-        auto* Memory = static_cast<char*>(std::aligned_alloc(Granularity, HeaderSize + Size));
-        if (Memory == nullptr)
-            throw std::bad_alloc();
-        auto* Header = new (Memory) TBlockHeader{Memory + HeaderSize, nullptr};
+        char* Memory;
+        if (Size == StandardRoom && !FSpare.empty()) {
+            Memory = FSpare.back();
+            FSpare.pop_back();
+        } else {
+            Memory = static_cast<char*>(std::aligned_alloc(Granularity, HeaderSize + Size));
+            if (Memory == nullptr)
+                throw std::bad_alloc();
+        }
+        auto* Header = new (Memory) TBlockHeader{Memory + HeaderSize, nullptr, Size};
         if (!FBlocks.empty()) {
             FBlocks.back().End = FNext;
             if (FFeedOpen) {
