@@ -116,9 +116,10 @@ public:
         for (char* Memory : FSpare)
             std::free(Memory);
         FSpare.clear();
+        const bool Keep = MakeSpareRoom(FBlocks.size());
         for (const TNodeBlock& Block : FBlocks) {
             TBlockHeader* Header = HeaderOf(Block.Begin);
-            if (Header->Room == StandardRoom)
+            if (Keep && Header->Room == StandardRoom)
                 FSpare.push_back(reinterpret_cast<char*>(Header));
             else
                 std::free(Header);
@@ -170,6 +171,16 @@ private:
         void* Memory = FNext;
         FNext += Size;
         return Memory;
+    }
+
+    // Without memory to note the blocks in, they go back to the system as well.
+    bool MakeSpareRoom(std::size_t Count) {
+        try {
+            FSpare.reserve(Count);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
 
     void NewBlock(std::size_t Size) {
