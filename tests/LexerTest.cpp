@@ -85,17 +85,17 @@ TLexed Lex(std::u16string_view Text, const TSetup& Setup) {
 }
 
 struct Case {
-    std::u16string_view input;
-    std::string_view tokens;
-    std::string_view messages = "";
-    TSetup setup = Defaults;
+    std::u16string_view Input;
+    std::string_view Tokens;
+    std::string_view Messages = "";
+    TSetup Setup = Defaults;
 };
 
 void Check(const Case& Row) {
-    SCOPED_TRACE(Utf16ToUtf8(Row.input));
-    const TLexed Lexed = Lex(Row.input, Row.setup);
-    EXPECT_EQ(Lexed.Tokens, Row.tokens);
-    EXPECT_EQ(Lexed.Messages, Row.messages);
+    SCOPED_TRACE(Utf16ToUtf8(Row.Input));
+    const TLexed Lexed = Lex(Row.Input, Row.Setup);
+    EXPECT_EQ(Lexed.Tokens, Row.Tokens);
+    EXPECT_EQ(Lexed.Messages, Row.Messages);
 }
 
 TEST(Lexer, Numbers) {
@@ -280,8 +280,8 @@ TEST(Lexer, LineBreaksAndBlanks) {
 }
 
 struct IntegerCase {
-    std::u16string_view input;
-    int32_t expected;
+    std::u16string_view Input;
+    int32_t Expected;
 };
 
 TEST(Lexer, IntegerValueRoundsHalfAwayAndClamps) {
@@ -300,10 +300,10 @@ TEST(Lexer, IntegerValueRoundsHalfAwayAndClamps) {
         {u"abc", 0},
     };
     for (const IntegerCase& Row : Rows) {
-        SCOPED_TRACE(Utf16ToUtf8(Row.input));
-        TDParser Parser(Row.input);
+        SCOPED_TRACE(Utf16ToUtf8(Row.Input));
+        TDParser Parser(Row.Input);
         Parser.ReadInput();
-        EXPECT_EQ(Parser.InInteger, Row.expected);
+        EXPECT_EQ(Parser.InInteger, Row.Expected);
     }
 }
 
@@ -321,9 +321,9 @@ TEST(Lexer, LongDigitRunsStayFinite) {
 }
 
 struct EndCase {
-    std::u16string_view input;
-    int reads;
-    std::string_view messages;
+    std::u16string_view Input;
+    int Reads;
+    std::string_view Messages;
 };
 
 TEST(Lexer, EndMessages) {
@@ -336,16 +336,16 @@ TEST(Lexer, EndMessages) {
         {u"1", 0, "[Error] (1, 1..1): Line too long, unused chars"},
     };
     for (const EndCase& Row : Rows) {
-        SCOPED_TRACE(Utf16ToUtf8(Row.input));
+        SCOPED_TRACE(Utf16ToUtf8(Row.Input));
         TParserMessages Messages;
         {
-            TDParser Parser(Row.input);
+            TDParser Parser(Row.Input);
             Parser.Messages = &Messages;
-            for (int I = 0; I < Row.reads; ++I) {
+            for (int I = 0; I < Row.Reads; ++I) {
                 Parser.ReadInput();
             }
         }
-        EXPECT_EQ(Utf16ToUtf8(Messages.ToString()), Row.messages);
+        EXPECT_EQ(Utf16ToUtf8(Messages.ToString()), Row.Messages);
     }
 }
 
@@ -394,12 +394,12 @@ TEST(Lexer, TooManyErrorsStopsOnceAndGoesOn) {
 }
 
 struct MessageCase {
-    int code;
-    int count;
-    std::u16string_view expected;
-    std::u16string_view first = u"";
-    std::u16string_view second = u"";
-    std::u16string_view third = u"";
+    int Code;
+    int Count;
+    std::u16string_view Expected;
+    std::u16string_view First = u"";
+    std::u16string_view Second = u"";
+    std::u16string_view Third = u"";
 };
 
 TEST(Lexer, MessageParameters) {
@@ -417,26 +417,26 @@ TEST(Lexer, MessageParameters) {
         {-1, 0, u""},
     };
     for (const MessageCase& Row : Rows) {
-        SCOPED_TRACE(Row.code);
+        SCOPED_TRACE(Row.Code);
         TParserMessages Messages;
         TDParser Parser(u"");
         Parser.Messages = &Messages;
         Parser.ReadInput();
-        switch (Row.count) {
+        switch (Row.Count) {
         case 0:
-            Parser.AddMes(Row.code);
+            Parser.AddMes(Row.Code);
             break;
         case 1:
-            Parser.AddMes(Row.code, {Row.first});
+            Parser.AddMes(Row.Code, {Row.First});
             break;
         case 2:
-            Parser.AddMes(Row.code, {Row.first, Row.second});
+            Parser.AddMes(Row.Code, {Row.First, Row.Second});
             break;
         default:
-            Parser.AddMes(Row.code, {Row.first, Row.second, Row.third});
+            Parser.AddMes(Row.Code, {Row.First, Row.Second, Row.Third});
         }
         ASSERT_EQ(Messages.Count(), 1);
-        EXPECT_EQ(Messages.Messages()[0].Text, Row.expected);
+        EXPECT_EQ(Messages.Messages()[0].Text, Row.Expected);
     }
 }
 
