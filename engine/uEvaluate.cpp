@@ -216,8 +216,9 @@ TVector Evaluate(const TNode* Root, bool CheckEach, std::size_t& Deepest) {
 
 // Reading the float flags costs about as much as an operation, so the first pass
 // reads them once, at the end. Only when one is set does a second pass, checking
-// after every function, find the one that failed first; the functions are pure, so
-// it computes the same.
+// after every function, find the one that failed first. It is a whole evaluation of
+// its own: it computes what the first did, except where Random draws anew, and then
+// its own outcome is the one given.
 template <typename TFirstPass>
 TVector EvaluateInTwoPasses(const TNode* Root, TFirstPass&& FirstPass) {
     // TreeDepth also records how deep a failed evaluation got.
