@@ -1000,8 +1000,11 @@ TEST_F(FileTest, AFileWithoutLineEndsCannotExhaustMemory) {
     const pid_t Child = fork();
     ASSERT_GE(Child, 0);
     if (Child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // The sanitizers reserve far more address space than this for themselves.
         const rlimit Memory{512u << 20, 512u << 20};
         setrlimit(RLIMIT_AS, &Memory);
+#endif
         TFile File;
         std::u16string Line;
         bool Read = File.Open(Name("zeros"), fmReadOnly, SequentialScan);

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -251,6 +252,11 @@ TChildRun OnTerminal(int Questions, std::string_view Typed) {
         std::getline(std::cin, End);
         _exit(Bits);
     }
+    // Typed ahead, an echo would land in the middle of the question.
+    termios Settings{};
+    tcgetattr(Terminal, &Settings);
+    Settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(Terminal, TCSANOW, &Settings);
     EXPECT_EQ(write(Terminal, Typed.data(), Typed.size()), static_cast<ssize_t>(Typed.size()));
     std::string Shown;
     const auto Asked = [&] {
