@@ -6,7 +6,8 @@
 #include <string>
 
 // Opens the main log under MainLogFileName, creating its folder and taking over or
-// converting an older log next to the program.
+// converting an older log next to the program. Called after SetFileCallbacks, so that the
+// log's file asks the program's retry question.
 void InitMainLog();
 void FreeMainLog();
 // Moves the log of an older version at OldName to NewName, converting the format of versions
