@@ -2,6 +2,8 @@
 // parser's messages, to standard output. No options, no prompt, exit code 0.
 #include "uCalc.h"
 #include "uDriver.h"
+#include "uFile.h"
+#include "uMsg.h"
 #include "uNamespace.h"
 #include "uUnicode.h"
 
@@ -10,6 +12,7 @@
 
 int main(int argc, char** argv) {
     const TOutput Output{otNumber, 10, diSD, nlEnglish, 0, ofIO};
+    SetFileCallbacks(FileReport, FileRetryQuestion);
     RegisterFunctions();
     TParserMessages Messages;
     ParserMessages = &Messages;

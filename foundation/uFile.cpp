@@ -1,20 +1,21 @@
 #include "uFile.h"
 
-#include "uFiles.h"
-#include "uLog.h"
-#include "uMsg.h"
+#include "uErrorText.h"
+#include "uFileName.h"
 #include "uOutputFormat.h"
 #include "uUnicode.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -24,7 +25,32 @@ constexpr int64_t MaxPosition = int64_t{1} << 62;
 // Writers lock this one byte, beyond any data: readers take no lock, so they are never
 // kept out, and the ranges of TFile::Lock never reach it.
 constexpr off_t WriterMark = MaxPosition;
-constexpr std::u16string_view UnsupportedCharset = u"Unsupported charset in file %1";
+
+TFileCallbacks& Defaults() {
+    static TFileCallbacks Callbacks;
+    return Callbacks;
+}
+
+// "Forcing close file '/a/b'.": the file name quoted in place of "%1".
+std::u16string Quoted(std::u16string_view Text, std::u16string_view FileName) {
+    std::u16string Result(Text);
+    const std::size_t Pos = Result.find(u"%1");
+    Result.replace(Pos, 2, u"'" + std::u16string(FileName) + u"'");
+    return Result;
+}
+
+// Why a file of this kind is not opened; empty for a regular file.
+std::u16string KindProblem(mode_t Kind) {
+    if (S_ISREG(Kind))
+        return {};
+    if (S_ISDIR(Kind))
+        return ErrorCodeToText(EISDIR);
+    if (S_ISFIFO(Kind))
+        return u"Not a regular file but a named pipe";
+    if (S_ISSOCK(Kind))
+        return u"Not a regular file but a socket";
+    return u"Not a regular file but a device";
+}
 
 std::atomic<uint64_t> ReadCalls{0};
 std::atomic<uint64_t> ReadBytes{0};
@@ -46,23 +72,26 @@ bool SetLock(int Handle, short Type, off_t Start, off_t Length) {
     return fcntl(Handle, F_OFD_SETLK, &Range) == 0;
 }
 
-// Opens Name relative to Dir and accepts only a regular file: a folder, a pipe or a device
-// where a file is expected gives -1 with errno set, and never blocks.
-int OpenRegular(int Dir, const char* Name, int Flags, mode_t Mode) {
+// Opens Name relative to Dir and accepts only a regular file: for a folder, a pipe or a
+// device it gives -1 and says why in Problem, and never blocks (a pipe without a reader or
+// writer is not even opened). Other failures give -1 with errno set.
+int OpenRegular(int Dir, const char* Name, int Flags, mode_t Mode, std::u16string& Problem) {
+    struct stat Info {};
+    if (fstatat(Dir, Name, &Info, 0) == 0 && !S_ISREG(Info.st_mode)) {
+        Problem = KindProblem(Info.st_mode);
+        return -1;
+    }
     const int Handle = openat(Dir, Name, Flags | O_CLOEXEC | O_NONBLOCK, Mode);
     if (Handle < 0)
         return -1;
-    struct stat Info {};
     int Code = 0;
     if (fstat(Handle, &Info) != 0)
         Code = errno;
-    else if (S_ISDIR(Info.st_mode))
-        Code = EISDIR;
     else if (!S_ISREG(Info.st_mode))
-        Code = ESPIPE;
+        Problem = KindProblem(Info.st_mode);
     else if (fcntl(Handle, F_SETFL, fcntl(Handle, F_GETFL) & ~O_NONBLOCK) != 0)
         Code = errno;
-    if (Code != 0) {
+    if (Code != 0 || !Problem.empty()) {
         close(Handle);
         errno = Code;
         return -1;
@@ -118,20 +147,40 @@ TFileCounters FileCounters() {
     return {ReadCalls.load(), ReadBytes.load(), WriteCalls.load(), WriteBytes.load()};
 }
 
-TFile::TFile() = default;
+void SetFileCallbacks(TFileLogger Logger, TFileRetry Retry) {
+    Defaults() = {std::move(Logger), std::move(Retry)};
+}
+
+TFileCallbacks FileCallbacks() {
+    return Defaults();
+}
+
+TFile::TFile() : FLogger(Defaults().Logger), FRetry(Defaults().Retry) {}
+
+TFile::TFile(TFileLogger Logger, TFileRetry Retry)
+    : FLogger(std::move(Logger)), FRetry(std::move(Retry)) {}
 
 TFile::~TFile() {
     if (Opened()) {
-        Warning(u"Forcing close of file %1.", {FTempFileName});
+        Log(mlWarning, Quoted(u"Forcing close of file %1.", FTempFileName));
         Close(true, true);
     }
+}
+
+void TFile::Log(TMessageLevel Level, std::u16string_view Text) const {
+    if (FLogger)
+        FLogger(Level, Text);
+}
+
+void TFile::LogError(std::u16string_view ErrorText) const {
+    if (FLogger)
+        FLogger(mlError, std::u16string(ErrorText) + u": " + FTempFileName);
 }
 
 bool TFile::Retry(int Code) {
     if (Code == EINTR)
         return true;
-    std::u16string Name = FTempFileName;
-    return IOErrorRetry(Name, Code);
+    return FRetry && FRetry(FTempFileName, Code);
 }
 
 void TFile::ResetBuffer() {
@@ -143,7 +192,7 @@ void TFile::ResetBuffer() {
 
 bool TFile::Open(std::u16string_view FileName, TFileMode Mode, uint32_t Flags) {
     if (Opened()) {
-        Warning(u"Forcing close file %1.", {FileName});
+        Log(mlWarning, Quoted(u"Forcing close file %1.", FileName));
         Close(true, false);
     }
     FFileName = FileName;
@@ -152,13 +201,18 @@ bool TFile::Open(std::u16string_view FileName, TFileMode Mode, uint32_t Flags) {
     FFileSize = 0;
     FMode = Mode;
     FWriteFailed = false;
+    FLineSplitReported = false;
+    FCharsetReported = false;
     ResetBuffer();
     FTempFileName = AbsoluteFileName(FileName);
     // The platform would take "a\0b" for "a": such a name never reaches it.
     if (FTempFileName.find(u'\0') != std::u16string::npos) {
-        IOError(FTempFileName, EINVAL);
+        LogError(ErrorCodeToText(EINVAL));
         return false;
     }
+    // A new file gets the mark of Charset, so only a text charset can begin one.
+    if (Mode == fmRewrite && !CanConvert())
+        return false;
     const bool Protect = FProtection && (Mode == fmRewrite || Mode == fmReadAndWrite);
     if (!(Protect ? OpenTempCopy(Mode) : OpenHandle(Mode)))
         return false;
@@ -172,7 +226,7 @@ bool TFile::Open(std::u16string_view FileName, TFileMode Mode, uint32_t Flags) {
     case fmRewrite:
         while (ftruncate(FHandle, 0) != 0) {
             if (!Retry(errno)) {
-                Close(false, true);
+                Abandon();
                 return false;
             }
         }
@@ -180,39 +234,81 @@ bool TFile::Open(std::u16string_view FileName, TFileMode Mode, uint32_t Flags) {
         return WriteNoConversion(ByteOrderMark(FCharset));
     case fmAppend:
         if (FFileSize > 0) {
+            if (!DetectMark())
+                return false;
             FFilePos = FFileSize;
             return true;
         }
-        return WriteNoConversion(ByteOrderMark(FCharset));
+        return BeginWithMark();
     case fmReadOnly:
-    case fmReadAndWrite: {
-        char Start[4] = {};
-        const auto Count = static_cast<uint32_t>(std::min<int64_t>(FFileSize, sizeof(Start)));
-        bool Failed = false;
-        const uint32_t Got = Count > 0 ? Transfer(false, Start, Count, Failed) : 0;
-        int32_t MarkLength = 0;
-        FCharset = DetectCharset(std::string_view(Start, Got), FDefaultCharset, MarkLength);
-        FFileBegin = MarkLength;
-        FFileSize -= MarkLength;
-        FFilePos = 0;
-        return true;
-    }
+    case fmReadAndWrite:
+        return DetectMark();
     }
     return true;
 }
 
+// Reads the mark at the start; a charset whose text cannot be converted closes the file.
+bool TFile::DetectMark() {
+    char Start[4] = {};
+    const auto Count = static_cast<uint32_t>(std::min<int64_t>(FFileSize, sizeof(Start)));
+    bool Failed = false;
+    const uint32_t Got = Count > 0 ? Transfer(false, Start, Count, Failed) : 0;
+    int32_t MarkLength = 0;
+    FCharset = DetectCharset(std::string_view(Start, Got), FDefaultCharset, MarkLength);
+    FFileBegin = MarkLength;
+    FFileSize -= MarkLength;
+    FFilePos = 0;
+    if (CanConvert())
+        return true;
+    Abandon();
+    return false;
+}
+
+// A new file for appending: its mark is written at once, so that positions and size count
+// from its end, as in a file that had the mark already.
+bool TFile::BeginWithMark() {
+    const std::string_view Mark = ByteOrderMark(FCharset);
+    bool Failed = false;
+    if (!CanConvert() ||
+        (!Mark.empty() && Transfer(true, const_cast<char*>(Mark.data()),
+                                   static_cast<uint32_t>(Mark.size()), Failed) != Mark.size())) {
+        Abandon();
+        return false;
+    }
+    FFileBegin = static_cast<int64_t>(Mark.size());
+    FFilePos = 0;
+    FFileSize = 0;
+    return true;
+}
+
+void TFile::Abandon() {
+    FBuffer.reset();
+    ResetBuffer();
+    close(FHandle);
+    FHandle = -1;
+    if (FDirHandle >= 0) {
+        unlinkat(FDirHandle, FTempName.c_str(), 0);
+        close(FDirHandle);
+        FDirHandle = -1;
+    }
+}
+
 bool TFile::OpenHandle(TFileMode Mode) {
-    int Access = O_RDONLY;
-    if (Mode == fmRewrite || Mode == fmAppend)
+    // Appending reads the mark of the file first.
+    int Access = O_RDWR | O_CREAT;
+    if (Mode == fmReadOnly)
+        Access = O_RDONLY;
+    else if (Mode == fmRewrite)
         Access = O_WRONLY | O_CREAT;
-    else if (Mode == fmReadAndWrite)
-        Access = O_RDWR | O_CREAT;
     const std::string Name = Native(FTempFileName);
-    if (MainLogAccepts(mlDebug))
-        MainLogAdd(u"Opening for " + std::u16string(FileModeName(Mode)) + u" " + FTempFileName,
-                   mlDebug);
+    Log(mlDebug, u"Opening for " + std::u16string(FileModeName(Mode)) + u" " + FTempFileName);
     for (;;) {
-        int Handle = OpenRegular(AT_FDCWD, Name.c_str(), Access, 0666);
+        std::u16string Problem;
+        int Handle = OpenRegular(AT_FDCWD, Name.c_str(), Access, 0666, Problem);
+        if (!Problem.empty()) {
+            LogError(Problem);
+            return false;
+        }
         if (Handle >= 0 && Mode != fmReadOnly && !LockAsWriter(Handle))
             Handle = CloseKeepingErrno(Handle);
         if (Handle >= 0) {
@@ -239,9 +335,13 @@ bool TFile::OpenTempCopy(TFileMode Mode) {
     FTargetName = Target.substr(Slash + 1);
     FTempName = ".~" + FTargetName;
     FTempFileName = Utf8ToUtf16(FTargetDir + (Slash == 0 ? "" : "/") + FTempName);
-    if (MainLogAccepts(mlDebug))
-        MainLogAdd(u"Opening for " + std::u16string(FileModeName(Mode)) + u" " + FTempFileName,
-                   mlDebug);
+    Log(mlDebug, u"Opening for " + std::u16string(FileModeName(Mode)) + u" " + FTempFileName);
+    struct stat Info {};
+    if (!FTargetName.empty() && stat(Target.c_str(), &Info) == 0 && !S_ISREG(Info.st_mode)) {
+        FTempFileName = Utf8ToUtf16(Target);
+        LogError(KindProblem(Info.st_mode));
+        return false;
+    }
     for (;;) {
         if (FTargetName.empty())
             errno = EISDIR;
@@ -277,8 +377,9 @@ int TFile::CreateTempCopy(TFileMode Mode) {
         return -1;
     struct stat Info {};
     const bool TargetExists = fstatat(FDirHandle, FTargetName.c_str(), &Info, 0) == 0;
+    // The target turned into something else since it was looked at.
     if (TargetExists && !S_ISREG(Info.st_mode)) {
-        errno = S_ISDIR(Info.st_mode) ? EISDIR : ESPIPE;
+        errno = S_ISDIR(Info.st_mode) ? EISDIR : EINVAL;
         return -1;
     }
     const mode_t Permissions = TargetExists ? (Info.st_mode & 07777) : 0666;
@@ -295,10 +396,13 @@ int TFile::CreateTempCopy(TFileMode Mode) {
             Ready = fchmod(Handle, Permissions & 0777) == 0;
     }
     if (Ready && TargetExists && Mode == fmReadAndWrite) {
-        const int Source = OpenRegular(FDirHandle, FTargetName.c_str(), O_RDONLY, 0);
+        std::u16string Problem;
+        const int Source = OpenRegular(FDirHandle, FTargetName.c_str(), O_RDONLY, 0, Problem);
         Ready = Source >= 0 && CopyContent(Source, Handle);
         if (Source >= 0)
             CloseKeepingErrno(Source);
+        else if (!Problem.empty())
+            errno = EINVAL;
     }
     if (Ready)
         return Handle;
@@ -311,11 +415,10 @@ int TFile::CreateTempCopy(TFileMode Mode) {
 
 bool TFile::Close(bool ChangeDate, bool Forced) {
     if (!Opened()) {
-        Warning(u"Cannot again close file %1.", {FTempFileName});
+        Log(mlWarning, Quoted(u"Cannot again close file %1.", FTempFileName));
         return false;
     }
-    if (MainLogAccepts(mlDebug))
-        MainLogAdd(u"Closing " + FTempFileName, mlDebug);
+    Log(mlDebug, u"Closing " + FTempFileName);
     bool Result = SaveBuffer();
     FBuffer.reset();
     ResetBuffer();
@@ -335,13 +438,12 @@ bool TFile::Close(bool ChangeDate, bool Forced) {
     }
     // Retrying close would close a descriptor that may already be reused: report only.
     if (close(FHandle) != 0 && errno != EINTR) {
-        IOError(FTempFileName, errno);
+        LogError(ErrorCodeToText(errno));
         FWriteFailed = true;
-        Result = false;
     }
     FHandle = -1;
     if (Protect)
-        return FinishProtected(Forced) && Result;
+        return FinishProtected(Forced) && Result && !FWriteFailed;
     if (FDeleteAfterClose) {
         const std::string Name = Native(FTempFileName);
         while (unlink(Name.c_str()) != 0) {
@@ -349,7 +451,7 @@ bool TFile::Close(bool ChangeDate, bool Forced) {
                 return false;
         }
     }
-    return Result;
+    return Result && !FWriteFailed;
 }
 
 bool TFile::FinishProtected(bool Forced) {
@@ -362,7 +464,8 @@ bool TFile::FinishProtected(bool Forced) {
                                  fstat(FDirHandle, &Held) == 0 && Now.st_dev == Held.st_dev &&
                                  Now.st_ino == Held.st_ino;
         if (!FolderStays) {
-            IOError(FFileName, ENOENT);
+            if (FLogger)
+                FLogger(mlError, ErrorCodeToText(ENOENT) + u": " + FFileName);
             Result = false;
         } else if (!FDeleteAfterClose && !FWriteFailed) {
             while (renameat(FDirHandle, Temp, FDirHandle, FTargetName.c_str()) != 0) {
@@ -415,16 +518,17 @@ uint32_t TFile::Transfer(bool Writing, void* Buf, uint32_t Count, bool& Failed) 
         FFileSize = std::max(FFileSize, FFilePos);
         FWriteFailed = FWriteFailed || Done < Count;
     }
+    if (!FLogger)
+        return Done;
     const std::u16string_view Direction = Writing ? u"Writing " : u"Reading ";
     const std::u16string_view Preposition = Writing ? u" to " : u" from ";
     if (Done == Count) {
-        if (MainLogAccepts(mlDebug))
-            MainLogAdd(std::u16string(Direction) + BytesToText(Count, ofIO) +
-                           std::u16string(Preposition) + FTempFileName,
-                       mlDebug);
+        FLogger(mlDebug, std::u16string(Direction) + BytesToText(Count, ofIO) +
+                             std::u16string(Preposition) + FTempFileName);
     } else {
-        Warning(std::u16string(Direction) + u"only " + BytesToText(Done, ofIO) + u"/" +
-                BytesToText(Count, ofIO) + std::u16string(Preposition) + FTempFileName);
+        FLogger(mlWarning, std::u16string(Direction) + u"only " + BytesToText(Done, ofIO) + u"/" +
+                               BytesToText(Count, ofIO) + std::u16string(Preposition) +
+                               FTempFileName);
     }
     return Done;
 }
@@ -444,8 +548,7 @@ bool TFile::BlockWrite(const void* Buf, uint32_t Count) {
     if (FFilePos <= FBufEnd && FFilePos + Count > FBufStart)
         ResetBuffer();
     bool Failed = false;
-    Transfer(true, const_cast<void*>(Buf), Count, Failed);
-    return !Failed;
+    return Transfer(true, const_cast<void*>(Buf), Count, Failed) == Count;
 }
 
 bool TFile::FillWrite(uint32_t Count) {
@@ -469,9 +572,10 @@ bool TFile::SaveBuffer() {
     const int64_t Pos = FFilePos;
     FFilePos = FBufStart;
     bool Failed = false;
-    Transfer(true, FBuffer.get(), static_cast<uint32_t>(Last - FBufStart + 1), Failed);
+    const auto Count = static_cast<uint32_t>(Last - FBufStart + 1);
+    const bool Whole = Transfer(true, FBuffer.get(), Count, Failed) == Count;
     FFilePos = Pos;
-    return !Failed;
+    return Whole;
 }
 
 bool TFile::ReadWindow(int64_t Pos) {
@@ -494,97 +598,174 @@ bool TFile::ReadWindow(int64_t Pos) {
     return Pos <= FBufEnd;
 }
 
-int TFile::ReadByte(int64_t Pos) {
-    if (Pos >= FFileSize)
-        return -1;
-    if ((Pos < FBufStart || Pos > FBufEnd) && !ReadWindow(Pos))
-        return -1;
-    return FBuffer[static_cast<std::size_t>(Pos - FBufStart)];
+std::size_t TFile::FindCode(const uint8_t* Bytes, std::size_t Count, uint8_t Code,
+                            int64_t Pos) const {
+    const auto* Found = static_cast<const uint8_t*>(std::memchr(Bytes, Code, Count));
+    if (FCharset != fcUTF16LE)
+        return Found != nullptr ? static_cast<std::size_t>(Found - Bytes) : Count;
+    while (Found != nullptr) {
+        const auto At = static_cast<std::size_t>(Found - Bytes);
+        if (((Pos + static_cast<int64_t>(At)) & 1) == 0 && At + 1 < Count && Bytes[At + 1] == 0)
+            return At;
+        Found = static_cast<const uint8_t*>(std::memchr(Bytes + At + 1, Code, Count - At - 1));
+    }
+    return Count;
 }
 
-bool TFile::ReadlnNoConversion(std::string& Line) {
-    Line.clear();
+bool TFile::NextLine(std::string_view& Line) {
     if (!Opened() || Eof())
         return false;
-    if (FCharset == fcUTF16LE)
-        return ReadUtf16Line(Line);
+    if ((FFilePos < FBufStart || FFilePos > FBufEnd) && !ReadWindow(FFilePos))
+        return false;
+    // The usual line lies whole in the window and has no CR but the one of its CR LF.
+    const uint8_t* Start = FBuffer.get() + (FFilePos - FBufStart);
+    const auto Available =
+        static_cast<std::size_t>(std::min(FBufEnd, FFileSize - 1) - FFilePos + 1);
+    const std::size_t Unit = FCharset == fcUTF16LE ? 2 : 1;
+    const std::size_t Lf = FindCode(Start, Available, '\n', FFilePos);
+    if (Lf < Available) {
+        std::size_t Length = Lf;
+        const std::size_t Cr = FindCode(Start, Length, '\r', FFilePos);
+        if (Cr + Unit == Length)
+            Length = Cr;
+        if (Cr >= Length) {
+            Line = std::string_view(reinterpret_cast<const char*>(Start), Length);
+            FFilePos += static_cast<int64_t>(Lf + Unit);
+            return true;
+        }
+    }
+    return GatherLine(Line);
+}
+
+// A line across windows, with CRs inside or longer than MaxLineLength.
+bool TFile::GatherLine(std::string_view& Line) {
+    FLine.clear();
+    const std::size_t Unit = FCharset == fcUTF16LE ? 2 : 1;
     while (FFilePos < FFileSize) {
         if ((FFilePos < FBufStart || FFilePos > FBufEnd) && !ReadWindow(FFilePos))
             break;
         const uint8_t* Start = FBuffer.get() + (FFilePos - FBufStart);
         const auto Available =
             static_cast<std::size_t>(std::min(FBufEnd, FFileSize - 1) - FFilePos + 1);
-        const auto* Lf = static_cast<const uint8_t*>(std::memchr(Start, '\n', Available));
-        const std::size_t Take = Lf != nullptr ? static_cast<std::size_t>(Lf - Start) : Available;
-        const auto* Segment = reinterpret_cast<const char*>(Start);
-        if (std::memchr(Segment, '\r', Take) == nullptr) {
-            Line.append(Segment, Take);
-        } else {
-            std::copy_if(Segment, Segment + Take, std::back_inserter(Line),
-                         [](char C) { return C != '\r'; });
+        const std::size_t Lf = FindCode(Start, Available, '\n', FFilePos);
+        std::size_t Take = std::min(Lf, static_cast<std::size_t>(MaxLineLength) - FLine.size());
+        const bool Full = Take < Lf;
+        if (Full && Unit == 2)
+            Take -= static_cast<std::size_t>((FFilePos + static_cast<int64_t>(Take)) & 1);
+        for (std::size_t From = 0; From < Take;) {
+            const std::size_t Cr = From + FindCode(Start + From, Take - From, '\r',
+                                                   FFilePos + static_cast<int64_t>(From));
+            FLine.append(reinterpret_cast<const char*>(Start + From), std::min(Cr, Take) - From);
+            From = Cr + Unit;
         }
         FFilePos += static_cast<int64_t>(Take);
-        if (Lf != nullptr) {
-            ++FFilePos;
+        if (Full) {
+            const std::size_t Keep = CutBetweenCharacters(FLine);
+            FFilePos -= static_cast<int64_t>(FLine.size() - Keep);
+            FLine.resize(Keep);
+            if (!FLineSplitReported && FLogger)
+                FLogger(mlWarning, u"Lines longer than " + BytesToText(MaxLineLength, ofIO) +
+                                       u" are read in pieces: " + FTempFileName);
+            FLineSplitReported = true;
+            break;
+        }
+        if (Lf < Available) {
+            FFilePos += static_cast<int64_t>(Unit);
             break;
         }
     }
+    Line = FLine;
     return true;
 }
 
-// CR and LF count only as whole code units: 0D 00 and 0A 00 at an even offset.
-bool TFile::ReadUtf16Line(std::string& Line) {
-    while (FFilePos < FFileSize) {
-        const int Low = ReadByte(FFilePos);
-        if (Low < 0)
-            break;
-        if ((FFilePos & 1) == 0 && (Low == '\n' || Low == '\r') && ReadByte(FFilePos + 1) == 0) {
-            FFilePos += 2;
-            if (Low == '\n')
-                break;
-            continue;
-        }
-        Line += static_cast<char>(Low);
-        ++FFilePos;
+// The length of Piece without a character that it cuts at its end: the lead bytes of an
+// unfinished UTF-8 sequence, or a UTF-16 high surrogate.
+std::size_t TFile::CutBetweenCharacters(std::string_view Piece) const {
+    const std::size_t Size = Piece.size();
+    if (FCharset == fcUTF16LE) {
+        const bool High = Size >= 2 && (static_cast<uint8_t>(Piece[Size - 1]) & 0xFC) == 0xD8;
+        return High ? Size - 2 : Size;
     }
-    return true;
+    if (FCharset != fcUTF8)
+        return Size;
+    for (std::size_t Back = 1; Back <= std::min<std::size_t>(3, Size); ++Back) {
+        const auto Byte = static_cast<uint8_t>(Piece[Size - Back]);
+        if ((Byte & 0xC0) == 0x80)
+            continue;
+        const std::size_t Needed = Byte >= 0xF0 ? 4 : Byte >= 0xE0 ? 3 : Byte >= 0xC0 ? 2 : 1;
+        return Needed > Back ? Size - Back : Size;
+    }
+    return Size;
 }
+
+bool TFile::CanConvert() {
+    if (IsTextCharset(FCharset))
+        return true;
+    if (!FCharsetReported && FLogger)
+        FLogger(mlError, Quoted(u"Unsupported charset in file %1", FFileName));
+    FCharsetReported = true;
+    return false;
+}
+
+bool TFile::ReadlnNoConversion(std::string& Line) {
+    std::string_view Raw;
+    const bool Read = NextLine(Raw);
+    Line.assign(Raw);
+    return Read;
+}
+
+namespace {
+
+void Utf16LeToText(std::string_view Bytes, std::u16string& Text) {
+    Text.resize(Bytes.size() / 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(Text.data(), Bytes.data(), Text.size() * 2);
+    } else {
+        for (std::size_t I = 0; I < Text.size(); ++I)
+            Text[I] = static_cast<char16_t>(static_cast<uint8_t>(Bytes[2 * I]) |
+                                            static_cast<uint8_t>(Bytes[2 * I + 1]) << 8);
+    }
+}
+
+} // namespace
 
 bool TFile::Readln(std::string& Line) {
-    if (FCharset == fcAnsi)
-        return ReadlnNoConversion(Line);
-    if (!ReadlnNoConversion(FLine)) {
+    std::string_view Raw;
+    if (!Opened() || !CanConvert() || !NextLine(Raw)) {
         Line.clear();
         return false;
     }
-    if (FCharset == fcUTF8) {
-        Line = Utf16ToAnsi(Utf8ToUtf16(FLine));
-    } else {
-        Line.clear();
-        Warning(UnsupportedCharset, {FFileName});
+    switch (FCharset) {
+    case fcUTF8:
+        Utf8ToUtf16(Raw, FWide);
+        Line = Utf16ToAnsi(FWide);
+        break;
+    case fcUTF16LE:
+        Utf16LeToText(Raw, FWide);
+        Line = Utf16ToAnsi(FWide);
+        break;
+    default:
+        Line.assign(Raw);
+        break;
     }
     return true;
 }
 
 bool TFile::Readln(std::u16string& Line) {
-    Line.clear();
-    if (!ReadlnNoConversion(FLine))
+    std::string_view Raw;
+    if (!Opened() || !CanConvert() || !NextLine(Raw)) {
+        Line.clear();
         return false;
+    }
     switch (FCharset) {
-    case fcAnsi:
-        Line = AnsiToUtf16(FLine);
-        break;
     case fcUTF8:
-        Line = Utf8ToUtf16(FLine);
+        Utf8ToUtf16(Raw, Line);
         break;
     case fcUTF16LE:
-        Line.resize(FLine.size() / 2);
-        for (std::size_t I = 0; I < Line.size(); ++I)
-            Line[I] = static_cast<char16_t>(static_cast<uint8_t>(FLine[2 * I]) |
-                                            static_cast<uint8_t>(FLine[2 * I + 1]) << 8);
+        Utf16LeToText(Raw, Line);
         break;
     default:
-        Warning(UnsupportedCharset, {FFileName});
+        Line = AnsiToUtf16(Raw);
         break;
     }
     return true;
@@ -627,62 +808,59 @@ bool TFile::WriteNoConversion(std::string_view Line) {
 }
 
 bool TFile::Encode(std::u16string_view Text, std::string& Out) {
+    if (!CanConvert())
+        return false;
     switch (FCharset) {
     case fcAnsi:
         Out += Utf16ToAnsi(Text);
-        return true;
+        break;
     case fcUTF8:
         Out += Utf16ToUtf8(Text);
-        return true;
-    case fcUTF16LE:
+        break;
+    default:
         for (char16_t C : Text) {
             Out += static_cast<char>(C & 0xFF);
             Out += static_cast<char>(C >> 8);
         }
-        return true;
-    default:
-        Warning(UnsupportedCharset, {FFileName});
-        return false;
+        break;
     }
+    return true;
 }
 
 bool TFile::Encode(std::string_view Text, std::string& Out) {
-    switch (FCharset) {
-    case fcAnsi:
-        Out += Text;
-        return true;
-    case fcUTF8:
-        Out += Utf16ToUtf8(AnsiToUtf16(Text));
-        return true;
-    default:
+    if (FCharset != fcAnsi)
         return Encode(AnsiToUtf16(Text), Out);
+    Out += Text;
+    return true;
+}
+
+// A text that cannot be converted counts as a failed write.
+template <typename TText>
+bool TFile::WriteText(TText Line, bool LineEnd) {
+    if (!Opened())
+        return false;
+    FEncoded.clear();
+    if (!Encode(Line, FEncoded) || (LineEnd && !Encode(std::u16string_view(u"\r\n"), FEncoded))) {
+        FWriteFailed = true;
+        return false;
     }
+    return WriteNoConversion(FEncoded);
 }
 
 bool TFile::Write(std::string_view Line) {
-    if (Line.empty())
-        return true;
-    FEncoded.clear();
-    return Encode(Line, FEncoded) && WriteNoConversion(FEncoded);
+    return Line.empty() || WriteText(Line, false);
 }
 
 bool TFile::Write(std::u16string_view Line) {
-    if (Line.empty())
-        return true;
-    FEncoded.clear();
-    return Encode(Line, FEncoded) && WriteNoConversion(FEncoded);
+    return Line.empty() || WriteText(Line, false);
 }
 
 bool TFile::Writeln(std::string_view Line) {
-    FEncoded.clear();
-    return Encode(Line, FEncoded) && Encode(std::string_view("\r\n"), FEncoded) &&
-           WriteNoConversion(FEncoded);
+    return WriteText(Line, true);
 }
 
 bool TFile::Writeln(std::u16string_view Line) {
-    FEncoded.clear();
-    return Encode(Line, FEncoded) && Encode(std::u16string_view(u"\r\n"), FEncoded) &&
-           WriteNoConversion(FEncoded);
+    return WriteText(Line, true);
 }
 
 bool TFile::Truncate() {

@@ -11,7 +11,7 @@ struct TMark {
     std::string_view Bytes;
 };
 
-// In enumeration order: the first match wins.
+// In enumeration order.
 constexpr std::array<TMark, 15> Marks = {{
     {fcUTF8, "\xEF\xBB\xBF"},
     {fcUTF16BE, "\xFE\xFF"},
@@ -73,14 +73,19 @@ std::string_view ByteOrderMark(TFileCharset Charset) {
 }
 
 TFileCharset DetectCharset(std::string_view Start, TFileCharset Default, int32_t& MarkLength) {
+    TFileCharset Found = Default;
+    MarkLength = 0;
     for (const TMark& Mark : Marks) {
-        if (Start.starts_with(Mark.Bytes)) {
+        if (Start.starts_with(Mark.Bytes) && static_cast<int32_t>(Mark.Bytes.size()) > MarkLength) {
             MarkLength = static_cast<int32_t>(Mark.Bytes.size());
-            return Mark.Charset;
+            Found = Mark.Charset;
         }
     }
-    MarkLength = 0;
-    return Default;
+    return Found;
+}
+
+bool IsTextCharset(TFileCharset Charset) {
+    return Charset == fcAnsi || Charset == fcUTF8 || Charset == fcUTF16LE;
 }
 
 std::u16string AnsiToUtf16(std::string_view Text) {

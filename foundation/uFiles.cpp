@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -24,19 +25,6 @@ std::string Native(std::u16string_view Name) {
     return Utf16ToUtf8(Name);
 }
 
-std::u16string FindExeDir() {
-    std::vector<char> Path(4096);
-    const ssize_t Length = readlink("/proc/self/exe", Path.data(), Path.size());
-    if (Length > 0 && static_cast<std::size_t>(Length) < Path.size()) {
-        std::string Exe(Path.data(), static_cast<std::size_t>(Length));
-        const std::size_t Slash = Exe.rfind('/');
-        if (Slash != std::string::npos)
-            return Utf8ToUtf16(Exe.substr(0, Slash + 1));
-    }
-    std::error_code Error;
-    return WithSlash(std::filesystem::current_path(Error).string());
-}
-
 std::string HomeFolder(const char* Home) {
     if (Home != nullptr && *Home != '\0')
         return Home;
@@ -45,10 +33,27 @@ std::string HomeFolder(const char* Home) {
     return "/";
 }
 
+// The fallback folders of this run, removed at its end so that they do not pile up.
+std::vector<std::string>& FallbackFolders() {
+    static std::vector<std::string> Folders;
+    return Folders;
+}
+
+void RemoveFallbackFolders() {
+    std::error_code Error;
+    for (const std::string& Folder : FallbackFolders())
+        std::filesystem::remove_all(Folder, Error);
+}
+
 std::u16string UniqueTempDir(const std::string& Prefix) {
     std::string Template = Prefix + "-XXXXXX";
     if (mkdtemp(Template.data()) == nullptr)
         return {};
+    // The list first: what exists before the handler is registered is destroyed after it ran.
+    std::vector<std::string>& Folders = FallbackFolders();
+    static std::once_flag Registered;
+    std::call_once(Registered, [] { std::atexit(RemoveFallbackFolders); });
+    Folders.push_back(Template);
     return WithSlash(Template);
 }
 
@@ -62,9 +67,7 @@ const TDataFolder& DataFolder() {
         TDataFolder Result;
         Result.Folder =
             AppDataDir() + std::u16string(CompanyName) + u"/" + std::u16string(InternalName) + u"/";
-        bool Existed = true;
-        ForceFolder(Result.Folder, Existed);
-        Result.FirstRun = !Existed;
+        MakeDataFolder(Result.Folder, Result.FirstRun);
         return Result;
     }();
     return Data;
@@ -89,11 +92,6 @@ const TMainFiles& MainFiles() {
 
 } // namespace
 
-const std::u16string& ExeDir() {
-    static const std::u16string Folder = FindExeDir();
-    return Folder;
-}
-
 const std::u16string& AppDataDir() {
     static const std::u16string Folder =
         AppDataDirFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -101,12 +99,7 @@ const std::u16string& AppDataDir() {
 }
 
 const std::u16string& TempDir() {
-    static const std::u16string Folder = [] {
-        const char* Parent = std::getenv("TMPDIR");
-        if (Parent == nullptr || *Parent != '/')
-            Parent = "/tmp";
-        return TempDirUnder(WithSlash(Parent));
-    }();
+    static const std::u16string Folder = TempDirFrom(std::getenv("TMPDIR"));
     return Folder;
 }
 
@@ -135,30 +128,46 @@ std::u16string AppDataDirFrom(const char* XdgConfigHome, const char* Home) {
     return WithSlash(Folder + ".config");
 }
 
+std::u16string TempDirFrom(const char* TmpDir) {
+    const std::u16string System = u"/tmp/";
+    if (TmpDir == nullptr || *TmpDir != '/')
+        return TempDirUnder(System);
+    const std::u16string Made = TempDirUnder(WithSlash(TmpDir));
+    return Made.empty() ? TempDirUnder(System) : Made;
+}
+
 std::u16string TempDirUnder(std::u16string_view Parent) {
     std::string Base = Native(Parent);
     if (Base.empty() || Base.back() != '/')
         Base += '/';
     Base += Native(u"_" + std::u16string(InternalName)) + "-" + std::to_string(geteuid());
     const std::u16string Folder = WithSlash(Base);
-    if (MakePrivateFolder(Folder))
+    const int Problem = PrivateFolderProblem(Folder);
+    if (Problem == 0)
         return Folder;
     // Someone else's folder, or one that others can write into, could hold planted links.
-    ErrorMessage(u"The temporary folder %1 is not private to this user and is not used.", {Folder});
+    if (Problem == EPERM)
+        ErrorMessage(u"The temporary folder %1 is not private to this user and is not used.",
+                     {Folder});
+    else
+        ErrorMessage(u"The temporary folder %1 cannot be made: " + ErrorCodeToText(Problem) + u".",
+                     {Folder});
     return UniqueTempDir(Base);
 }
 
-bool MakePrivateFolder(std::u16string_view Folder) {
+int PrivateFolderProblem(std::u16string_view Folder) {
     // Without the final "/", so that lstat sees a link instead of what it points to.
     std::string Path = Native(Folder);
     while (Path.size() > 1 && Path.back() == '/')
         Path.pop_back();
     if (mkdir(Path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
+        return errno;
     struct stat Info {};
     if (lstat(Path.c_str(), &Info) != 0)
-        return false;
-    return S_ISDIR(Info.st_mode) && Info.st_uid == geteuid() && (Info.st_mode & 077) == 0;
+        return errno;
+    const bool Private =
+        S_ISDIR(Info.st_mode) && Info.st_uid == geteuid() && (Info.st_mode & 077) == 0;
+    return Private ? 0 : EPERM;
 }
 
 bool ForceFolder(std::u16string_view Folder, bool& Existed) {
@@ -171,9 +180,13 @@ bool ForceFolder(std::u16string_view Folder, bool& Existed) {
     return std::filesystem::is_directory(Path, Error);
 }
 
-std::u16string AbsoluteFileName(std::u16string_view FileName) {
-    std::filesystem::path Path(Native(FileName));
-    if (Path.is_relative())
-        Path = std::filesystem::path(Native(ExeDir())) / Path;
-    return Utf8ToUtf16(Path.lexically_normal().string());
+bool MakeDataFolder(std::u16string_view Folder, bool& Made) {
+    bool Existed = false;
+    Made = false;
+    if (ForceFolder(Folder, Existed)) {
+        Made = !Existed;
+        return true;
+    }
+    ErrorMessage(u"The data folder %1 cannot be made; the settings are not kept.", {Folder});
+    return false;
 }

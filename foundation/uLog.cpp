@@ -1,11 +1,7 @@
 #include "uLog.h"
 
 #include "uEscape.h"
-#include "uFile.h"
-#include "uFiles.h"
-#include "uMsg.h"
 #include "uOutputFormat.h"
-#include "uParams.h"
 #include "uUnicode.h"
 
 #include <algorithm>
@@ -42,19 +38,6 @@ double LocalDateTime(time_t Seconds, long Milliseconds) {
     return static_cast<double>((Day - Epoch).count()) + static_cast<double>(Ms) / MsPerDay;
 }
 
-// The file object logs its own operations; while the log writes, those entries would land
-// in the very file being written, so the main log is set aside for the write.
-class TMainLogDetach {
-public:
-    TMainLogDetach() : FSaved(std::exchange(MainLog, nullptr)) {}
-    ~TMainLogDetach() { MainLog = FSaved; }
-    TMainLogDetach(const TMainLogDetach&) = delete;
-    TMainLogDetach& operator=(const TMainLogDetach&) = delete;
-
-private:
-    TLog* FSaved;
-};
-
 std::filesystem::path PathOf(std::u16string_view FileName) {
     return std::filesystem::path(Utf16ToUtf8(FileName));
 }
@@ -72,91 +55,19 @@ std::u16string InsertBeforeExtension(std::u16string_view FileName, std::u16strin
     return Result;
 }
 
-void RenameWithRetry(const std::u16string& OldName, const std::u16string& NewName) {
-    const std::string From = Utf16ToUtf8(OldName);
-    const std::string To = Utf16ToUtf8(NewName);
-    while (std::rename(From.c_str(), To.c_str()) != 0) {
-        std::u16string Text = ErrorCodeToText(errno);
-        Text += u'\n';
-        Text += OldName;
-        Text += u'\n';
-        Text += NewName;
-        if (!ErrorRetry(Text)) {
-            return;
-        }
-    }
-}
+// Clears a flag on every path out of a write.
+class TWriting {
+public:
+    explicit TWriting(bool& Flag) : FFlag(Flag) { FFlag = true; }
+    ~TWriting() { FFlag = false; }
+    TWriting(const TWriting&) = delete;
+    TWriting& operator=(const TWriting&) = delete;
 
-// The log of an older version: lines of a type letter ("S" started, "F" finished), TAB and
-// the text. Becomes the current format, every line an information entry.
-std::u16string ConvertedOldLog(const std::u16string& OldName) {
-    std::u16string Result(LogHeader);
-    TFile Old;
-    if (!Old.Open(OldName, fmReadOnly)) {
-        return Result;
-    }
-    std::u16string Line;
-    while (Old.Readln(Line)) {
-        const size_t Tab = Line.find(u'\t');
-        std::u16string Type;
-        for (const char16_t Letter : std::u16string_view(Line).substr(0, Tab)) {
-            if (Letter == u'S') {
-                Type += u"Started";
-            } else if (Letter == u'F') {
-                Type += u"Finished";
-            } else {
-                Type += Letter;
-            }
-        }
-        if (Tab != std::u16string::npos) {
-            Result.append(Line, Tab + 1);
-        }
-        Result += u"\tI\t";
-        Result += Type;
-        Result += u"\r\n";
-    }
-    Old.Close(false, false);
-    return Result;
-}
-
-std::unique_ptr<TLog> OwnedMainLog;
+private:
+    bool& FFlag;
+};
 
 } // namespace
-
-// A log in the current format (a first line that starts with ";") is moved as it is.
-void TakeOverOldLog(const std::u16string& OldName, const std::u16string& NewName) {
-    std::error_code Error;
-    if (OldName == NewName || std::filesystem::file_size(PathOf(OldName), Error) == 0 || Error) {
-        return;
-    }
-    std::u16string FirstLine;
-    {
-        TFile Old;
-        if (!Old.Open(OldName, fmReadOnly)) {
-            return;
-        }
-        Old.Readln(FirstLine);
-        Old.Close(false, false);
-    }
-    if (!FirstLine.empty() && FirstLine.front() == u';') {
-        std::filesystem::rename(PathOf(OldName), PathOf(NewName), Error);
-        if (Error) {
-            // Another file system: copy, and keep the old log when that fails too.
-            std::filesystem::copy_file(PathOf(OldName), PathOf(NewName),
-                                       std::filesystem::copy_options::overwrite_existing, Error);
-            if (!Error) {
-                std::filesystem::remove(PathOf(OldName), Error);
-            }
-        }
-        return;
-    }
-    TFile Converted;
-    Converted.SetCharset(fcUTF8);
-    if (Converted.Open(NewName, fmRewrite) && Converted.Write(ConvertedOldLog(OldName)) &&
-        Converted.Close(true, false)) {
-        std::filesystem::remove(PathOf(OldName), Error);
-    }
-}
 
 double LocalNow() {
     timespec Now{};
@@ -165,17 +76,16 @@ double LocalNow() {
 }
 
 TLog::TLog(std::u16string_view FileName, TMessageLevel LogLevel, bool DirectWrite)
-    : FFileName(FileName), FFile(std::make_unique<TFile>()), FDirectWrite(DirectWrite),
+    : FFileName(FileName), FRetry(FileCallbacks().Retry),
+      FFile(std::make_unique<TFile>(TFileLogger(), FRetry)), FDirectWrite(DirectWrite),
       FLoggingLevel(LogLevel) {
-    const TMainLogDetach Detach;
     if (!OpenFile()) {
         return;
     }
-    if (ArchiveIfTooLarge() &&
-        FFile->FileSize() <= static_cast<int64_t>(ByteOrderMark(FFile->Charset()).size())) {
-        const std::string Header = Utf16ToUtf8(LogHeader);
-        FFile->BlockWrite(Header.data(), static_cast<uint32_t>(Header.size()));
+    if (ArchiveIfTooLarge() && FFile->FileSize() == 0) {
+        WriteWhole(Utf16ToUtf8(LogHeader), false);
     }
+    FLineOpen = FFile->Opened() && !EndsWithLineEnd();
     std::u16string Started = u"Started Version ";
     Started += ProgramVersion;
     Add(Started, mlInformation);
@@ -185,7 +95,6 @@ TLog::~TLog() {
     Add(u"Finished", mlInformation);
     if (Opened()) {
         Flush();
-        const TMainLogDetach Detach;
         FFile->Close(true, false);
     }
 }
@@ -206,6 +115,17 @@ bool TLog::OpenFile() {
     }
     FFileName = Asked;
     return false;
+}
+
+// The retry question names both files: "/a/X.log", a line break, "/a/X_2010-05-17.log".
+void TLog::RenameWithRetry(const std::u16string& OldName, const std::u16string& NewName) {
+    const std::string From = Utf16ToUtf8(OldName);
+    const std::string To = Utf16ToUtf8(NewName);
+    while (std::rename(From.c_str(), To.c_str()) != 0) {
+        if (!FRetry || !FRetry(OldName + u'\n' + NewName, errno)) {
+            return;
+        }
+    }
 }
 
 // A file above LogArchiveSize is renamed to "X_2010-05-17.log" after the day of its last
@@ -231,6 +151,32 @@ bool TLog::ArchiveIfTooLarge() {
     return FFile->Open(FFileName, fmAppend);
 }
 
+bool TLog::EndsWithLineEnd() {
+    const int64_t End = FFile->FileSize();
+    char Last = '\n';
+    if (End > 0 && FFile->Seek(End - 1)) {
+        FFile->BlockRead(&Last, 1);
+    }
+    FFile->Seek(End);
+    return Last == '\n';
+}
+
+void TLog::WriteWhole(std::string_view Bytes, bool Buffered) {
+    const TWriting Writing(FWriting);
+    const int64_t End = FFile->FileSize();
+    FFile->Seek(End);
+    const bool Written = Buffered
+                             ? FFile->WriteNoConversion(Bytes) && FFile->FlushFileBuffers()
+                             : FFile->BlockWrite(Bytes.data(), static_cast<uint32_t>(Bytes.size()));
+    if (Written) {
+        FLineOpen = false;
+        return;
+    }
+    FFile->Seek(End);
+    FLineOpen = !FFile->Truncate() || FFile->FileSize() != End;
+    FFile->Seek(FFile->FileSize());
+}
+
 void TLog::Add(std::u16string_view Line, TMessageLevel MessageLevel) {
     if (MessageLevel < FLoggingLevel) {
         return;
@@ -239,7 +185,7 @@ void TLog::Add(std::u16string_view Line, TMessageLevel MessageLevel) {
 }
 
 void TLog::Add(double LogTime, std::u16string_view Line, TMessageLevel MessageLevel) {
-    if (MessageLevel < FLoggingLevel || !Opened()) {
+    if (MessageLevel < FLoggingLevel || !Opened() || FWriting) {
         return;
     }
     std::u16string Entry = DateTimeToText(3, ofIO, LogTime);
@@ -252,21 +198,22 @@ void TLog::Add(double LogTime, std::u16string_view Line, TMessageLevel MessageLe
         FData += Entry;
         return;
     }
-    const std::string Encoded = Utf16ToUtf8(Entry);
-    const TMainLogDetach Detach;
-    FFile->BlockWrite(Encoded.data(), static_cast<uint32_t>(Encoded.size()));
+    WriteWhole(Utf16ToUtf8(FLineOpen ? u"\r\n" + Entry : Entry), false);
 }
 
 void TLog::Flush() {
-    if (!Opened()) {
+    if (!Opened() || FWriting) {
         return;
     }
-    const TMainLogDetach Detach;
-    if (!FData.empty()) {
-        FFile->Write(FData);
-        FData.clear();
+    if (FData.empty()) {
+        FFile->FlushFileBuffers();
+        return;
     }
-    FFile->FlushFileBuffers();
+    if (FLineOpen) {
+        FData.insert(0, u"\r\n");
+    }
+    WriteWhole(Utf16ToUtf8(FData), true);
+    FData.clear();
 }
 
 void MainLogAdd(std::u16string_view Text, TMessageLevel Level) {
@@ -299,38 +246,4 @@ TMessageLevel LogLevelFromText(std::u16string_view Value) {
         }
     }
     return mlInformation;
-}
-
-void InitMainLog() {
-    const std::u16string& FileName = MainLogFileName();
-    bool Existed = false;
-    ForceFolder(FileName.substr(0, FileName.find_last_of(u'/') + 1), Existed);
-    std::u16string OldName = ExeDir();
-    OldName += InternalName;
-    OldName += u".log";
-    TakeOverOldLog(OldName, FileName);
-    OwnedMainLog = std::make_unique<TLog>(FileName, mlInformation, true);
-    MainLog = OwnedMainLog.get();
-    RegisterLogParameter();
-}
-
-void RegisterLogParameter() {
-    std::u16string Description = u"Logging level: Log[";
-    for (int Level = mlConfirmation; Level <= mlNone; ++Level) {
-        if (Level != mlConfirmation) {
-            Description += u'|';
-        }
-        Description += MessageLevelName(static_cast<TMessageLevel>(Level));
-    }
-    Description += u']';
-    RegisterParameter(u"Log", Description, [](std::u16string_view Value, size_t) {
-        if (MainLog != nullptr) {
-            MainLog->SetLoggingLevel(LogLevelFromText(Value));
-        }
-    });
-}
-
-void FreeMainLog() {
-    MainLog = nullptr;
-    OwnedMainLog.reset();
 }

@@ -1,16 +1,16 @@
 // The diagnostic log: one time-stamped, escaped line per entry in a UTF-8 file that is
 // archived above 4 MiB, and the process-wide main log every module writes to. It shows
-// nothing to the user (that is uMsg) and does nothing while no main log exists.
+// nothing to the user (that is uMsg), does nothing while no main log exists, and its file
+// logs nothing of its own. Where the main log lives and how it starts: uMainLog.
 #pragma once
 
+#include "uFile.h"
 #include "uTypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-class TFile;
 
 class TLogger {
 public:
@@ -27,7 +27,7 @@ class TLog : public TLogger {
 public:
     // Opens or creates the log (another name when the file cannot be opened, archiving when
     // it is too large) and adds "Started Version ...". Without DirectWrite entries wait in
-    // memory for Flush.
+    // memory for Flush. The file's retry question is the one of SetFileCallbacks.
     TLog(std::u16string_view FileName, TMessageLevel LogLevel, bool DirectWrite);
     // Adds "Finished", writes what is pending and closes the file.
     ~TLog() override;
@@ -35,6 +35,8 @@ public:
     TLog& operator=(const TLog&) = delete;
 
     void Add(std::u16string_view Line, TMessageLevel MessageLevel) override;
+    // An entry is written whole or not at all, and always begins a line. An entry made
+    // while another is being written (by the retry question of a failed write) is dropped.
     void Add(double LogTime, std::u16string_view Line, TMessageLevel MessageLevel) override;
     void Flush();
 
@@ -47,21 +49,30 @@ public:
 private:
     bool OpenFile();
     bool ArchiveIfTooLarge();
-    void WriteEntry(const std::string& Entry);
+    void RenameWithRetry(const std::u16string& OldName, const std::u16string& NewName);
+    // Whether the file ends with a line end, read at its end.
+    bool EndsWithLineEnd();
+    // Writes Bytes at the end of the file; after a failure the file is cut back to where it
+    // ended, or, when that fails too, the next entry begins with a line end.
+    void WriteWhole(std::string_view Bytes, bool Buffered);
 
     std::u16string FData;
     std::u16string FFileName;
+    TFileRetry FRetry;
     std::unique_ptr<TFile> FFile;
     bool FDirectWrite;
     TMessageLevel FLoggingLevel;
+    bool FWriting = false;
+    // The file ends inside a line: left so by an earlier program or a write that failed.
+    bool FLineOpen = false;
 };
 
 // The program's file version, written as "Started Version " + ProgramVersion; the program
 // sets it at start from its version information.
 extern std::u16string ProgramVersion;
 
-// Not owned: InitMainLog and FreeMainLog create and free the desktop program's log; tests
-// may point it at a log of their own.
+// Not owned: InitMainLog and FreeMainLog (uMainLog) create and free the desktop program's
+// log; tests may point it at a log of their own.
 extern TLog* MainLog;
 
 void MainLogAdd(std::u16string_view Text, TMessageLevel Level);
@@ -71,14 +82,5 @@ bool MainLogAccepts(TMessageLevel Level);
 // The local time now, in days since 30 December 1899.
 double LocalNow();
 
-// Opens the main log under MainLogFileName (taking over or converting an older log next to
-// the program) and registers the command-line parameter "Log".
-void InitMainLog();
-void FreeMainLog();
-// Moves the log of an older version at OldName to NewName, converting the format of versions
-// before the header line; nothing when OldName is missing or empty.
-void TakeOverOldLog(const std::u16string& OldName, const std::u16string& NewName);
-// The parameter "Log", which sets the level of the main log: "/Log=Debug".
-void RegisterLogParameter();
 // "Debug" → mlDebug; empty or unknown → mlInformation; "0..." → mlNone.
 TMessageLevel LogLevelFromText(std::u16string_view Value);

@@ -5,14 +5,12 @@
 
 #include <array>
 #include <iostream>
-#include <system_error>
+#include <unistd.h>
 #include <utility>
 
 TMessageWindow MessageWindow;
 
 namespace {
-
-constexpr size_t MaxErrorTextLength = 260;
 
 bool IsTrimmed(char16_t Character) {
     return Character == 0 || Character == 9 || Character == 10 || Character == 11 ||
@@ -42,6 +40,12 @@ std::u16string ReplaceAll(std::u16string Text, std::u16string_view From, std::u1
 // The answer to a console question must follow the question, so every line is flushed.
 void WriteConsoleLine(std::u16string_view Line) {
     std::cout << Utf16ToUtf8(Line) << std::endl;
+}
+
+// Someone sits at the console: the question is seen on standard error and answered on
+// standard input. A pipe, a file or /dev/null cannot answer.
+bool TerminalCanAnswer() {
+    return isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
 }
 
 std::u16string Joined(std::u16string_view First, std::u16string_view Second) {
@@ -153,18 +157,6 @@ void ErrorCode(int Code) {
     }
 }
 
-std::u16string ErrorCodeToText(int Code) {
-    std::u16string Platform = Utf8ToUtf16(std::system_category().message(Code));
-    if (Platform.size() > MaxErrorTextLength) {
-        Platform.resize(MaxErrorTextLength);
-    }
-    std::u16string Text = u"Error Code ";
-    Text += Utf8ToUtf16(std::to_string(Code));
-    Text += u" - ";
-    Text += Trim(Platform);
-    return Text;
-}
-
 void ExceptionMessage(const std::exception& E, std::u16string_view SenderClass) {
     std::u16string Text = Utf8ToUtf16(E.what());
     if (!SenderClass.empty()) {
@@ -224,13 +216,32 @@ bool IOErrorMessageRetry(std::u16string& FileName, std::u16string_view ErrorText
                              MsgButtons({TMsgButton::Retry, TMsgButton::Ignore})) ==
                TMsgButton::Retry;
     }
-    WriteConsoleLine(Joined(u"I/O Error: ", OneLineText(Logged)));
-    WriteConsoleLine(u"Press [R]etry or [I]gnore.");
-    std::string Answer;
-    if (!std::getline(std::cin, Answer)) {
+    const std::u16string Line = Joined(u"I/O Error: ", OneLineText(Logged));
+    if (!TerminalCanAnswer()) {
+        WriteConsoleLine(Line);
+        MainLogAdd(u"Ignored: no one can answer here.", mlInformation);
         return false;
     }
+    std::cerr << Utf16ToUtf8(Line) << "\nPress [R]etry or [I]gnore." << std::endl;
+    std::string Answer;
+    return std::getline(std::cin, Answer) && IsRetryAnswer(Answer);
+}
+
+bool IsRetryAnswer(std::string_view Answer) {
     return !Answer.empty() && (Answer.front() == 'R' || Answer.front() == 'r');
+}
+
+void FileReport(TMessageLevel Level, std::u16string_view Text) {
+    if (Level >= mlWarning) {
+        ShowMessage(Level, Text);
+    } else {
+        MainLogAdd(Text, Level);
+    }
+}
+
+bool FileRetryQuestion(std::u16string_view FileName, int Code) {
+    std::u16string Name(FileName);
+    return IOErrorRetry(Name, Code);
 }
 
 std::u16string OneLineText(std::u16string_view Text) {

@@ -1,10 +1,13 @@
 // Error reporting: the one way the foundation and both programs show information, warnings
 // and errors, and ask whether a failed file operation is retried. Every report is logged
 // first. Without a message window (the console program) reports are lines on standard
-// output and answers lines from standard input; the desktop program installs its window
-// through MessageWindow. This module never raises and never shows anything by itself.
+// output; the desktop program installs its window through MessageWindow. A question is
+// asked only where someone can answer it: in the message window, or on a terminal (standard
+// input and standard error both terminals). Anywhere else its default answer is taken at
+// once and logged, and standard input is never read. This module never raises.
 #pragma once
 
+#include "uErrorText.h"
 #include "uTypes.h"
 
 #include <cstdint>
@@ -67,8 +70,6 @@ void ErrorMessage(std::u16string_view Text, TMsgParams Params = {});
 
 // Reports an errno code; 0 reports nothing.
 void ErrorCode(int Code);
-// "Error Code 2 - No such file or directory".
-std::u16string ErrorCodeToText(int Code);
 
 // Logs an exception at mlFatalError and shows nothing; SenderClass names the object that
 // caught it ("... in class 'TfMain'").
@@ -85,9 +86,18 @@ TMsgButton Confirm(std::u16string_view Text, TMsgButtons Buttons);
 void IOError(std::u16string_view FileName, int Code);
 void IOErrorMessage(std::u16string_view FileName, std::u16string_view ErrorText);
 // The retry question of file operations; true when the operation is to be repeated. The
-// message window may hand back a corrected file name.
+// message window may hand back a corrected file name. On a terminal the question and the
+// answer "r" or "retry" (any case) go through standard error and standard input.
 bool IOErrorRetry(std::u16string& FileName, int Code);
 bool IOErrorMessageRetry(std::u16string& FileName, std::u16string_view ErrorText);
+// The answer typed on the terminal: true when it begins with "R" or "r".
+bool IsRetryAnswer(std::string_view Answer);
+
+// The callbacks a program gives the file object at start
+// (SetFileCallbacks(FileReport, FileRetryQuestion)): operations go to the main log,
+// warnings and errors are shown; the retry question is IOErrorRetry.
+void FileReport(TMessageLevel Level, std::u16string_view Text);
+bool FileRetryQuestion(std::u16string_view FileName, int Code);
 
 // Console form of a report: line breaks become " - ", control codes and blanks are trimmed.
 std::u16string OneLineText(std::u16string_view Text);

@@ -1,6 +1,6 @@
 #include "uParams.h"
 
-#include "uFiles.h"
+#include "uFileName.h"
 #include "uLog.h"
 #include "uMsg.h"
 #include "uUnicode.h"

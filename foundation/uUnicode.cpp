@@ -1,6 +1,7 @@
 #include "uUnicode.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -41,17 +42,28 @@ constexpr TLead ClassifyLead(unsigned char B) {
 
 } // namespace
 
-std::u16string Utf8ToUtf16(std::string_view Text) {
+void Utf8ToUtf16(std::string_view Text, std::u16string& Out) {
     // Every byte yields at most one code unit: a 4-byte sequence gives a surrogate pair.
-    std::u16string Result(Text.size(), u'\0');
+    Out.resize(Text.size());
     const auto* In = reinterpret_cast<const unsigned char*>(Text.data());
     const std::size_t Size = Text.size();
-    char16_t* Out = Result.data();
+    char16_t* Put = Out.data();
     std::size_t I = 0;
     while (I < Size) {
+        // Runs of ASCII, the bulk of every file, are widened eight bytes at a time.
+        if (uint64_t Word = 0; I + 8 <= Size) {
+            std::memcpy(&Word, In + I, 8);
+            if ((Word & 0x8080808080808080u) == 0) {
+                for (int K = 0; K < 8; ++K)
+                    Put[K] = In[I + K];
+                Put += 8;
+                I += 8;
+                continue;
+            }
+        }
         const unsigned char B = In[I++];
         if (B < 0x80) {
-            *Out++ = B;
+            *Put++ = B;
             continue;
         }
         TLead Lead = ClassifyLead(B);
@@ -66,16 +78,21 @@ std::u16string Utf8ToUtf16(std::string_view Text) {
             ++Read;
         }
         if (Lead.Tail == 0 || Read < Lead.Tail) {
-            *Out++ = ReplacementCharacter;
+            *Put++ = ReplacementCharacter;
         } else if (Code >= 0x10000) {
             Code -= 0x10000;
-            *Out++ = static_cast<char16_t>(0xD800 + (Code >> 10));
-            *Out++ = static_cast<char16_t>(0xDC00 + (Code & 0x3FF));
+            *Put++ = static_cast<char16_t>(0xD800 + (Code >> 10));
+            *Put++ = static_cast<char16_t>(0xDC00 + (Code & 0x3FF));
         } else {
-            *Out++ = static_cast<char16_t>(Code);
+            *Put++ = static_cast<char16_t>(Code);
         }
     }
-    Result.resize(static_cast<std::size_t>(Out - Result.data()));
+    Out.resize(static_cast<std::size_t>(Put - Out.data()));
+}
+
+std::u16string Utf8ToUtf16(std::string_view Text) {
+    std::u16string Result;
+    Utf8ToUtf16(Text, Result);
     return Result;
 }
 

@@ -8,5 +8,7 @@
 inline constexpr char16_t ReplacementCharacter = u'\uFFFD';
 
 std::u16string Utf8ToUtf16(std::string_view Text);
+// The same into Out, whose storage is reused: the way to decode line after line.
+void Utf8ToUtf16(std::string_view Text, std::u16string& Out);
 // Lone surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view Text);

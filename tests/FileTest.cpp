@@ -1,6 +1,5 @@
+#include "uErrorText.h"
 #include "uFile.h"
-#include "uLog.h"
-#include "uMsg.h"
 #include "uUnicode.h"
 
 #include <algorithm>
@@ -12,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,27 +30,33 @@ struct TShown {
     bool Question;
 };
 
-// Real files in a fresh folder; reports are caught by a message window that answers every
-// retry question with Answer.
+// Real files in a fresh folder. The files' callbacks record what they report (debug entries
+// apart) and answer each retry question with the next of Answers, true for Retry.
 class FileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string Template = (fs::temp_directory_path() / "tallix-file-XXXXXX").string();
         ASSERT_NE(mkdtemp(Template.data()), nullptr);
         Folder = Template + "/";
-        MessageWindow = [this](TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons) {
-            const bool Question = (Buttons & MsgButtons({TMsgButton::Retry})) != 0;
-            Shown.push_back({Level, Utf16ToUtf8(Text), Question});
-            if (!Question)
-                return TMsgButton::Ok;
-            const TMsgButton Given = Answers.empty() ? TMsgButton::Ignore : Answers.front();
-            if (!Answers.empty())
-                Answers.erase(Answers.begin());
-            return Given;
-        };
+        SetFileCallbacks(
+            [this](TMessageLevel Level, std::u16string_view Text) {
+                if (Level == mlDebug)
+                    Debug.push_back(Utf16ToUtf8(Text));
+                else
+                    Shown.push_back({Level, Utf16ToUtf8(Text), false});
+            },
+            [this](std::u16string_view FileName, int Code) {
+                Shown.push_back(
+                    {mlError, Utf16ToUtf8(ErrorCodeToText(Code) + u": " + std::u16string(FileName)),
+                     true});
+                const bool Given = !Answers.empty() && Answers.front();
+                if (!Answers.empty())
+                    Answers.erase(Answers.begin());
+                return Given;
+            });
     }
     void TearDown() override {
-        MessageWindow = nullptr;
+        SetFileCallbacks(nullptr, nullptr);
         std::error_code Error;
         fs::permissions(Folder, fs::perms::owner_all, Error);
         fs::remove_all(Folder, Error);
@@ -80,8 +87,24 @@ protected:
 
     std::string Folder;
     std::vector<TShown> Shown;
-    std::vector<TMsgButton> Answers;
+    std::vector<std::string> Debug;
+    std::vector<bool> Answers;
 };
+
+// Runs Action with writes beyond Bytes failing as on a full disk.
+template <typename TAction>
+auto WithFileSizeLimit(rlim_t Bytes, TAction Action) {
+    rlimit Saved{};
+    getrlimit(RLIMIT_FSIZE, &Saved);
+    rlimit Small = Saved;
+    Small.rlim_cur = Bytes;
+    const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &Small);
+    const auto Result = Action();
+    setrlimit(RLIMIT_FSIZE, &Saved);
+    std::signal(SIGXFSZ, OldHandler);
+    return Result;
+}
 
 // Every line of the file as UTF-8, each followed by ";".
 std::string ReadLines(TFile& File) {
@@ -112,11 +135,11 @@ const MarkCase MarkCases[] = {
                       "ab",
                       6),
      fcUTF32BE, 2},
-    // The first matching mark wins: UTF-32LE starts like UTF-16LE.
+    // The longest matching mark wins: UTF-32LE starts like UTF-16LE.
     {std::string_view("\xFF\xFE\x00\x00"
                       "ab",
                       6),
-     fcUTF16LE, 4},
+     fcUTF32LE, 2},
     {"+/v8ab", fcUTF7a, 2},
     {"+/v9ab", fcUTF7b, 2},
     {"+/v+ab", fcUTF7c, 2},
@@ -135,7 +158,7 @@ const MarkCase MarkCases[] = {
      fcBOCU1, 2},
     {"\xFB\xEE\x28\xFF"
      "ab",
-     fcBOCU1, 3},
+     fcBOCU1b, 2},
     {"\x84\x31\x95\x33"
      "ab",
      fcGB18030, 2},
@@ -148,19 +171,31 @@ const MarkCase MarkCases[] = {
     {"", fcAnsi, 0},
 };
 
-TEST_F(FileTest, DetectsEveryByteOrderMark) {
+// Files with a mark of a charset that is not read are refused at once, not line by line.
+TEST_F(FileTest, DetectsEveryByteOrderMarkAndOpensOnlyTextCharsets) {
     for (const MarkCase& Row : MarkCases) {
         SCOPED_TRACE(::testing::PrintToString(Row.Bytes));
+        int32_t MarkLength = -1;
+        EXPECT_EQ(DetectCharset(Row.Bytes, fcAnsi, MarkLength), Row.Charset);
+        EXPECT_EQ(static_cast<int64_t>(Row.Bytes.size()) - MarkLength, Row.Size);
         Put("marked", Row.Bytes);
+        Shown.clear();
         TFile File;
+        if (!IsTextCharset(Row.Charset)) {
+            EXPECT_FALSE(File.Open(Name("marked"), fmReadOnly));
+            EXPECT_FALSE(File.Opened());
+            ASSERT_EQ(Shown.size(), 1u);
+            EXPECT_EQ(Shown[0].Text, "Unsupported charset in file '" + Path("marked") + "'");
+            continue;
+        }
         ASSERT_TRUE(File.Open(Name("marked"), fmReadOnly));
         EXPECT_EQ(File.Charset(), Row.Charset);
         EXPECT_EQ(File.FileSize(), Row.Size);
         EXPECT_EQ(File.FilePos(), 0);
         EXPECT_EQ(File.Eof(), Row.Size == 0);
         EXPECT_TRUE(File.Close());
+        EXPECT_TRUE(Shown.empty());
     }
-    EXPECT_TRUE(Shown.empty());
 }
 
 struct LinesCase {
@@ -215,50 +250,72 @@ TEST_F(FileTest, ReadsLinesInEachCharset) {
     EXPECT_TRUE(Shown.empty());
 }
 
+struct ByteLinesCase {
+    std::string_view Bytes;
+    std::string_view Lines;
+};
+
+const ByteLinesCase ByteLinesCases[] = {
+    {"\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC\xC4\x8D\r\nx", "\xE9\x80?;x;"},
+    {"\xE9\r\n", "\xE9;"},
+    {std::string_view("\xFF\xFE\xE9\0\xAC\x20\x0D\x01\r\0\n\0x\0", 14), "\xE9\x80?;x;"},
+};
+
+// The byte-string form gives ANSI for every charset that the text form reads.
 TEST_F(FileTest, ByteStringLinesAreAnsi) {
-    Put("utf8", "\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC\xC4\x8D\r\nx");
-    TFile File;
-    ASSERT_TRUE(File.Open(Name("utf8"), fmReadOnly));
-    std::string Line;
-    EXPECT_TRUE(File.Readln(Line));
-    EXPECT_EQ(Line, "\xE9\x80?");
-    EXPECT_TRUE(File.Readln(Line));
-    EXPECT_EQ(Line, "x");
-    EXPECT_FALSE(File.Readln(Line));
-    File.Close();
+    for (const ByteLinesCase& Row : ByteLinesCases) {
+        SCOPED_TRACE(::testing::PrintToString(Row.Bytes));
+        Put("bytes", Row.Bytes);
+        TFile File;
+        ASSERT_TRUE(File.Open(Name("bytes"), fmReadOnly));
+        std::string Lines;
+        std::string Line;
+        while (File.Readln(Line))
+            Lines += Line + ";";
+        EXPECT_EQ(Lines, Row.Lines);
+        File.Close();
+    }
+    EXPECT_TRUE(Shown.empty());
 
     Put("raw", "\xE9\r\n");
+    TFile File;
     ASSERT_TRUE(File.Open(Name("raw"), fmReadOnly));
+    std::string Line;
     EXPECT_TRUE(File.ReadlnNoConversion(Line));
     EXPECT_EQ(Line, "\xE9");
     File.Close();
 }
 
-TEST_F(FileTest, UnsupportedCharsetConsumesTheLineWithAWarning) {
-    Put("be", std::string_view("\xFE\xFF\0a\0\n\0b", 8));
-    TFile File;
-    ASSERT_TRUE(File.Open(Name("be"), fmReadOnly));
-    std::u16string Line = u"x";
-    EXPECT_TRUE(File.Readln(Line));
-    EXPECT_EQ(Line, u"");
-    ASSERT_EQ(Shown.size(), 1u);
-    EXPECT_EQ(Shown[0].Level, mlWarning);
-    EXPECT_EQ(Shown[0].Text, "Unsupported charset in file '" + Path("be") + "'");
-    EXPECT_TRUE(File.Readln(Line));
-    EXPECT_EQ(Shown.size(), 2u);
-    EXPECT_FALSE(File.Readln(Line));
-    File.Close();
-
-    // The byte-string form cannot hold UTF-16 either.
-    Put("le", std::string_view("\xFF\xFE"
-                               "a\0",
-                               4));
-    ASSERT_TRUE(File.Open(Name("le"), fmReadOnly));
-    std::string Bytes = "x";
-    EXPECT_TRUE(File.Readln(Bytes));
-    EXPECT_EQ(Bytes, "");
-    EXPECT_EQ(Shown.size(), 3u);
-    File.Close();
+// Files of other programs in charsets that are recognised but not read: every mode that
+// reads them or adds to them refuses them at Open with one message and leaves them alone.
+TEST_F(FileTest, UnreadableCharsetsAreRefusedAtOpen) {
+    const std::string Text = "a\\nb\\n";
+    const struct {
+        std::string_view Charset;
+        std::string Command;
+    } Rows[] = {
+        {"UTF-16BE", "{ printf '\\376\\377'; printf '" + Text + "' | iconv -t UTF-16BE; }"},
+        {"UTF-32LE", "{ printf '\\377\\376\\0\\0'; printf '" + Text + "' | iconv -t UTF-32LE; }"},
+        {"UTF-32BE", "{ printf '\\0\\0\\376\\377'; printf '" + Text + "' | iconv -t UTF-32BE; }"},
+        {"UTF-7", "printf '+/v8" + Text + "'"},
+    };
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Charset);
+        ASSERT_EQ(std::system((Row.Command + " > '" + Path("other") + "'").c_str()), 0);
+        const std::string Before = Get("other");
+        for (const TFileMode Mode : {fmReadOnly, fmReadAndWrite, fmAppend}) {
+            Shown.clear();
+            TFile File;
+            EXPECT_FALSE(File.Open(Name("other"), Mode));
+            std::u16string Line;
+            EXPECT_FALSE(File.Readln(Line));
+            EXPECT_FALSE(File.Writeln(u"x"));
+            ASSERT_EQ(Shown.size(), 1u);
+            EXPECT_EQ(Shown[0].Text, "Unsupported charset in file '" + Path("other") + "'");
+        }
+        EXPECT_EQ(Get("other"), Before);
+        EXPECT_EQ(Listing(), std::vector<std::string>{"other"});
+    }
 }
 
 struct WriteCase {
@@ -309,28 +366,90 @@ TEST_F(FileTest, WritesByteStringsFromAnsi) {
     }
 }
 
-TEST_F(FileTest, UnsupportedCharsetWritesOnlyItsMark) {
-    TFile File;
-    File.SetCharset(fcUTF16BE);
-    ASSERT_TRUE(File.Open(Name("be"), fmRewrite));
-    EXPECT_FALSE(File.Writeln(u"a"));
-    EXPECT_FALSE(File.Write(std::string_view("a")));
-    EXPECT_TRUE(File.Close());
-    EXPECT_EQ(Get("be"), "\xFE\xFF");
-    ASSERT_EQ(Shown.size(), 2u);
-    EXPECT_EQ(Shown[0].Text, "Unsupported charset in file '" + Path("be") + "'");
+// A protected rewrite replaces its target only when every conversion and every write
+// succeeded: in any charset, chosen before or after Open, and not on a full disk.
+TEST_F(FileTest, ProtectedRewriteKeepsTheTargetWhenAnyWriteFails) {
+    for (int Charset = fcAnsi; Charset <= fcGB18030; ++Charset) {
+        for (const bool DiskFull : {false, true}) {
+            for (const bool SetAfterOpen : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "charset " << Charset << (DiskFull ? " full" : "")
+                             << (SetAfterOpen ? " set after open" : ""));
+                const auto Wanted = static_cast<TFileCharset>(Charset);
+                const bool Text = IsTextCharset(Wanted);
+                // The charset that fails to convert is chosen only after Open.
+                if (SetAfterOpen && Text)
+                    continue;
+                Put("target", "old");
+                Shown.clear();
+                TFile File;
+                File.SetCharset(SetAfterOpen ? fcUTF8 : Wanted);
+                const bool Opened = File.Open(Name("target"), fmRewrite);
+                File.SetCharset(Wanted);
+                const bool Written = File.Writeln(u"new \u20AC") &&
+                                     File.Write(std::u16string(200000, u'x')) &&
+                                     File.Writeln(std::string_view("\xE9"));
+                const bool Closed =
+                    DiskFull ? WithFileSizeLimit(1000, [&] { return File.Close(); }) : File.Close();
+                EXPECT_EQ(Opened, Text || SetAfterOpen);
+                EXPECT_EQ(Written, Text);
+                EXPECT_EQ(Closed, Text && !DiskFull);
+                if (Closed) {
+                    TFile Back;
+                    ASSERT_TRUE(Back.Open(Name("target"), fmReadOnly));
+                    EXPECT_EQ(ReadLines(Back),
+                              "new \xE2\x82\xAC;" + std::string(200000, 'x') + "\xC3\xA9;");
+                    Back.Close();
+                } else {
+                    EXPECT_EQ(Get("target"), "old");
+                }
+                EXPECT_EQ(Listing(), std::vector<std::string>{"target"});
+                // The charset is refused once, not line by line; the full disk asks.
+                const auto Unsupported =
+                    std::count_if(Shown.begin(), Shown.end(), [](const TShown& S) {
+                        return S.Text.starts_with("Unsupported charset in file");
+                    });
+                EXPECT_EQ(Unsupported, Text ? 0 : 1);
+                EXPECT_EQ(Questions(), Text && DiskFull ? 1 : 0);
+            }
+        }
+    }
 }
 
-TEST_F(FileTest, AppendAddsAtTheEndAndMarksOnlyANewFile) {
-    TFile File;
-    ASSERT_TRUE(File.Open(Name("log"), fmAppend));
-    File.Writeln(u"one");
-    File.Close();
-    ASSERT_TRUE(File.Open(Name("log"), fmAppend));
-    EXPECT_EQ(File.FilePos(), 8);
-    File.Writeln(u"two");
-    File.Close();
-    EXPECT_EQ(Get("log"), "\xEF\xBB\xBFone\r\ntwo\r\n");
+struct AppendCase {
+    std::string_view Name;
+    bool Exists;
+    std::string_view Before;
+    std::string_view After;
+};
+
+// What is appended is written in the charset of the file: that of its mark, the default
+// charset without one; the chosen charset's mark begins a new file.
+const AppendCase AppendCases[] = {
+    {"new file", false, "", "\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC\r\n"},
+    {"empty file", true, "", "\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC\r\n"},
+    {"only a mark", true, "\xEF\xBB\xBF", "\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC\r\n"},
+    {"UTF-8", true, "\xEF\xBB\xBFone\r\n", "\xEF\xBB\xBFone\r\n\xC3\xA9\xE2\x82\xAC\r\n"},
+    {"ANSI", true, "caf\xE9\r\n", "caf\xE9\r\n\xE9\x80\r\n"},
+    {"UTF-16LE", true, std::string_view("\xFF\xFEo\0\r\0\n\0", 8),
+     std::string_view("\xFF\xFEo\0\r\0\n\0\xE9\0\xAC\x20\r\0\n\0", 16)},
+};
+
+TEST_F(FileTest, AppendWritesInTheCharsetOfTheFile) {
+    for (const AppendCase& Row : AppendCases) {
+        SCOPED_TRACE(Row.Name);
+        std::error_code Error;
+        fs::remove(Path("log"), Error);
+        if (Row.Exists)
+            Put("log", Row.Before);
+        TFile File;
+        ASSERT_TRUE(File.Open(Name("log"), fmAppend));
+        EXPECT_EQ(File.FilePos(), File.FileSize());
+        EXPECT_TRUE(File.Writeln(u"\u00E9\u20AC"));
+        EXPECT_TRUE(File.Close());
+        EXPECT_EQ(Get("log"), Row.After);
+    }
+    EXPECT_TRUE(Shown.empty());
 }
 
 TEST_F(FileTest, ClosingTwiceWarns) {
@@ -407,33 +526,10 @@ TEST_F(FileTest, ProtectedRewriteWhoseFolderIsGoneReportsThePath) {
     EXPECT_FALSE(File.Close());
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Level, mlError);
-    EXPECT_EQ(Shown[0].Text,
-              "Error Code 2 - No such file or directory\n'" + Path("dir/target") + "'");
+    EXPECT_EQ(Shown[0].Text, "Error Code 2 - No such file or directory: " + Path("dir/target"));
     EXPECT_EQ(Get("moved/target"), "old");
     EXPECT_FALSE(fs::exists(Path("moved/.~target")));
     EXPECT_FALSE(fs::exists(Path("dir")));
-}
-
-TEST_F(FileTest, ProtectedRewriteWithAFailedWriteKeepsTheTarget) {
-    Put("target", "old");
-    TFile File;
-    ASSERT_TRUE(File.Open(Name("target"), fmRewrite));
-    File.WriteNoConversion(std::string(200000, 'x'));
-    // Writes beyond the file size limit fail as a full disk would.
-    rlimit Saved{};
-    getrlimit(RLIMIT_FSIZE, &Saved);
-    rlimit Small = Saved;
-    Small.rlim_cur = 1000;
-    const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &Small);
-    const bool Closed = File.Close();
-    setrlimit(RLIMIT_FSIZE, &Saved);
-    std::signal(SIGXFSZ, OldHandler);
-
-    EXPECT_FALSE(Closed);
-    EXPECT_EQ(Questions(), 1);
-    EXPECT_EQ(Get("target"), "old");
-    EXPECT_EQ(Listing(), std::vector<std::string>{"target"});
 }
 
 TEST_F(FileTest, ProtectedRewriteNeverFollowsAPlantedLink) {
@@ -490,10 +586,10 @@ TEST_F(FileTest, WritersExcludeWritersButNotReaders) {
 
     TFile Second;
     Second.SetProtection(false);
-    Answers = {TMsgButton::Retry};
+    Answers = {true};
     EXPECT_FALSE(Second.Open(Name("shared"), fmReadAndWrite));
     EXPECT_EQ(Questions(), 2);
-    EXPECT_EQ(LastText(), "Error Code 16 - Device or resource busy\n'" + Path("shared") + "'");
+    EXPECT_EQ(LastText(), "Error Code 16 - Device or resource busy: " + Path("shared"));
 
     // Protected writers of one target are refused through their copy.
     TFile First;
@@ -511,34 +607,51 @@ TEST_F(FileTest, WritersExcludeWritersButNotReaders) {
     Reader.Close();
 }
 
-TEST_F(FileTest, AFolderOrAMissingFileGivesTheRetryQuestion) {
+// A missing file may appear, so it gets the retry question; a folder, a pipe or a device
+// where a file belongs is refused at once with what it is, and never waited for.
+TEST_F(FileTest, OnlyRegularFilesAreOpened) {
     fs::create_directory(Path("dir"));
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    const std::string Folder = "Error Code 21 - Is a directory: " + Path("dir");
+    const std::string Pipe = "Not a regular file but a named pipe: " + Path("fifo");
+    const std::string Device = "Not a regular file but a device: ";
     const struct {
-        std::string_view Name;
+        std::string Name;
         TFileMode Mode;
         bool Protection;
-        std::string_view Error;
+        std::string Report;
+        bool Question;
     } Rows[] = {
-        {"dir", fmReadOnly, false, "Error Code 21 - Is a directory"},
-        {"dir", fmRewrite, false, "Error Code 21 - Is a directory"},
-        {"dir", fmRewrite, true, "Error Code 21 - Is a directory"},
-        {"dir/", fmReadAndWrite, true, "Error Code 21 - Is a directory"},
-        {"missing", fmReadOnly, false, "Error Code 2 - No such file or directory"},
-        {"no/such", fmRewrite, true, "Error Code 2 - No such file or directory"},
+        {Path("dir"), fmReadOnly, false, Folder, false},
+        {Path("dir"), fmRewrite, false, Folder, false},
+        {Path("dir"), fmRewrite, true, Folder, false},
+        {Path("dir/"), fmReadAndWrite, true, Folder, false},
+        {Path("fifo"), fmReadOnly, false, Pipe, false},
+        {Path("fifo"), fmAppend, false, Pipe, false},
+        {Path("fifo"), fmRewrite, false, Pipe, false},
+        {Path("fifo"), fmRewrite, true, Pipe, false},
+        {Path("fifo"), fmReadAndWrite, true, Pipe, false},
+        {"/dev/zero", fmReadOnly, false, Device + "/dev/zero", false},
+        {"/dev/null", fmAppend, false, Device + "/dev/null", false},
+        {Path("missing"), fmReadOnly, false,
+         "Error Code 2 - No such file or directory: " + Path("missing"), true},
+        {Path("no/such"), fmRewrite, true,
+         "Error Code 2 - No such file or directory: " + Path("no/.~such"), true},
     };
     for (const auto& Row : Rows) {
         SCOPED_TRACE(Row.Name);
         Shown.clear();
         TFile File;
         File.SetProtection(Row.Protection);
-        EXPECT_FALSE(File.Open(Name(Row.Name), Row.Mode));
+        EXPECT_FALSE(File.Open(Utf8ToUtf16(Row.Name), Row.Mode));
         EXPECT_FALSE(File.Opened());
-        ASSERT_EQ(Questions(), 1);
-        EXPECT_TRUE(LastText().starts_with(Row.Error)) << LastText();
+        ASSERT_EQ(Shown.size(), 1u);
+        EXPECT_EQ(Shown[0].Text, Row.Report);
+        EXPECT_EQ(Shown[0].Question, Row.Question);
         std::string Line;
         EXPECT_FALSE(File.Readln(Line));
     }
-    EXPECT_EQ(Listing(), std::vector<std::string>{"dir"});
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"dir", "fifo"}));
 }
 
 TEST_F(FileTest, AFileWithoutReadPermissionIsRefused) {
@@ -752,22 +865,31 @@ TEST_F(FileTest, ByteRangeLocks) {
 TEST_F(FileTest, LogsEveryOperationAtDebugLevel) {
     Put("logged", "\xEF\xBB\xBF"
                   "abcdef");
-    {
-        TLog Log(Name("debug.log"), mlDebug, true);
-        MainLog = &Log;
-        TFile File;
-        File.Open(Name("logged"), fmReadOnly);
-        char Buf[4];
-        File.BlockRead(Buf, 2);
-        File.Close();
-        MainLog = nullptr;
-    }
-    const std::string Log = Get("debug.log");
-    for (const std::string& Entry : {"\tD\tOpening for Read Only " + Path("logged") + "\r\n",
-                                     "\tD\tReading 4 bytes from " + Path("logged") + "\r\n",
-                                     "\tD\tReading 2 bytes from " + Path("logged") + "\r\n",
-                                     "\tD\tClosing " + Path("logged") + "\r\n"})
-        EXPECT_NE(Log.find(Entry), std::string::npos) << Entry;
+    TFile File;
+    File.Open(Name("logged"), fmReadOnly);
+    char Buf[4];
+    File.BlockRead(Buf, 2);
+    File.Close();
+    EXPECT_EQ(Debug, (std::vector<std::string>{"Opening for Read Only " + Path("logged"),
+                                               "Reading 4 bytes from " + Path("logged"),
+                                               "Reading 2 bytes from " + Path("logged"),
+                                               "Closing " + Path("logged")}));
+}
+
+// Without callbacks a file logs nothing and takes Ignore for every retry question.
+TEST_F(FileTest, WithoutCallbacksNothingIsLoggedOrAsked) {
+    Put("busy", "x");
+    TFile Writer(nullptr, nullptr);
+    Writer.SetProtection(false);
+    ASSERT_TRUE(Writer.Open(Name("busy"), fmAppend));
+    TFile Silent(nullptr, nullptr);
+    Silent.SetProtection(false);
+    EXPECT_FALSE(Silent.Open(Name("busy"), fmReadAndWrite));
+    EXPECT_FALSE(Silent.Open(Name("missing"), fmReadOnly));
+    EXPECT_FALSE(Silent.Close());
+    Writer.Close();
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_TRUE(Debug.empty());
 }
 
 TEST_F(FileTest, ANameWithANullCharacterIsRefused) {
@@ -817,6 +939,154 @@ TEST_F(FileTest, ReadsAndWritesWhatOtherProgramsWrite) {
         ASSERT_EQ(std::system(Convert.c_str()), 0);
         const std::string Mark = Charset == fcUTF8 ? "\xEF\xBB\xBF" : "";
         EXPECT_EQ(Get("back"), Mark + "caf\xC3\xA9 \xE2\x82\xAC\r\n");
+    }
+}
+
+struct LongLineCase {
+    std::string_view Name;
+    TFileCharset Charset;
+    std::u16string_view Start;
+    std::u16string_view Repeated;
+    std::size_t Count;
+};
+
+// Lines above the limit come in pieces cut between characters: nothing is lost, no
+// character is split, and the cut is reported once.
+TEST_F(FileTest, LongLinesComeInPieces) {
+    constexpr std::size_t Half = MaxLineLength / 2;
+    // Each starts so that the limit falls inside a character.
+    const LongLineCase Rows[] = {
+        {"UTF-8 two-byte letters", fcUTF8, u"a", u"\u00E9", Half + 5},
+        {"UTF-8 four-byte letters", fcUTF8, u"ab", u"\U0001F600", Half},
+        {"UTF-16LE pairs", fcUTF16LE, u"a", u"\U0001F600", Half / 2 + 7},
+        {"ANSI", fcAnsi, u"", u"a", MaxLineLength * 2 + 3},
+    };
+    for (const LongLineCase& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        std::u16string Line(Row.Start);
+        for (std::size_t I = 0; I < Row.Count; ++I)
+            Line += Row.Repeated;
+        Shown.clear();
+        TFile File;
+        File.SetCharset(Row.Charset);
+        ASSERT_TRUE(File.Open(Name("long"), fmRewrite));
+        File.Writeln(Line);
+        File.Writeln(u"next");
+        ASSERT_TRUE(File.Close());
+        ASSERT_TRUE(File.Open(Name("long"), fmReadOnly));
+        std::u16string Joined;
+        std::u16string Piece;
+        int Pieces = 0;
+        while (Joined.size() < Line.size() && File.Readln(Piece)) {
+            ++Pieces;
+            EXPECT_EQ(Piece.find(ReplacementCharacter), std::u16string::npos);
+            Joined += Piece;
+        }
+        EXPECT_EQ(Joined, Line);
+        EXPECT_GE(Pieces, 2);
+        EXPECT_TRUE(File.Readln(Piece));
+        EXPECT_EQ(Piece, u"next");
+        File.Close();
+        ASSERT_EQ(Shown.size(), 1u);
+        EXPECT_EQ(Shown[0].Text, "Lines longer than 4 MiB are read in pieces: " + Path("long"));
+    }
+}
+
+// A 4 GiB file of zeros without a line end is read in pieces of the limit, so memory stays
+// small even under a limit far below the file's size.
+TEST_F(FileTest, AFileWithoutLineEndsCannotExhaustMemory) {
+    Put("zeros", "");
+    fs::resize_file(Path("zeros"), int64_t{4} << 30);
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // The sanitizers reserve far more address space than this for themselves.
+        const rlimit Memory{512u << 20, 512u << 20};
+        setrlimit(RLIMIT_AS, &Memory);
+#endif
+        TFile File;
+        std::u16string Line;
+        bool Read = File.Open(Name("zeros"), fmReadOnly, SequentialScan);
+        for (int I = 0; Read && I < 8; ++I)
+            Read = File.Readln(Line) && Line.size() == MaxLineLength;
+        _exit(Read && File.FilePos() == 8 * MaxLineLength ? 0 : 1);
+    }
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 0);
+}
+
+// Lines added while a file is read are not read: reading ends where the file ended at Open.
+TEST_F(FileTest, AGrowingFileEndsWhereItEndedAtOpen) {
+    Put("growing", "one\ntwo\nthr");
+    TFile File;
+    ASSERT_TRUE(File.Open(Name("growing"), fmReadOnly));
+    std::u16string Line;
+    ASSERT_TRUE(File.Readln(Line));
+    EXPECT_EQ(Line, u"one");
+    {
+        std::ofstream More(Path("growing"), std::ios::binary | std::ios::app);
+        More << "ee\n" << std::string(300000, 'x') << "\nlast\n";
+    }
+    std::string Rest;
+    while (File.Readln(Line))
+        Rest += Utf16ToUtf8(Line) + ";";
+    EXPECT_EQ(Rest, "two;thr;");
+    EXPECT_TRUE(File.Eof());
+    File.Close();
+    EXPECT_TRUE(Shown.empty());
+}
+
+// A private mount of a small tmpfs: a disk that really fills. Needs the right to mount;
+// the mount disappears with the test program.
+class SmallDiskTest : public FileTest {
+protected:
+    void SetUp() override {
+        FileTest::SetUp();
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", Folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "no right to mount a tmpfs here";
+    }
+    void TearDown() override {
+        umount2(Folder.c_str(), MNT_DETACH);
+        FileTest::TearDown();
+    }
+
+    // Fills the disk with a file of the given name; its removal frees the space.
+    void Fill(std::string_view Name) const {
+        std::ofstream Filler(Path(Name), std::ios::binary);
+        const std::string Block(4096, 'f');
+        while (Filler.write(Block.data(), Block.size()))
+            Filler.flush();
+    }
+};
+
+TEST_F(SmallDiskTest, ProtectedRewriteOnAFullDiskKeepsTheTarget) {
+    for (const TFileCharset Charset : {fcAnsi, fcUTF8, fcUTF16LE}) {
+        SCOPED_TRACE(Charset);
+        Put("target", "old");
+        Fill("filler");
+        Shown.clear();
+        TFile File;
+        File.SetCharset(Charset);
+        ASSERT_TRUE(File.Open(Name("target"), fmRewrite));
+        for (int I = 0; I < 1000; ++I)
+            File.Writeln(std::u16string(300, u'\u00E9'));
+        EXPECT_FALSE(File.Close());
+        EXPECT_GE(Questions(), 1);
+        EXPECT_EQ(Get("target"), "old");
+        EXPECT_EQ(Listing(), (std::vector<std::string>{"filler", "target"}));
+
+        // With space again the same rewrite goes through.
+        fs::remove(Path("filler"));
+        ASSERT_TRUE(File.Open(Name("target"), fmRewrite));
+        File.Writeln(u"new");
+        EXPECT_TRUE(File.Close());
+        EXPECT_EQ(Listing(), std::vector<std::string>{"target"});
+        EXPECT_NE(Get("target"), "old");
     }
 }
 

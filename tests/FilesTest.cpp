@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -89,6 +90,7 @@ TEST_F(FilesTest, TempDirIsPrivate) {
     EXPECT_TRUE(IsPrivateFolder(Made));
     EXPECT_EQ(TempDirUnder(Utf8ToUtf16(Folder)), Made);
     EXPECT_TRUE(Shown.empty());
+    EXPECT_EQ(PrivateFolderProblem(Made), 0);
 }
 
 // A folder of the expected name that others could write into or that is not ours is left
@@ -156,6 +158,67 @@ TEST_F(FilesTest, AbsoluteFileNames) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Name));
         EXPECT_EQ(AbsoluteFileName(Row.Name), Row.Expected);
     }
+}
+
+// $TMPDIR naming no folder, as when it points nowhere: the message says so and /tmp serves.
+TEST_F(FilesTest, ATempDirThatCannotBeMadeIsReportedAndReplaced) {
+    const std::string Uid = std::to_string(geteuid());
+    const std::string Missing = Folder + "missing";
+    EXPECT_EQ(TempDirFrom(Missing.c_str()), u"/tmp/_Tallix-" + Utf8ToUtf16(Uid) + u"/");
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0], "The temporary folder '" + Missing + "/_Tallix-" + Uid +
+                            "/' cannot be made: Error Code 2 - No such file or directory.");
+    Shown.clear();
+    EXPECT_EQ(TempDirFrom("relative"), u"/tmp/_Tallix-" + Utf8ToUtf16(Uid) + u"/");
+    EXPECT_EQ(TempDirFrom(nullptr), u"/tmp/_Tallix-" + Utf8ToUtf16(Uid) + u"/");
+    EXPECT_TRUE(Shown.empty());
+}
+
+// The fresh folder that replaces an unsafe one lasts only as long as the program.
+TEST_F(FilesTest, AFallbackTempDirIsRemovedWhenTheProgramEnds) {
+    const std::string Expected = Folder + "_Tallix-" + std::to_string(geteuid());
+    fs::create_directory(Expected);
+    fs::permissions(Expected, fs::perms::all);
+    int Report[2];
+    ASSERT_EQ(pipe(Report), 0);
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        close(Report[0]);
+        const std::string Made = Utf16ToUtf8(TempDirUnder(Utf8ToUtf16(Folder)));
+        std::ofstream(Made + "inside") << "x";
+        const bool Written =
+            write(Report[1], Made.data(), Made.size()) == static_cast<ssize_t>(Made.size());
+        std::exit(Written ? 0 : 1);
+    }
+    close(Report[1]);
+    std::string Made(4096, '\0');
+    const ssize_t Got = read(Report[0], Made.data(), Made.size());
+    close(Report[0]);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    ASSERT_GT(Got, 0);
+    Made.resize(static_cast<size_t>(Got));
+    EXPECT_TRUE(Made.starts_with(Expected + "-")) << Made;
+    EXPECT_FALSE(fs::exists(Made));
+    EXPECT_TRUE(fs::exists(Expected));
+}
+
+TEST_F(FilesTest, ADataFolderThatCannotBeMadeIsNoFirstRun) {
+    bool Made = false;
+    EXPECT_TRUE(MakeDataFolder(Utf8ToUtf16(Folder + "a/b/"), Made));
+    EXPECT_TRUE(Made);
+    EXPECT_TRUE(MakeDataFolder(Utf8ToUtf16(Folder + "a/b/"), Made));
+    EXPECT_FALSE(Made);
+    EXPECT_TRUE(Shown.empty());
+
+    std::ofstream(Folder + "file") << "x";
+    Made = true;
+    EXPECT_FALSE(MakeDataFolder(Utf8ToUtf16(Folder + "file/Orvane/Tallix/"), Made));
+    EXPECT_FALSE(Made);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0], "The data folder '" + Folder +
+                            "file/Orvane/Tallix/' cannot be made; the settings are not kept.");
 }
 
 } // namespace

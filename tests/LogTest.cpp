@@ -1,7 +1,9 @@
 #include "uLog.h"
+#include "uMainLog.h"
 #include "uMsg.h"
 #include "uUnicode.h"
 
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,7 +13,9 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,7 +75,7 @@ protected:
         fs::remove_all(FFolder);
         fs::create_directories(FFolder);
         ProgramVersion = u"1.2.3";
-        // A log that cannot be opened must not wait for an answer on standard input.
+        // The program's callbacks, when a test sets them, ask here and are told to ignore.
         MessageWindow = [](TMessageLevel, std::u16string_view, TMsgButtons) {
             return TMsgButton::Ignore;
         };
@@ -80,6 +84,7 @@ protected:
     void TearDown() override {
         MainLog = nullptr;
         MessageWindow = nullptr;
+        SetFileCallbacks(nullptr, nullptr);
         ProgramVersion.clear();
         fs::remove_all(FFolder);
     }
@@ -302,6 +307,93 @@ TEST_F(LogTest, MissingOrEmptyOlderLogIsLeftAlone) {
     TakeOverOldLog(Name("Tallix.log"), Name("New.log"));
     EXPECT_TRUE(fs::exists(Path("Tallix.log")));
     EXPECT_FALSE(fs::exists(Path("New.log")));
+}
+
+struct FailedWriteCase {
+    std::string_view Name;
+    bool DirectWrite;
+    bool ProgramCallbacks;
+};
+
+// The disk fills in the middle of an entry, then space comes back. Asking the program's
+// retry question logs into this very log, which must not write into itself meanwhile.
+const FailedWriteCase FailedWriteCases[] = {
+    {"direct", true, false},
+    {"flushed", false, false},
+    {"direct, asking through the program", true, true},
+};
+
+TEST_F(LogTest, AnEntryIsWrittenWholeOrNotAtAll) {
+    for (const FailedWriteCase& Row : FailedWriteCases) {
+        SCOPED_TRACE(Row.Name);
+        fs::remove(Path("F.log"));
+        SetFileCallbacks(Row.ProgramCallbacks ? TFileLogger(FileReport) : nullptr,
+                         Row.ProgramCallbacks ? TFileRetry(FileRetryQuestion) : nullptr);
+        {
+            TLog Log(Name("F.log"), mlInformation, Row.DirectWrite);
+            MainLog = &Log;
+            Log.Flush();
+            rlimit Saved{};
+            getrlimit(RLIMIT_FSIZE, &Saved);
+            rlimit Small = Saved;
+            Small.rlim_cur = fs::file_size(Path("F.log")) + 10;
+            const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &Small);
+            Log.Add(SampleTime, u"lost on the full disk", mlWarning);
+            Log.Flush();
+            setrlimit(RLIMIT_FSIZE, &Saved);
+            std::signal(SIGXFSZ, OldHandler);
+            Log.Add(SampleTime, u"after", mlError);
+            Log.Flush();
+            MainLog = nullptr;
+        }
+        const std::string Text = ReadFile(Path("F.log"));
+        EXPECT_EQ(EntriesOf(Text), "I\tStarted Version 1.2.3\nE\tafter\nI\tFinished\n");
+        EXPECT_NE(Text.find("\r\n2010-05-17 09:04:05.120\tE\tafter\r\n"), std::string::npos);
+    }
+}
+
+// A log that an earlier run left in the middle of a line goes on with a new line.
+TEST_F(LogTest, ALogLeftInsideALineGoesOnWithANewLine) {
+    WriteFile(Path("Cut.log"), Mark + Header + "2026-12-16");
+    {
+        TLog Log(Name("Cut.log"), mlInformation, true);
+        Log.Add(SampleTime, u"next", mlWarning);
+    }
+    const std::string Text = ReadFile(Path("Cut.log"));
+    EXPECT_EQ(Text.substr(0, Mark.size() + Header.size() + 12), Mark + Header + "2026-12-16\r\n");
+    EXPECT_EQ(EntriesOf(Text.substr(Mark.size() + Header.size() + 12)),
+              "I\tStarted Version 1.2.3\nW\tnext\nI\tFinished\n");
+}
+
+// A second program on the same log, whose standard input is a pipe that never ends, takes
+// the next name at once instead of waiting for an answer.
+TEST_F(LogTest, ASecondProgramOnTheLogTakesTheNextName) {
+    TLog First(Name("Two.log"), mlInformation, true);
+    int Input[2];
+    ASSERT_EQ(pipe(Input), 0);
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        alarm(10);
+        dup2(Input[0], STDIN_FILENO);
+        close(Input[1]);
+        MessageWindow = nullptr;
+        SetFileCallbacks(FileReport, FileRetryQuestion);
+        bool Next = false;
+        {
+            TLog Second(Name("Two.log"), mlInformation, true);
+            Next = Second.FileName() == Name("Two1.log");
+        }
+        _exit(Next ? 0 : 1);
+    }
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    close(Input[0]);
+    close(Input[1]);
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 0);
+    EXPECT_EQ(EntriesOf(ReadFile(Path("Two1.log"))), "I\tStarted Version 1.2.3\nI\tFinished\n");
 }
 
 } // namespace

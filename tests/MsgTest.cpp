@@ -1,3 +1,4 @@
+#include "uFile.h"
 #include "uLog.h"
 #include "uMsg.h"
 #include "uUnicode.h"
@@ -7,11 +8,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <pty.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -83,8 +88,8 @@ TEST(MsgTest, ErrorCodeToTextUsesThePlatformText) {
     }
 }
 
-// Captures standard output, feeds standard input and logs into a file of its own at every
-// level, so that each report can be checked on all three.
+// Captures standard output and logs into a file of its own at every level, so that each
+// report can be checked on both.
 class MsgConsoleTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -97,21 +102,14 @@ protected:
         FLog = std::make_unique<TLog>(Utf8ToUtf16(FLogName.string()), mlConfirmation, true);
         MainLog = FLog.get();
         FSavedOut = std::cout.rdbuf(FOut.rdbuf());
-        FSavedIn = std::cin.rdbuf(FIn.rdbuf());
     }
 
     void TearDown() override {
         std::cout.rdbuf(FSavedOut);
-        std::cin.rdbuf(FSavedIn);
         MainLog = nullptr;
         FLog.reset();
         MessageWindow = nullptr;
         std::filesystem::remove_all(FFolder);
-    }
-
-    void Answer(const std::string& Lines) {
-        FIn.str(Lines);
-        FIn.clear();
     }
 
     std::string TakeOutput() {
@@ -143,9 +141,7 @@ private:
     std::filesystem::path FLogName;
     std::unique_ptr<TLog> FLog;
     std::ostringstream FOut;
-    std::istringstream FIn;
     std::streambuf* FSavedOut = nullptr;
-    std::streambuf* FSavedIn = nullptr;
     size_t FEntriesTaken = 0;
 };
 
@@ -203,34 +199,150 @@ TEST_F(MsgConsoleTest, ReportsAreLoggedThenWritten) {
     }
 }
 
-struct RetryCase {
+struct RetryAnswerCase {
     std::string_view Answer;
     bool Retry;
 };
 
-const RetryCase RetryCases[] = {
-    {"r\n", true},  {"R\n", true},       {"retry\n", true}, {"Rubbish", true}, {"\n", false},
-    {"i\n", false}, {"Ignore\n", false}, {" r\n", false},   {"", false},
+const RetryAnswerCase RetryAnswerCases[] = {
+    {"r", true}, {"R", true},  {"retry", true},   {"Rubbish", true},
+    {"", false}, {"i", false}, {"Ignore", false}, {" r", false},
 };
 
-TEST_F(MsgConsoleTest, RetryQuestionReadsOneLine) {
-    for (const RetryCase& Row : RetryCases) {
+TEST(MsgTest, RetryAnswerBeginsWithR) {
+    for (const RetryAnswerCase& Row : RetryAnswerCases) {
         SCOPED_TRACE(Row.Answer);
-        Answer(std::string(Row.Answer));
-        std::u16string FileName = u"/data/x.ini";
-        EXPECT_EQ(IOErrorRetry(FileName, 2), Row.Retry);
-        EXPECT_EQ(TakeOutput(), "I/O Error: Error Code 2 - No such file or directory: /data/x.ini\n"
-                                "Press [R]etry or [I]gnore.\n");
-        EXPECT_EQ(TakeLogEntries(), "E\tError Code 2 - No such file or directory: /data/x.ini\n");
+        EXPECT_EQ(IsRetryAnswer(Row.Answer), Row.Retry);
     }
 }
 
-TEST_F(MsgConsoleTest, RetryQuestionTakesOneLinePerQuestion) {
-    Answer("i\nr\n");
-    std::u16string FileName = u"a";
-    EXPECT_FALSE(IOErrorMessageRetry(FileName, u"Locked"));
-    EXPECT_TRUE(IOErrorMessageRetry(FileName, u"Locked"));
-    EXPECT_FALSE(IOErrorMessageRetry(FileName, u"Locked"));
+// What a child process showed and how it ended.
+struct TChildRun {
+    int Exit = -1;
+    std::string Output;
+};
+
+TChildRun Collect(pid_t Child, int Output) {
+    TChildRun Run;
+    char Buffer[4096];
+    for (ssize_t Got; (Got = read(Output, Buffer, sizeof(Buffer))) > 0;)
+        Run.Output.append(Buffer, static_cast<size_t>(Got));
+    close(Output);
+    int Status = 0;
+    if (waitpid(Child, &Status, 0) == Child && WIFEXITED(Status))
+        Run.Exit = WEXITSTATUS(Status);
+    return Run;
+}
+
+// Runs Questions in a child whose standard input, output and error are a terminal on which
+// Typed has been typed; its exit code holds one bit per question, set for a retry. The child
+// ends only when told, after its questions were seen: what a terminal shows after its last
+// program has gone may be lost.
+TChildRun OnTerminal(int Questions, std::string_view Typed) {
+    int Terminal = -1;
+    const pid_t Child = forkpty(&Terminal, nullptr, nullptr, nullptr);
+    if (Child == 0) {
+        alarm(10);
+        int Bits = 0;
+        for (int Question = 0; Question < Questions; ++Question) {
+            std::u16string FileName = u"/data/x.ini";
+            Bits = Bits * 2 + (IOErrorRetry(FileName, 2) ? 1 : 0);
+        }
+        std::string End;
+        std::getline(std::cin, End);
+        _exit(Bits);
+    }
+    // Typed ahead, an echo would land in the middle of the question.
+    termios Settings{};
+    tcgetattr(Terminal, &Settings);
+    Settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(Terminal, TCSANOW, &Settings);
+    EXPECT_EQ(write(Terminal, Typed.data(), Typed.size()), static_cast<ssize_t>(Typed.size()));
+    std::string Shown;
+    const auto Asked = [&] {
+        int Count = 0;
+        for (size_t At = Shown.find("[I]gnore."); At != std::string::npos;
+             At = Shown.find("[I]gnore.", At + 1))
+            ++Count;
+        return Count;
+    };
+    char Buffer[4096];
+    for (ssize_t Got; Asked() < Questions && (Got = read(Terminal, Buffer, sizeof(Buffer))) > 0;)
+        Shown.append(Buffer, static_cast<size_t>(Got));
+    EXPECT_EQ(write(Terminal, "\n", 1), 1);
+    TChildRun Run = Collect(Child, Terminal);
+    Run.Output.insert(0, Shown);
+    return Run;
+}
+
+struct TerminalCase {
+    std::string_view Typed;
+    int Questions;
+    int Retries;
+};
+
+const TerminalCase TerminalCases[] = {
+    {"r\n", 1, 1}, {"Retry\n", 1, 1}, {"i\n", 1, 0}, {"\n", 1, 0}, {"i\nr\n", 2, 0b01},
+};
+
+// On a terminal the question is asked on standard error and one line answers it.
+TEST(MsgTest, RetryQuestionIsAskedOnATerminal) {
+    for (const TerminalCase& Row : TerminalCases) {
+        SCOPED_TRACE(Row.Typed);
+        const TChildRun Run = OnTerminal(Row.Questions, Row.Typed);
+        EXPECT_EQ(Run.Exit, Row.Retries);
+        EXPECT_NE(Run.Output.find("I/O Error: Error Code 2 - No such file or directory: "
+                                  "/data/x.ini\r\nPress [R]etry or [I]gnore.\r\n"),
+                  std::string::npos)
+            << Run.Output;
+    }
+}
+
+// Standard input a pipe that never ends, as in "(sleep 30) | TallixCLine": a file that
+// cannot be opened takes Ignore at once through the program's callbacks, the report goes to
+// standard output, the log notes the answer, and the waiting input stays unread.
+TEST(MsgTest, WithoutATerminalIgnoreIsTakenAtOnce) {
+    const std::string Folder =
+        (std::filesystem::temp_directory_path() / ("tallix-msg-pipe-" + std::to_string(getpid())))
+            .string();
+    std::filesystem::create_directories(Folder);
+    int Input[2];
+    int Output[2];
+    ASSERT_EQ(pipe(Input), 0);
+    ASSERT_EQ(pipe(Output), 0);
+    ASSERT_EQ(write(Input[1], "r\n", 2), 2);
+    const pid_t Child = fork();
+    if (Child == 0) {
+        alarm(10);
+        dup2(Input[0], STDIN_FILENO);
+        dup2(Output[1], STDOUT_FILENO);
+        close(Input[1]);
+        close(Output[0]);
+        TLog Log(Utf8ToUtf16(Folder + "/Pipe.log"), mlInformation, true);
+        MainLog = &Log;
+        SetFileCallbacks(FileReport, FileRetryQuestion);
+        TFile File;
+        const bool Opened = File.Open(u"/nonexistent/x", fmReadOnly);
+        MainLog = nullptr;
+        std::cout.flush();
+        _exit(Opened ? 1 : 0);
+    }
+    close(Output[1]);
+    const TChildRun Run = Collect(Child, Output[0]);
+    EXPECT_EQ(Run.Exit, 0);
+    EXPECT_EQ(Run.Output, "I/O Error: Error Code 2 - No such file or directory: /nonexistent/x\n");
+    char Left[4] = {};
+    EXPECT_EQ(read(Input[0], Left, sizeof(Left)), 2);
+    EXPECT_EQ(std::string(Left), "r\n");
+    close(Input[0]);
+    close(Input[1]);
+    std::ifstream LogFile(Folder + "/Pipe.log");
+    const std::string Logged{std::istreambuf_iterator<char>(LogFile),
+                             std::istreambuf_iterator<char>()};
+    EXPECT_NE(Logged.find("\tE\tError Code 2 - No such file or directory: /nonexistent/x\r\n"),
+              std::string::npos);
+    EXPECT_NE(Logged.find("\tI\tIgnored: no one can answer here.\r\n"), std::string::npos);
+    std::filesystem::remove_all(Folder);
 }
 
 struct WindowCase {

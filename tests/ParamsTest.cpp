@@ -1,5 +1,6 @@
 #include "uFiles.h"
 #include "uLog.h"
+#include "uMainLog.h"
 #include "uParams.h"
 #include "uUnicode.h"
 
