@@ -36,6 +36,9 @@ constexpr int MinimumOuterWidth = 192;
 constexpr int MinimumOuterHeight = 183;
 constexpr int PanelToolHeight = 24;
 constexpr qsizetype MaxPasteLength = 65535;
+// A text box takes about 0.1 s for 65,536 lines, the messages of a pasted line of illegal
+// characters; the first thousand say all there is to say, and the hint gives the count.
+constexpr int32_t MaxShownMessages = 1000;
 
 std::u16string_view View(const QString& Text) {
     return {reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<size_t>(Text.size())};
@@ -45,6 +48,18 @@ std::u16string_view View(const QString& Text) {
 QString BoxText(std::u16string_view Text) {
     return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The messages one per line, as far as the box shows them.
+QString ErrorsText(const TParserMessages& Messages) {
+    const int32_t Count = std::min(Messages.Count(), MaxShownMessages);
+    std::u16string Text;
+    for (int32_t Index = 0; Index < Count; ++Index) {
+        if (Index > 0)
+            Text += u'\n';
+        Text += MessageToText(Messages.Messages()[Index]);
+    }
+    return QString::fromStdU16String(Text);
 }
 
 void SetToolTip(QWidget& Widget, const QString& Hint) {
@@ -240,7 +255,7 @@ void TfMain::Recalculate() {
             ShowResult();
         }
 
-        const QString Errors = BoxText(ParserMessages->ToString());
+        const QString Errors = ErrorsText(*ParserMessages);
         if (Errors != FErrorsText) {
             FErrorsText = Errors;
             EditErrors->setPlainText(Errors);

@@ -352,6 +352,18 @@ private slots:
         QTEST(Main->EditErrors->toolTip(), "ErrorsHint");
     }
 
+    void errorBoxShowsTheFirstThousandMessages() {
+        Paste(QString(1500, u'@'));
+        const QStringList Lines = Main->EditErrors->toPlainText().split(u'\n');
+        QCOMPARE(Lines.size(), 1000);
+        QCOMPARE(Lines.front(),
+                 QStringLiteral("[Error] (1, 1..2): Illegal character in input file: '@' ($40)"));
+        QCOMPARE(
+            Lines[100],
+            QStringLiteral("[Fatal Error] (1, 100..101): Compilation terminated; too many errors"));
+        QCOMPARE(Main->EditErrors->toolTip(), QStringLiteral("1501 messages."));
+    }
+
     void ticksToMicroseconds_data() {
         QTest::addColumn<qint64>("Ticks");
         QTest::addColumn<qint64>("Frequency");
