@@ -2,6 +2,7 @@
 // clipboard and view commands.
 #include "uMain.h"
 
+#include "uChart.h"
 #include "uDriver.h"
 #include "uFloatPolicy.h"
 #include "uGreetings.h"
@@ -93,7 +94,13 @@ TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
     FormCreate();
 }
 
-TfMain::~TfMain() = default;
+TfMain::~TfMain() {
+    // Closing the chart stores its position while the settings file is still there.
+    if (FChart != nullptr) {
+        FChart->close();
+        delete FChart;
+    }
+}
 
 void TfMain::CreateControls() {
     auto* Client = new QWidget(this);
@@ -176,6 +183,8 @@ void TfMain::FormCreate() {
     InitMenu();
     Input->selectAll();
     Recalculate();
+    if (Chart1->isChecked())
+        Chart1Click();
 }
 
 void TfMain::showEvent(QShowEvent* Event) {
@@ -280,6 +289,8 @@ void TfMain::Recalculate() {
                        : BoxText(u"Text Size: " + IntegerToText(Text.size(), 0, ofDisplay)));
         HighlightInput();
     }
+    if (FChart != nullptr)
+        FChart->Draw();
 }
 
 void TfMain::ShowResult() {
@@ -359,4 +370,15 @@ void TfMain::ViewErrors1Click() {
 
 void TfMain::ViewStatus1Click() {
     EditStatus->setVisible(ViewStatus1->isChecked());
+}
+
+void TfMain::Chart1Click() {
+    if (FChart == nullptr)
+        FChart = new TfChart(this, Chart1, [this] { return Input->toPlainText(); });
+    FChart->setVisible(!FChart->isVisible());
+}
+
+void TfMain::CopyChart1Click() {
+    if (FChart != nullptr)
+        FChart->CopyChart();
 }

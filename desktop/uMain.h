@@ -21,6 +21,7 @@ class QMenu;
 class QPlainTextEdit;
 class QTextEdit;
 class TIntegerDialog;
+class TfChart;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -149,6 +150,8 @@ private:
     void ResultToInput1Click();
     void ViewErrors1Click();
     void ViewStatus1Click();
+    void Chart1Click();
+    void CopyChart1Click();
     // Before either context menu opens: every copied item takes its source's state.
     void PopupMenuPopup();
 
@@ -169,6 +172,8 @@ private:
     bool IsUndoKey(const QKeySequence& Key) const;
 
     TIntegerDialog* FBaseDialog = nullptr;
+    // The chart window, made on the first "View Chart" and kept until the window is freed.
+    TfChart* FChart = nullptr;
     // Each item of the context menus with the main-menu item it mirrors.
     std::vector<std::pair<QAction*, const QAction*>> FPopupItems;
     // What the result and error boxes show, so that an unchanged text is not set again.

@@ -218,7 +218,9 @@ void TfMain::CreateOptionsMenu() {
     OrganizeFavorites1 = AddCheck(*Options1, "OrganizeFavorites1", QStringLiteral("View Favorites"),
                                   false, {Ctrl(Qt::Key_O)});
     Chart1 = AddCheck(*Options1, "Chart1", QStringLiteral("View Chart"), false, {Ctrl(Qt::Key_G)});
+    connect(Chart1, &QAction::triggered, this, &TfMain::Chart1Click);
     CopyChart1 = AddItem(*Options1, "CopyChart1", QStringLiteral("Copy Chart"));
+    connect(CopyChart1, &QAction::triggered, this, &TfMain::CopyChart1Click);
     ViewErrors1 = AddCheck(*Options1, "ViewErrors1", QStringLiteral("View Errors"), true);
     connect(ViewErrors1, &QAction::triggered, this, &TfMain::ViewErrors1Click);
     ViewStatus1 = AddCheck(*Options1, "ViewStatus1", QStringLiteral("View Status"), true);
