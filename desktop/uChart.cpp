@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QLegend>
@@ -82,7 +83,9 @@ TfChart::TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> Inp
     auto* Plot = new QChart;
     Plot->legend()->hide();
     Plot->setTitle(QString());
-    Plot->setMargins(QMargins(4, 4, 4, 4));
+    // The chart's background fills the whole window.
+    Plot->layout()->setContentsMargins(0, 0, 0, 0);
+    Plot->setBackgroundRoundness(0);
     Series1 = new QLineSeries(Plot);
     Series1->setObjectName(QStringLiteral("Series1"));
     Series1->setName(QStringLiteral("Function (x)"));
