@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QtTest>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -637,6 +638,33 @@ private slots:
         Item(QStringLiteral("Hex21"))->trigger();
         QCOMPARE(ResultText(), QStringLiteral("19\n(16)"));
         QVERIFY(Item(QStringLiteral("Hex2"))->isChecked());
+    }
+
+    // A key repaints each box at most once: nothing is set twice or set unchanged.
+    void oneRepaintOfEachBoxPerKey() {
+        struct TPaintCounter : QObject {
+            std::map<QObject*, int> Paints;
+            bool eventFilter(QObject* Watched, QEvent* Event) override {
+                if (Event->type() == QEvent::Paint)
+                    ++Paints[Watched];
+                return false;
+            }
+        } Counter;
+        const QList<QWidget*> Boxes = {Main->Input->viewport(), Main->EditErrors->viewport(),
+                                       Main->EditStatus, Main->EditResult->viewport()};
+        for (QWidget* Box : Boxes)
+            Box->installEventFilter(&Counter);
+        QTest::qWait(50);
+        int StatusPaints = 0;
+        for (QChar Character : QStringLiteral("(1+2)*3+foo")) {
+            Counter.Paints.clear();
+            QTest::keyClicks(Main->Input, QString(Character));
+            QTest::qWait(20);
+            for (QWidget* Box : Boxes)
+                QVERIFY2(Counter.Paints[Box] <= 1, qPrintable(Box->parentWidget()->objectName()));
+            StatusPaints += Counter.Paints[Main->EditStatus];
+        }
+        QVERIFY(StatusPaints > 0);
     }
 
     void windowNamesForScreenReaders() {
