@@ -93,8 +93,6 @@ TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
     FormCreate();
 }
 
-TfMain::~TfMain() = default;
-
 void TfMain::CreateControls() {
     auto* Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));

@@ -304,6 +304,8 @@ private slots:
         QTest::newRow("thousand separator")
             << "1234567" << Dot << QStringList{"UseThousandSeparator1"} << "1,234,567"
             << QStringList{"UseThousandSeparator1"};
+        QTest::newRow("decimal after hexadecimal without grouping marks")
+            << "1234567" << Dot << QStringList{"Hex2", "Dec2"} << "1234567" << QStringList{"Dec2"};
         QTest::newRow("a base without grouping marks")
             << "1234567" << Dot << QStringList{"Hex2"} << "12D687\n(16)" << QStringList{"Hex2"};
         QTest::newRow("regional separators")
