@@ -308,6 +308,10 @@ private slots:
             << "1234567" << Dot << QStringList{"Hex2", "Dec2"} << "1234567" << QStringList{"Dec2"};
         QTest::newRow("a base without grouping marks")
             << "1234567" << Dot << QStringList{"Hex2"} << "12D687\n(16)" << QStringList{"Hex2"};
+        QTest::newRow("overflow gives infinity")
+            << "exp(100000)" << Dot << QStringList{} << "INF" << QStringList{};
+        QTest::newRow("an undefined operation gives NaN")
+            << "sqrt(-1)" << Dot << QStringList{} << "NAN" << QStringList{};
         QTest::newRow("regional separators")
             << "1,5" << Comma << QStringList{} << "1,5" << QStringList{"UseWindowsFormat1"};
         QTest::newRow("fixed separators read a comma as thousands")
