@@ -27,6 +27,7 @@ class TfMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfMain(QWidget* Parent = nullptr);
+    // Closes and frees the chart window first, which stores its position.
     ~TfMain() override;
 
     // Evaluates the input and refreshes the result, the messages, the hints and the colours.

@@ -259,7 +259,8 @@ private slots:
         QCOMPARE(Window->AxisLeft->max(), 10.0);
         QCOMPARE(Window->AxisBottom->titleText(), QStringLiteral("x"));
 
-        // Escape in the chart hides it; the command shows the same window again.
+        // Escape in the chart hides it, and so does Ctrl+G; the command shows the same window
+        // again.
         Window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Window));
         QTest::keyClick(Window->Chart, Qt::Key_Escape);
@@ -268,8 +269,11 @@ private slots:
         Item(QStringLiteral("Chart1"))->trigger();
         QCOMPARE(Chart(), Window);
         QVERIFY(Window->isVisible());
-        Item(QStringLiteral("Chart1"))->trigger();
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        QTest::keyClick(Window->Chart, Qt::Key_G, Qt::ControlModifier);
         QVERIFY(!Window->isVisible());
+        QVERIFY(!Item(QStringLiteral("Chart1"))->isChecked());
     }
 
     void everyEvaluationRedraws() {
