@@ -309,6 +309,13 @@ private slots:
         Item(QStringLiteral("CopyChart1"))->trigger();
         const QImage Picture = QGuiApplication::clipboard()->image();
         QCOMPARE(Picture.size(), Chart()->Chart->size() * Chart()->devicePixelRatio());
+
+        // Ctrl+C in the chart window copies it too.
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        Chart()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Chart()));
+        QTest::keyClick(Chart()->Chart, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
     }
 
     void positionIsStoredAndTheWindowReopens() {
