@@ -395,8 +395,12 @@ bool TDIniFile::LoadFromFile(std::u16string_view FileName) {
         FFileName = FileName;
     std::u16string Text;
     const TTextRead Read = ReadTextFile(FFileName, MaxIniFileBytes, Text);
+    // Every access tries again; the log hears of it once.
+    if (Read == TTextRead::Unreadable && !std::exchange(FLoadFailed, true))
+        MainLogAdd(FFileName + u" cannot be read", mlWarning);
     if (Read == TTextRead::Unreadable)
         return false;
+    FLoadFailed = false;
     FFileSaved = true;
     if (Read == TTextRead::TooLarge)
         MainLogAdd(FFileName + u" is larger than " + BytesToText(MaxIniFileBytes, ofIO) +

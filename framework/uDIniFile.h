@@ -181,6 +181,7 @@ private:
     std::vector<std::pair<const void*, TRWOptions>> FRWList;
     // The last reason a save was refused or failed, logged once until it changes.
     std::u16string FSaveProblem;
+    bool FLoadFailed = false;
 
     bool EnsureLoaded();
     // False when the text holds more sections and keys than are kept.
