@@ -29,8 +29,9 @@ void TDFile::SetSaveInterval(int Milliseconds) {
 
 void TDFile::TimerSave() {
     // A question asked during the save (a failed write) runs the event loop, and with it
-    // this timer.
-    if (FSaving)
+    // this timer. While the user is asked whether to reload a file changed outside, a save
+    // would overwrite that change.
+    if (FSaving || CheckingWatchedFiles())
         return;
     FSaving = true;
     // Our own write must not look like a change made by another program.
