@@ -252,6 +252,9 @@ void HighlightInput(QTextEdit& Input, const TParserMessages& Messages, bool Erro
         QTextLayout& Layout = *Block.layout();
         if (Layout.formats() == Ranges)
             continue;
+        // A coloured line keeps its shaped glyphs, so that drawing it (every caret blink)
+        // does not shape each coloured run again.
+        Layout.setCacheEnabled(!Ranges.isEmpty());
         Layout.setFormats(Ranges);
         if (DirtyFrom < 0)
             DirtyFrom = From;
