@@ -227,6 +227,8 @@ void HighlightTest::looks_data() {
     QTest::newRow("brackets over marks")
         << "(1)+[2" << MakeMessages({{0, 0, 6, Unused}}) << "0s0s1s";
     QTest::newRow("brackets on two lines") << "(1\n+[2)]" << TParserMessages() << "0.\n.1.10";
+    QTest::newRow("set with CR LF")
+        << "(1\r\n+[2)]" << MakeMessages({{1, 2, 3, u"x"}}) << "0.\n.1g10";
 }
 
 void HighlightTest::looks() {
@@ -310,6 +312,7 @@ void HighlightTest::leavesTextHistoryAndNotifications() {
     QVERIFY(Input.document()->isUndoAvailable());
     QSignalSpy TextChanged(&Input, &QTextEdit::textChanged);
     QSignalSpy ContentsChanged(Input.document(), &QTextDocument::contentsChanged);
+    QSignalSpy ContentsChange(Input.document(), &QTextDocument::contentsChange);
     QSignalSpy Modified(Input.document(), &QTextDocument::modificationChanged);
     Input.document()->setModified(false);
     Modified.clear();
@@ -322,6 +325,7 @@ void HighlightTest::leavesTextHistoryAndNotifications() {
         QCOMPARE(Input.document()->availableRedoSteps(), 0);
         QCOMPARE(TextChanged.count(), 0);
         QCOMPARE(ContentsChanged.count(), 0);
+        QCOMPARE(ContentsChange.count(), 0);
         QCOMPARE(Modified.count(), 0);
         QCOMPARE(Input.textCursor().anchor(), 1);
         QCOMPARE(Input.textCursor().position(), 4);
