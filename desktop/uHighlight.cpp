@@ -1,6 +1,5 @@
 #include "uHighlight.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QList>
 #include <QPalette>

@@ -4,7 +4,6 @@
 #include "uHighlight.h"
 #include "uNamespace.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -36,7 +35,8 @@ QRgb GrayColor(const QTextEdit& Input) {
 }
 
 // One letter per position of the box: "." as typed, "g" grey, "s" grey and struck out, a
-// digit the bold colour of that pair, "\n" a line break. "?" is any other look.
+// digit the bold colour of that pair, "\n" a line break. "?" is any other look, "!" two
+// looks at one position, ">" a format beyond its line.
 QString Looks(const QTextEdit& Input) {
     QString Result;
     for (QTextBlock Block = Input.document()->begin(); Block.isValid(); Block = Block.next()) {
@@ -56,6 +56,10 @@ QString Looks(const QTextEdit& Input) {
                 if (Color == BracketColor(I, TextColor(Input)) && !F.fontStrikeOut() &&
                     F.fontWeight() == QFont::Bold)
                     Look = QChar(u'0' + I);
+            }
+            if (Range.start < 0 || Range.start + Range.length > Line.size()) {
+                Result += u'>';
+                continue;
             }
             for (int32_t P = Range.start; P < Range.start + Range.length; ++P) {
                 // Overlapping formats would leave the look to the drawing order.
