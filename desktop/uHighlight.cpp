@@ -185,11 +185,10 @@ void FindBracketPairs(std::u16string_view Text, QRgb WindowText, TBracketTable& 
         case u'{':
             if (Opened < BracketTableSize) {
                 Table[Opened] = {P + 1, 0, BracketColor(Opened, WindowText)};
-                Open.push_back(Opened);
+                Open.push_back(Opened++);
             } else {
                 Open.push_back(Untabled);
             }
-            ++Opened;
             break;
         case u')':
         case u']':
