@@ -155,6 +155,9 @@ private slots:
         QTest::newRow("precision out of range keeps its number and the design check")
             << "[Format]\nPrecision=7\n"
             << 10 << 7 << QStringList{"Extended80bit1"} << QStringList{};
+        QTest::newRow("absurd numbers")
+            << "[Format]\nCurrentBase=-5\nPrecision=99999999999\n"
+            << 36 << 1215752191 << QStringList{"Custom1", "Extended80bit1"} << QStringList{};
         QTest::newRow("names")
             << "[Format]\nOutputType=otTime\nDisplay=diSD\nNumLanguage=nlCzech\n"
                "GoniometricFormat=gfDeg\nUseThousandSeparator=1\nSyntaxHighlight=0\n"
@@ -341,6 +344,15 @@ private slots:
             QCOMPARE(Main->Output.Precision, Precision);
             QVERIFY(Item(QString::fromLatin1(Items[Precision]))->isChecked());
         }
+    }
+
+    // A stored precision outside the menu formats as extended, so the cycle goes on to single.
+    void changePrecisionFromAStoredValueOutsideTheMenu() {
+        CloseWindow();
+        OpenWindow("[Format]\nPrecision=-3\n");
+        Item(QStringLiteral("ChangePrecision1"))->trigger();
+        QCOMPARE(Main->Output.Precision, 0);
+        QVERIFY(Item(QStringLiteral("Single32bit1"))->isChecked());
     }
 
     void angleUnitKeepsTheHistory() {
