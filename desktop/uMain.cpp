@@ -5,6 +5,7 @@
 #include "uChart.h"
 #include "uDriver.h"
 #include "uFloatPolicy.h"
+#include "uFunctions.h"
 #include "uGreetings.h"
 #include "uHighlight.h"
 #include "uOutputFormat.h"
@@ -100,6 +101,8 @@ TfMain::~TfMain() {
         FChart->close();
         delete FChart;
     }
+    FFunctions->close();
+    delete FFunctions;
 }
 
 void TfMain::CreateControls() {
@@ -170,6 +173,7 @@ void TfMain::FormCreate() {
     assert(ParserMessages != nullptr);
     // Overflow and undefined operations give infinities and NaN in this program.
     SetFloatPolicy(TFloatPolicy::Mask);
+    FFunctions = new TfFunctions(*this, QStringLiteral("fFunctions"));
     {
         const QSignalBlocker Detached(Input);
         DeleteIndex = -1;
@@ -187,6 +191,8 @@ void TfMain::FormCreate() {
     Recalculate();
     if (Chart1->isChecked())
         Chart1Click();
+    if (ViewFunctions1->isChecked())
+        ViewFunctions1Click();
 }
 
 void TfMain::showEvent(QShowEvent* Event) {
@@ -207,6 +213,15 @@ void TfMain::closeEvent(QCloseEvent* Event) {
 }
 
 bool TfMain::eventFilter(QObject* Watched, QEvent* Event) {
+    // Ctrl+Space with Shift or Alt held as well completes too; Ctrl+Space alone is the
+    // shortcut of "Available Function List...".
+    if (Watched == Input && Event->type() == QEvent::KeyPress) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        if (Key->key() == Qt::Key_Space && Key->modifiers().testFlag(Qt::ControlModifier)) {
+            AvailableFunctionList1Click();
+            return true;
+        }
+    }
     // The input box would claim the undo and redo keys for its own (switched off) history.
     if (Watched == Input && Event->type() == QEvent::ShortcutOverride &&
         IsUndoKey(QKeySequence(static_cast<QKeyEvent*>(Event)->keyCombination()))) {

@@ -22,12 +22,13 @@ class QPlainTextEdit;
 class QTextEdit;
 class TIntegerDialog;
 class TfChart;
+class TfFunctions;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfMain(QWidget* Parent = nullptr);
-    // Closes and frees the chart window first, which stores its position.
+    // Closes and frees the chart and function list windows, which store their positions.
     ~TfMain() override;
 
     // Evaluates the input and refreshes the result, the messages, the hints and the colours.
@@ -152,6 +153,9 @@ private:
     void ViewErrors1Click();
     void ViewStatus1Click();
     void Chart1Click();
+    void ViewFunctions1Click();
+    // Lists the functions whose names begin with the word before the caret, to replace it.
+    void AvailableFunctionList1Click();
     void CopyChart1Click();
     // Before either context menu opens: every copied item takes its source's state.
     void PopupMenuPopup();
@@ -175,6 +179,10 @@ private:
     TIntegerDialog* FBaseDialog = nullptr;
     // The chart window, made on the first "View Chart" and kept until the window is freed.
     TfChart* FChart = nullptr;
+    // The "View Functions" window, made hidden with this window and freed by it.
+    TfFunctions* FFunctions = nullptr;
+    // The completion window, made on the first completion command; freed as a child.
+    TfFunctions* fAvailableFunctions = nullptr;
     // Each item of the context menus with the main-menu item it mirrors.
     std::vector<std::pair<QAction*, const QAction*>> FPopupItems;
     // What the result and error boxes show, so that an unchanged text is not set again.

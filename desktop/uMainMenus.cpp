@@ -115,6 +115,8 @@ void TfMain::CreateInputMenu() {
     AvailableFunctionList1 =
         AddItem(*Input1, "AvailableFunctionList1", QStringLiteral("Available Function List..."),
                 {Ctrl(Qt::Key_Space)});
+    connect(AvailableFunctionList1, &QAction::triggered, this,
+            &TfMain::AvailableFunctionList1Click);
     AddToFavorites1 = AddItem(*Input1, "AddToFavorites1", QStringLiteral("Add to Favorites..."),
                               {Ctrl(Qt::Key_S)});
     Copy2 = AddItem(*Input1, "Copy2", QStringLiteral("Copy"));
@@ -215,6 +217,7 @@ void TfMain::CreateResultMenu() {
 void TfMain::CreateOptionsMenu() {
     ViewFunctions1 = AddCheck(*Options1, "ViewFunctions1", QStringLiteral("View Functions"), false,
                               {Ctrl(Qt::Key_F)});
+    connect(ViewFunctions1, &QAction::triggered, this, &TfMain::ViewFunctions1Click);
     OrganizeFavorites1 = AddCheck(*Options1, "OrganizeFavorites1", QStringLiteral("View Favorites"),
                                   false, {Ctrl(Qt::Key_O)});
     Chart1 = AddCheck(*Options1, "Chart1", QStringLiteral("View Chart"), false, {Ctrl(Qt::Key_G)});
