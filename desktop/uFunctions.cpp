@@ -14,6 +14,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QTextCursor>
@@ -102,9 +103,10 @@ void TfFunctions::FormCreate() {
     Header.setSortIndicatorClearable(true);
     Header.setSortIndicator(-1, Qt::AscendingOrder);
     DViewFunctions->setSortingEnabled(true);
-    // Each column as wide as its longest usual text, with the cell's own margins.
+    // Each column as wide as its longest usual text, with the cell's own margins, its grid
+    // line and room for the rounding of the text's layout, so that the text is not elided.
     const int Margins =
-        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DViewFunctions) + 1);
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DViewFunctions) + 1) + 4;
     const QFontMetrics Metrics = DViewFunctions->fontMetrics();
     Header.resizeSection(TFunctionsModel::colGroup,
                          Metrics.horizontalAdvance(QStringLiteral("Goniometric")) + Margins);
@@ -114,8 +116,10 @@ void TfFunctions::FormCreate() {
                          Metrics.horizontalAdvance(QStringLiteral("Any")) + Margins);
     Header.resizeSection(TFunctionsModel::colDescription, DescriptionWidth);
 
-    if (MainIniFile != nullptr)
+    if (MainIniFile != nullptr) {
+        FPlaced = MainIniFile->ValueExists(TextOf(objectName()), u"Left");
         MainIniFile->RWFormPos(this, false);
+    }
     RWGridLayout(false);
     SetKeyIndexes(FunctionTable().GetUsedKeyIndexes());
 }
@@ -133,9 +137,20 @@ void TfFunctions::ShowCompletion(TArrayOfKey Keys, QPoint TopLeft) {
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     move(TopLeft);
+    FPlaced = true;
     show();
     activateWindow();
     DViewFunctions->setFocus();
+}
+
+// Made before its owner is on the screen, a window without a stored position is centred
+// over the owner when it first shows.
+void TfFunctions::showEvent(QShowEvent* Event) {
+    if (!Event->spontaneous() && !FPlaced) {
+        FPlaced = true;
+        move(FMain.geometry().center() - rect().center());
+    }
+    QWidget::showEvent(Event);
 }
 
 // Minimizing the owner hides the window too, but not for the user: only a real hide counts.
@@ -148,6 +163,12 @@ void TfFunctions::hideEvent(QHideEvent* Event) {
 void TfFunctions::FormHide() {
     if (objectName() == QStringLiteral("fFunctions"))
         FMain.ViewFunctions1->setChecked(false);
+    // The completion window hands the keyboard back to the input, also where no window
+    // manager does so when a modal window closes.
+    if (windowType() == Qt::Tool) {
+        FMain.activateWindow();
+        FMain.Input->setFocus();
+    }
     if (MainIniFile != nullptr)
         MainIniFile->RWFormPos(this, true);
     RWGridLayout(true);

@@ -31,6 +31,7 @@ public:
     TFunctionsModel* Model;
 
 protected:
+    void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -46,4 +47,6 @@ private:
     void RWGridLayout(bool Save);
 
     TfMain& FMain;
+    // Whether the window has a position: one from the settings file, or the first it showed at.
+    bool FPlaced = false;
 };

@@ -321,9 +321,13 @@ private slots:
         QVERIFY(!Window->isVisible());
         QCOMPARE(Window->windowTitle(), QStringLiteral("Function List"));
         QAction& Item = *Main->ViewFunctions1;
-        Item.trigger();
+        QTest::keySequence(Main->Input, QKeySequence(QStringLiteral("Ctrl+F")));
         QVERIFY(Window->isVisible());
         QVERIFY(Item.isChecked());
+        // Made before the main window showed, and with no stored position, it is centred
+        // over the main window, not where that window was before it showed.
+        // (within the frame's width).
+        QVERIFY((Window->geometry().center() - Main->geometry().center()).manhattanLength() <= 8);
         Item.trigger();
         QVERIFY(!Window->isVisible());
         QVERIFY(!Item.isChecked());
