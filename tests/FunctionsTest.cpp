@@ -109,22 +109,28 @@ private slots:
         QTest::addColumn<QString>("Name");
         QTest::addColumn<QString>("Group");
         QTest::addColumn<QString>("Arguments");
+        QTest::addColumn<QString>("Description"); // the whole text, or its start before a link
         QTest::addColumn<bool>("Linked");
         QTest::newRow("two arguments, text and link") << "power"
                                                       << "Arithmetic"
-                                                      << "2" << true;
+                                                      << "2"
+                                                      << "(Base;Exponent) https://" << true;
         QTest::newRow("any number") << "Max"
                                     << "Statistics"
-                                    << "any" << true;
+                                    << "any"
+                                    << "https://" << true;
         QTest::newRow("no link") << "x"
                                  << "Variable"
-                                 << "0" << false;
+                                 << "0"
+                                 << "Variable X." << false;
         QTest::newRow("empty description") << "VarianceCoef"
                                            << "Statistics"
-                                           << "any" << false;
+                                           << "any"
+                                           << "" << false;
         QTest::newRow("three arguments") << "IfElse"
                                          << "Conditional Tests"
-                                         << "3" << true;
+                                         << "3"
+                                         << "https://" << true;
     }
 
     void rows() {
@@ -143,12 +149,13 @@ private slots:
         QTEST(Model.index(Row, 0).data().toString(), "Group");
         QCOMPARE(Model.index(Row, 1).data().toString(), Name);
         QTEST(Model.index(Row, 2).data().toString(), "Arguments");
-        const QModelIndex Description = Model.index(Row, 3);
-        QCOMPARE(Description.data().toString(),
-                 QString::fromStdU16String(std::u16string(Model.Entry(Row)->Description)));
+        const QModelIndex Cell = Model.index(Row, 3);
+        QFETCH(QString, Description);
         QFETCH(bool, Linked);
-        QCOMPARE(Description.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::blue), Linked);
-        QCOMPARE(Description.data(Qt::FontRole).value<QFont>().underline(), Linked);
+        const QString Shown = Model.index(Row, 3).data().toString();
+        QVERIFY2(Linked ? Shown.startsWith(Description) : Shown == Description, qPrintable(Shown));
+        QCOMPARE(Cell.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::blue), Linked);
+        QCOMPARE(Cell.data(Qt::FontRole).value<QFont>().underline(), Linked);
         QVERIFY(!Model.index(Row, 1).data(Qt::ForegroundRole).isValid());
     }
 
