@@ -8,6 +8,7 @@
 #include "uTypes.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +82,8 @@ bool MainLogAccepts(TMessageLevel Level);
 
 // The local time now, in days since 30 December 1899.
 double LocalNow();
+// A moment since 1970 (a file's time) in local days since 30 December 1899.
+double LocalDateTime(time_t Seconds, long Milliseconds);
 
 // "Debug" → mlDebug; empty or unknown → mlInformation; "0..." → mlNone.
 TMessageLevel LogLevelFromText(std::u16string_view Value);

@@ -1,0 +1,32 @@
+// What the function chart plots: one sample per pixel column, thinned to the points a line
+// needs, and the range of its vertical axis. It draws nothing and knows no widgets; the
+// chart window hands the result to its series.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct TChartPoint {
+    double X;
+    double Y;
+};
+
+struct TChartData {
+    std::vector<TChartPoint> Points;
+    // The range of the vertical axis.
+    double MinY = -1;
+    double MaxY = 1;
+};
+
+// The value at X; an exception means there is none (a hole that the line bridges).
+using TChartSample = std::function<double(int32_t X)>;
+
+// The x of the Width columns run from -(Width div 2) to Width - 1 - (Width div 2). A run of
+// equal values gives its first and last point only; a NaN continues the run before it.
+// Data's point list is reused, so drawing again allocates nothing.
+void SampleChart(int32_t Width, const TChartSample& Sample, TChartData& Data);
+
+// The current tree's first element with the variable x set to X, or 0 for an empty result;
+// x keeps the last X afterwards.
+double SampleCurrentTree(int32_t X);

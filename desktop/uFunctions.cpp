@@ -1,0 +1,276 @@
+// The function list window: the grid, its keys and clicks, the insertion of a call template
+// into the main window's input, and the window's position and grid layout in the settings
+// file, read when the window is made and written whenever it is hidden.
+#include "uFunctions.h"
+
+#include "uCompletion.h"
+#include "uDIniFile.h"
+#include "uLog.h"
+#include "uMain.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTableView>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr int DesignClientWidth = 407;
+constexpr int DesignClientHeight = 289;
+constexpr int DescriptionWidth = 256;
+// Stored column widths outside this range come from a damaged file.
+constexpr int32_t MinColumnWidth = 8;
+constexpr int32_t MaxColumnWidth = 4096;
+constexpr std::array<std::u16string_view, 2> SortOrderNames = {u"soAscending", u"soDescending"};
+
+std::u16string TextOf(const QString& Text) {
+    return Text.toStdU16String();
+}
+
+QString Text(std::u16string_view Value) {
+    return QString::fromUtf16(Value.data(), static_cast<qsizetype>(Value.size()));
+}
+
+std::u16string_view View(const QString& Text) {
+    return {reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<size_t>(Text.size())};
+}
+
+bool IsPermutation(const std::array<int32_t, TFunctionsModel::ColumnCount>& Positions) {
+    std::array<bool, TFunctionsModel::ColumnCount> Seen{};
+    for (const int32_t Position : Positions) {
+        if (Position < 0 || Position >= TFunctionsModel::ColumnCount || Seen[Position])
+            return false;
+        Seen[Position] = true;
+    }
+    return true;
+}
+
+} // namespace
+
+TfFunctions::TfFunctions(TfMain& Owner, const QString& Name)
+    : QWidget(&Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      FMain(Owner) {
+    setObjectName(Name);
+    setWindowTitle(QStringLiteral("Function List"));
+
+    Model = new TFunctionsModel(this);
+    DViewFunctions = new QTableView(this);
+    DViewFunctions->setObjectName(QStringLiteral("DViewFunctions"));
+    DViewFunctions->setAccessibleName(QStringLiteral("DViewFunctions"));
+    DViewFunctions->setModel(Model);
+    DViewFunctions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DViewFunctions->setSelectionMode(QAbstractItemView::SingleSelection);
+    DViewFunctions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DViewFunctions->setTabKeyNavigation(false);
+    DViewFunctions->setWordWrap(false);
+    DViewFunctions->verticalHeader()->hide();
+    DViewFunctions->verticalHeader()->setDefaultSectionSize(DViewFunctions->fontMetrics().height() +
+                                                            4);
+    DViewFunctions->installEventFilter(this);
+    DViewFunctions->viewport()->installEventFilter(this);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(DViewFunctions);
+    setFocusProxy(DViewFunctions);
+
+    // "View Functions" hides its own window as it shows it.
+    if (Name == QStringLiteral("fFunctions"))
+        addAction(FMain.ViewFunctions1);
+
+    resize(DesignClientWidth, DesignClientHeight);
+    FormCreate();
+}
+
+void TfFunctions::FormCreate() {
+    QHeaderView& Header = *DViewFunctions->horizontalHeader();
+    Header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Header.setSectionsMovable(true);
+    Header.setStretchLastSection(false);
+    Header.setSortIndicatorClearable(true);
+    Header.setSortIndicator(-1, Qt::AscendingOrder);
+    DViewFunctions->setSortingEnabled(true);
+    // Each column as wide as its longest usual text, with the cell's own margins, its grid
+    // line and room for the rounding of the text's layout, so that the text is not elided.
+    const int Margins =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DViewFunctions) + 1) + 4;
+    const QFontMetrics Metrics = DViewFunctions->fontMetrics();
+    Header.resizeSection(TFunctionsModel::colGroup,
+                         Metrics.horizontalAdvance(QStringLiteral("Goniometric")) + Margins);
+    Header.resizeSection(TFunctionsModel::colName,
+                         Metrics.horizontalAdvance(QStringLiteral("VarianceCoef")) + Margins);
+    Header.resizeSection(TFunctionsModel::colArguments,
+                         Metrics.horizontalAdvance(QStringLiteral("Any")) + Margins);
+    Header.resizeSection(TFunctionsModel::colDescription, DescriptionWidth);
+
+    if (MainIniFile != nullptr) {
+        FPlaced = MainIniFile->ValueExists(TextOf(objectName()), u"Left");
+        MainIniFile->RWFormPos(this, false);
+    }
+    RWGridLayout(false);
+    SetKeyIndexes(FunctionTable().GetUsedKeyIndexes());
+}
+
+void TfFunctions::SetKeyIndexes(TArrayOfKey Value) {
+    Model->SetKeyIndexes(std::move(Value));
+}
+
+void TfFunctions::ShowCompletion(TArrayOfKey Keys, QPoint TopLeft) {
+    SetKeyIndexes(std::move(Keys));
+    DViewFunctions->clearSelection();
+    DViewFunctions->selectRow(0);
+    if (windowType() != Qt::Tool)
+        setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    move(TopLeft);
+    FPlaced = true;
+    show();
+    activateWindow();
+    DViewFunctions->setFocus();
+}
+
+// Made before its owner is on the screen, a window without a stored position is centred
+// over the owner when it first shows.
+void TfFunctions::showEvent(QShowEvent* Event) {
+    if (!Event->spontaneous() && !FPlaced) {
+        FPlaced = true;
+        move(FMain.geometry().center() - rect().center());
+    }
+    QWidget::showEvent(Event);
+}
+
+// Minimizing the owner hides the window too, but not for the user: only a real hide counts.
+void TfFunctions::hideEvent(QHideEvent* Event) {
+    QWidget::hideEvent(Event);
+    if (!Event->spontaneous())
+        FormHide();
+}
+
+void TfFunctions::FormHide() {
+    if (objectName() == QStringLiteral("fFunctions"))
+        FMain.ViewFunctions1->setChecked(false);
+    // The completion window hands the keyboard back to the input, also where no window
+    // manager does so when a modal window closes.
+    if (windowType() == Qt::Tool) {
+        FMain.activateWindow();
+        FMain.Input->setFocus();
+    }
+    if (MainIniFile != nullptr)
+        MainIniFile->RWFormPos(this, true);
+    RWGridLayout(true);
+}
+
+bool TfFunctions::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == DViewFunctions && Event->type() == QEvent::KeyPress &&
+        DViewFunctionsKeyDown(static_cast<QKeyEvent*>(Event)->key()))
+        return true;
+    if (Watched == DViewFunctions->viewport() && Event->type() == QEvent::MouseButtonRelease) {
+        const auto* Mouse = static_cast<QMouseEvent*>(Event);
+        if (Mouse->button() == Qt::LeftButton)
+            DViewFunctionsCellClick(DViewFunctions->indexAt(Mouse->position().toPoint()));
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+bool TfFunctions::DViewFunctionsKeyDown(int Key) {
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        InsertFunction();
+        return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_F1:
+        OpenReferenceLink(DViewFunctions->currentIndex().row());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfFunctions::DViewFunctionsCellClick(const QModelIndex& Index) {
+    if (Index.isValid() && Index.column() == TFunctionsModel::colDescription)
+        OpenReferenceLink(Index.row());
+}
+
+// The completion window replaces the word that its command recorded. The "View Functions"
+// window inserts at the input's caret and replaces nothing: the recorded word may belong to
+// an earlier text, and without one the whole input would be lost.
+void TfFunctions::InsertFunction() {
+    const TFunction* Function = Model->Entry(DViewFunctions->currentIndex().row());
+    if (Function == nullptr)
+        return;
+    const bool Completion = windowType() == Qt::Tool;
+    const TWordSpan Span = Completion
+                               ? TWordSpan{std::max(FMain.DeleteIndex, 0), FMain.DeleteLength}
+                               : TWordSpan{FMain.Input->textCursor().position(), 0};
+    const QString Input = FMain.Input->toPlainText();
+    const TCallTemplate Inserted = InsertCallTemplate(View(Input), Span, *Function);
+    FMain.Input->setPlainText(Text(Inserted.Text));
+    QTextCursor Caret = FMain.Input->textCursor();
+    Caret.setPosition(Inserted.Caret);
+    FMain.Input->setTextCursor(Caret);
+    if (Completion)
+        close();
+}
+
+void TfFunctions::OpenReferenceLink(int Row) {
+    const TFunction* Function = Model->Entry(Row);
+    if (Function == nullptr)
+        return;
+    const std::u16string_view Link = ReferenceLink(Function->Description);
+    if (Link.empty())
+        return;
+    MainLogAdd(u"Open " + std::u16string(Link), mlDebug);
+    QDesktopServices::openUrl(QUrl(Text(Link)));
+}
+
+void TfFunctions::RWGridLayout(bool Save) {
+    if (MainIniFile == nullptr)
+        return;
+    TDIniFile& Ini = *MainIniFile;
+    const std::u16string Section =
+        TextOf(objectName()) + u'.' + TextOf(DViewFunctions->objectName());
+    QHeaderView& Header = *DViewFunctions->horizontalHeader();
+    std::array<int32_t, TFunctionsModel::ColumnCount> Positions{};
+    for (int Column = 0; Column < TFunctionsModel::ColumnCount; ++Column) {
+        const std::u16string Number(1, static_cast<char16_t>(u'0' + Column));
+        int32_t Width = Header.sectionSize(Column);
+        Ini.RWNum(Section, u"Width" + Number, Width, Save);
+        if (!Save && Width >= MinColumnWidth && Width <= MaxColumnWidth)
+            Header.resizeSection(Column, Width);
+        Positions[static_cast<size_t>(Column)] = Header.visualIndex(Column);
+        Ini.RWNum(Section, u"Position" + Number, Positions[static_cast<size_t>(Column)], Save);
+    }
+    if (!Save && IsPermutation(Positions)) {
+        for (int Visual = 0; Visual < TFunctionsModel::ColumnCount; ++Visual) {
+            const auto Column = static_cast<int>(
+                std::find(Positions.begin(), Positions.end(), Visual) - Positions.begin());
+            Header.moveSection(Header.visualIndex(Column), Visual);
+        }
+    }
+    int32_t SortColumn = Header.sortIndicatorSection();
+    int32_t Order = Header.sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0;
+    Ini.RWNum(Section, u"SortColumn", SortColumn, Save);
+    Ini.RWEnum(Section, u"TSortOrder", SortOrderNames, Order, Save);
+    if (Save)
+        return;
+    if (SortColumn < 0 || SortColumn >= TFunctionsModel::ColumnCount)
+        SortColumn = -1;
+    Header.setSortIndicator(SortColumn, Order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}

@@ -1,0 +1,52 @@
+// The function list window: the registry's entries in a grid of group, name, number of
+// arguments and description. The same window serves as "View Functions", a list to browse,
+// and as the completion window of the input box, opened modally below it with the names that
+// begin with the word before the caret. Enter puts a call template of the chosen function into
+// the input; F1 or a click on a description opens its reference link in the web browser.
+// Which word is completed is the main window's business (uCompletion), not this window's.
+#pragma once
+
+#include "uFunctionsModel.h"
+
+#include <QWidget>
+
+class QTableView;
+class TfMain;
+
+class TfFunctions : public QWidget {
+    Q_OBJECT
+public:
+    // Owner frees the window. Name tells the two windows apart, "fFunctions" being the one of
+    // "View Functions", and names the settings sections of its position and grid.
+    TfFunctions(TfMain& Owner, const QString& Name);
+
+    const TArrayOfKey& KeyIndexes() const { return Model->KeyIndexes(); }
+    void SetKeyIndexes(TArrayOfKey Value);
+
+    // Opens the completion window: these rows with the first one selected, as a modal tool
+    // window whose top left corner is at TopLeft (screen coordinates).
+    void ShowCompletion(TArrayOfKey Keys, QPoint TopLeft);
+
+    QTableView* DViewFunctions;
+    TFunctionsModel* Model;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void FormCreate();
+    void FormHide();
+    // Enter, Escape and F1; false for the keys that the grid handles itself.
+    bool DViewFunctionsKeyDown(int Key);
+    void DViewFunctionsCellClick(const QModelIndex& Index);
+    void InsertFunction();
+    void OpenReferenceLink(int Row);
+    // Column widths and order, sort column and direction.
+    void RWGridLayout(bool Save);
+
+    TfMain& FMain;
+    // Whether the window has a position: one from the settings file, or the first it showed at.
+    bool FPlaced = false;
+};

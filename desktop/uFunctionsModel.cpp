@@ -1,0 +1,139 @@
+// Cells are made from the registry entry on every request; with 73 rows there is nothing
+// worth caching. A description with a reference link is shown as a link.
+#include "uFunctionsModel.h"
+
+#include "uCompletion.h"
+#include "uOutputFormat.h"
+
+#include <QColor>
+#include <QFont>
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+QString Text(std::u16string_view Value) {
+    return QString::fromUtf16(Value.data(), static_cast<qsizetype>(Value.size()));
+}
+
+const std::array<QString, TFunctionsModel::ColumnCount> Captions = {
+    QStringLiteral("Group"), QStringLiteral("Name"), QStringLiteral("Arguments"),
+    QStringLiteral("Description")};
+
+} // namespace
+
+void TFunctionsModel::SetKeyIndexes(TArrayOfKey Value) {
+    beginResetModel();
+    FUnsorted = std::move(Value);
+    ApplySorting();
+    endResetModel();
+}
+
+const TFunction* TFunctionsModel::Entry(int Row) const {
+    if (Row < 0 || Row >= rowCount())
+        return nullptr;
+    const auto* Function = static_cast<const TFunction*>(
+        FunctionTable().Get(static_cast<int32_t>(FKeyIndexes[static_cast<size_t>(Row)])));
+    return Function != nullptr && !Function->Name.empty() ? Function : nullptr;
+}
+
+int TFunctionsModel::rowCount(const QModelIndex& Parent) const {
+    return Parent.isValid() ? 0 : static_cast<int>(FKeyIndexes.size());
+}
+
+int TFunctionsModel::columnCount(const QModelIndex& Parent) const {
+    return Parent.isValid() ? 0 : ColumnCount;
+}
+
+QString TFunctionsModel::CellText(const TFunction& Function, int Column) const {
+    switch (Column) {
+    case colGroup:
+        return Text(Function.Group);
+    case colName:
+        return Text(Function.Name);
+    case colArguments:
+        return Function.ArgCount == -1
+                   ? QStringLiteral("any")
+                   : QString::fromStdU16String(IntegerToText(Function.ArgCount, 0, ofDisplay));
+    case colDescription:
+        return Text(Function.Description);
+    default:
+        return {};
+    }
+}
+
+QVariant TFunctionsModel::data(const QModelIndex& Index, int Role) const {
+    const TFunction* Function = Entry(Index.row());
+    if (Function == nullptr || Index.column() < 0 || Index.column() >= ColumnCount)
+        return {};
+    const bool Link =
+        Index.column() == colDescription && !ReferenceLink(Function->Description).empty();
+    switch (Role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return CellText(*Function, Index.column());
+    case Qt::ForegroundRole:
+        return Link ? QVariant(QColor(Qt::blue)) : QVariant();
+    case Qt::FontRole:
+        if (Link) {
+            QFont Underlined;
+            Underlined.setUnderline(true);
+            return Underlined;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant TFunctionsModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+    if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole && Section >= 0 &&
+        Section < ColumnCount)
+        return Captions[static_cast<size_t>(Section)];
+    return QAbstractTableModel::headerData(Section, Orientation, Role);
+}
+
+void TFunctionsModel::sort(int Column, Qt::SortOrder Order) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList Before = persistentIndexList();
+    std::vector<uint32_t> Slots;
+    for (const QModelIndex& Index : Before)
+        Slots.push_back(FKeyIndexes[static_cast<size_t>(Index.row())]);
+    FSortColumn = Column;
+    FSortOrder = Order;
+    ApplySorting();
+    QModelIndexList After;
+    for (size_t I = 0; I < Slots.size(); ++I) {
+        const auto Row = std::find(FKeyIndexes.begin(), FKeyIndexes.end(), Slots[I]);
+        After.append(index(static_cast<int>(Row - FKeyIndexes.begin()), Before[I].column()));
+    }
+    changePersistentIndexList(Before, After);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// A stable sort by the cells' texts without regard to letter case; equal cells keep the
+// order of their slots. Slots without an entry go last.
+void TFunctionsModel::ApplySorting() {
+    FKeyIndexes = FUnsorted;
+    if (FSortColumn < 0 || FSortColumn >= ColumnCount)
+        return;
+    const auto Key = [this](uint32_t Slot) {
+        const auto* Function =
+            static_cast<const TFunction*>(FunctionTable().Get(static_cast<int32_t>(Slot)));
+        return Function != nullptr && !Function->Name.empty() ? CellText(*Function, FSortColumn)
+                                                              : QString();
+    };
+    std::vector<std::pair<QString, uint32_t>> Rows;
+    Rows.reserve(FKeyIndexes.size());
+    for (const uint32_t Slot : FKeyIndexes)
+        Rows.emplace_back(Key(Slot), Slot);
+    std::stable_sort(Rows.begin(), Rows.end(), [this](const auto& A, const auto& B) {
+        if (A.first.isEmpty() != B.first.isEmpty())
+            return B.first.isEmpty();
+        const int Order = A.first.compare(B.first, Qt::CaseInsensitive);
+        return FSortOrder == Qt::AscendingOrder ? Order < 0 : Order > 0;
+    });
+    for (size_t I = 0; I < Rows.size(); ++I)
+        FKeyIndexes[I] = Rows[I].second;
+}

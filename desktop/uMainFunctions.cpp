@@ -1,0 +1,31 @@
+// The main window's commands of the function list: "View Functions" and the completion of
+// the word before the input's caret.
+#include "uCompletion.h"
+#include "uFunctions.h"
+#include "uMain.h"
+
+#include <QAction>
+#include <QTextEdit>
+
+void TfMain::ViewFunctions1Click() {
+    FFunctions->setVisible(!FFunctions->isVisible());
+    ViewFunctions1->setChecked(FFunctions->isVisible());
+}
+
+void TfMain::AvailableFunctionList1Click() {
+    const QString Text = Input->toPlainText();
+    const std::u16string_view View(reinterpret_cast<const char16_t*>(Text.utf16()),
+                                   static_cast<size_t>(Text.size()));
+    const TWordSpan Word = WordBeforeCaret(View, Input->textCursor().position());
+    DeleteIndex = Word.Index;
+    DeleteLength = Word.Length;
+    if (fAvailableFunctions == nullptr) {
+        // A second window of the list, with settings of its own under another name.
+        fAvailableFunctions = new TfFunctions(*this, QStringLiteral("fFunctions_1"));
+        fAvailableFunctions->setWindowTitle(QStringLiteral("Available Function List"));
+    }
+    fAvailableFunctions->ShowCompletion(
+        MatchingKeyIndexes(
+            View.substr(static_cast<size_t>(Word.Index), static_cast<size_t>(Word.Length))),
+        Input->mapToGlobal(QPoint(0, Input->height())));
+}

@@ -1,0 +1,339 @@
+// The function chart: the points and the axis range drawn for an input, and the chart
+// window as the main window's commands drive it.
+#include "uChart.h"
+#include "uChartData.h"
+#include "uDIniFile.h"
+#include "uDriver.h"
+#include "uError.h"
+#include "uFloatPolicy.h"
+#include "uMain.h"
+#include "uMathFunctions.h"
+#include "uNamespace.h"
+
+#include <QAction>
+#include <QChartView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineSeries>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QValueAxis>
+#include <QtTest>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+QString PointText(double X, double Y) {
+    return QString::number(X) + u':' + QString::number(Y);
+}
+
+// "-2:0 0:0 1:1", infinities and NaN as "inf", "-inf" and "nan".
+QString PointsText(const std::vector<TChartPoint>& Points) {
+    QStringList Texts;
+    for (const TChartPoint& Point : Points)
+        Texts << PointText(Point.X, Point.Y);
+    return Texts.join(u' ');
+}
+
+QString PointsText(const QList<QPointF>& Points) {
+    QStringList Texts;
+    for (const QPointF& Point : Points)
+        Texts << PointText(Point.x(), Point.y());
+    return Texts.join(u' ');
+}
+
+TChartData SampleExpression(const QString& Input, int32_t Width, TFloatPolicy Policy) {
+    SetFloatPolicy(Policy);
+    TVector Result;
+    Calculate(Input.toStdU16String(), false, Result);
+    TChartData Data;
+    SampleChart(Width, SampleCurrentTree, Data);
+    SetFloatPolicy(TFloatPolicy::Mask);
+    return Data;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TFloatPolicy)
+
+class ChartTest : public QObject {
+    Q_OBJECT
+
+    TParserMessages Messages;
+    std::unique_ptr<QTemporaryDir> Folder;
+    std::unique_ptr<TDIniFile> IniFile;
+    std::unique_ptr<TfMain> Main;
+
+    QString IniFileName() const { return Folder->filePath(QStringLiteral("Tallix.ini")); }
+    void OpenWindow(const std::string& Settings) {
+        std::ofstream(IniFileName().toStdString(), std::ios::binary) << Settings;
+        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
+        MainIniFile = IniFile.get();
+        Main = std::make_unique<TfMain>();
+        Main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+    }
+    // Frees the main window and the settings file, which writes it; returns its content.
+    std::string CloseWindow() {
+        Main->close();
+        Main.reset();
+        MainIniFile = nullptr;
+        IniFile.reset();
+        std::ifstream File(IniFileName().toStdString(), std::ios::binary);
+        std::ostringstream Text;
+        Text << File.rdbuf();
+        return Text.str();
+    }
+    QAction* Item(const QString& Name) const { return Main->findChild<QAction*>(Name); }
+    TfChart* Chart() const { return Main->findChild<TfChart*>(); }
+    void SetInput(const QString& Text) { Main->Input->setPlainText(Text); }
+
+private slots:
+    void initTestCase() {
+        RegisterFunctions();
+        ParserMessages = &Messages;
+    }
+
+    void init() { Folder = std::make_unique<QTemporaryDir>(); }
+
+    void cleanup() {
+        if (Main != nullptr)
+            CloseWindow();
+    }
+
+    void expression_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<TFloatPolicy>("policy");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<double>("minY");
+        QTest::addColumn<double>("maxY");
+        const auto Mask = TFloatPolicy::Mask;
+        const auto Raise = TFloatPolicy::Raise;
+        // The closing step adds the last point again when it ends no run.
+        QTest::newRow("line") << "x" << 5 << Mask << "-2:-2 -1:-1 0:0 1:1 2:2 2:2" << -2.0 << 2.0;
+        QTest::newRow("even width") << "x" << 4 << Mask << "-2:-2 -1:-1 0:0 1:1 1:1" << -2.0 << 1.0;
+        QTest::newRow("one column") << "x" << 1 << Mask << "0:0 0:0" << 0.0 << 0.0;
+        QTest::newRow("no column") << "x" << 0 << Mask << "0:inf" << -1.0 << 1.0;
+        QTest::newRow("sine") << "sin(x/20)*50" << 5 << Mask
+                              << "-2:-4.99167 -1:-2.49896 0:0 1:2.49896 2:4.99167 2:4.99167"
+                              << -4.99167 << 4.99167;
+        QTest::newRow("constant") << "5" << 5 << Mask << "-2:5 2:5" << 2.5 << 10.0;
+        QTest::newRow("zero") << "0" << 5 << Mask << "-2:0 2:0" << 0.0 << 0.0;
+        QTest::newRow("negative constant") << "-3" << 5 << Mask << "-2:-3 2:-3" << -6.0 << -1.5;
+        QTest::newRow("empty input") << "" << 3 << Mask << "-1:0 1:0" << 0.0 << 0.0;
+        QTest::newRow("step") << "x>0" << 5 << Mask << "-2:0 0:0 1:1 2:1" << 0.0 << 1.0;
+        QTest::newRow("pole") << "1/x" << 5 << Mask << "-2:-0.5 -1:-1 0:inf 1:1 2:0.5 2:0.5" << -1.0
+                              << 1.0;
+        // NaN left of 0: the run before it is the start value +inf, closed at x - 1.
+        QTest::newRow("logarithm")
+            << "ln(x)" << 5 << Mask << "-1:inf 0:-inf 1:0 2:0.693147 2:0.693147" << -1.0 << 1.0;
+        QTest::newRow("logarithm with errors")
+            << "ln(x)" << 5 << Raise << "1:0 2:0.693147 2:0.693147" << 0.0 << 0.693147;
+        QTest::newRow("errors everywhere") << "ln(-1-x*x)" << 5 << Raise << "2:inf" << -1.0 << 1.0;
+        QTest::newRow("NaN everywhere") << "ln(-1-x*x)" << 5 << Mask << "2:nan" << -1.0 << 1.0;
+    }
+
+    void expression() {
+        QFETCH(QString, input);
+        QFETCH(int, width);
+        QFETCH(TFloatPolicy, policy);
+        QFETCH(QString, points);
+        QFETCH(double, minY);
+        QFETCH(double, maxY);
+        const TChartData Data = SampleExpression(input, width, policy);
+        QCOMPARE(PointsText(Data.Points), points);
+        QCOMPARE(QString::number(Data.MinY), QString::number(minY));
+        QCOMPARE(QString::number(Data.MaxY), QString::number(maxY));
+    }
+
+    // Samples given as a list: "nan", "inf" or "err" (the sample throws) besides numbers.
+    void runs_data() {
+        QTest::addColumn<QString>("samples");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<double>("minY");
+        QTest::addColumn<double>("maxY");
+        QTest::newRow("run in the middle") << "1 2 2 2 3"
+                                           << "-2:1 -1:2 1:2 2:3 2:3" << 1.0 << 3.0;
+        QTest::newRow("run at the end") << "1 2 2"
+                                        << "-1:1 0:2 1:2" << 1.0 << 2.0;
+        QTest::newRow("NaN extends the run") << "1 nan 1 2"
+                                             << "-2:1 0:1 1:2 1:2" << 1.0 << 2.0;
+        // Each NaN is taken as the least value; the next number replaces it.
+        QTest::newRow("NaN last") << "1 2 nan"
+                                  << "-1:1 0:2 1:nan" << -1.0 << 1.0;
+        QTest::newRow("error is a hole") << "1 err 3"
+                                         << "-1:1 1:3 1:3" << 1.0 << 3.0;
+        QTest::newRow("error inside a run") << "2 2 err 2 5"
+                                            << "-2:2 1:2 2:5 2:5" << 2.0 << 5.0;
+        QTest::newRow("error last") << "1 2 err"
+                                    << "-1:1 0:2" << 1.0 << 2.0;
+        // The error leaves y at +inf, so the run before it is not closed.
+        QTest::newRow("error after a run") << "1 1 err"
+                                           << "-1:1" << 0.5 << 2.0;
+        QTest::newRow("infinities") << "inf 1 -inf"
+                                    << "-1:inf 0:1 1:-inf 1:-inf" << -1.0 << 1.0;
+    }
+
+    void runs() {
+        QFETCH(QString, samples);
+        QFETCH(QString, points);
+        QFETCH(double, minY);
+        QFETCH(double, maxY);
+        const QStringList Values = samples.split(u' ');
+        TChartData Data;
+        SampleChart(
+            static_cast<int32_t>(Values.size()),
+            [&](int32_t X) {
+                const QString& Value = Values[X + Values.size() / 2];
+                if (Value == u"err")
+                    throw EError("no value");
+                if (Value == u"nan")
+                    return std::numeric_limits<double>::quiet_NaN();
+                return Value.toDouble();
+            },
+            Data);
+        QCOMPARE(PointsText(Data.Points), points);
+        QCOMPARE(Data.MinY, minY);
+        QCOMPARE(Data.MaxY, maxY);
+    }
+
+    void wide_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<double>("minY");
+        QTest::addColumn<double>("maxY");
+        QTest::newRow("odd") << "x" << 459 << 460 << "-229:-229"
+                             << "229:229" << -229.0 << 229.0;
+        QTest::newRow("even") << "x" << 460 << 461 << "-230:-230"
+                              << "229:229" << -230.0 << 229.0;
+        QTest::newRow("constant") << "5" << 459 << 2 << "-229:5"
+                                  << "229:5" << 2.5 << 10.0;
+        QTest::newRow("sine") << "sin(x/20)*50" << 459 << 460 << "-229:44.9257"
+                              << "229:-44.9257" << -49.9996 << 49.9996;
+    }
+
+    void wide() {
+        QFETCH(QString, input);
+        QFETCH(int, width);
+        QFETCH(int, count);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(double, minY);
+        QFETCH(double, maxY);
+        const TChartData Data = SampleExpression(input, width, TFloatPolicy::Mask);
+        QCOMPARE(static_cast<int>(Data.Points.size()), count);
+        QCOMPARE(PointText(Data.Points.front().X, Data.Points.front().Y), first);
+        QCOMPARE(PointText(Data.Points.back().X, Data.Points.back().Y), last);
+        QCOMPARE(QString::number(Data.MinY), QString::number(minY));
+        QCOMPARE(QString::number(Data.MaxY), QString::number(maxY));
+        // x keeps the last plotted value.
+        QCOMPARE(static_cast<double>(VariableX[0]), Data.Points.back().X);
+    }
+
+    void viewChartTogglesTheWindow() {
+        OpenWindow({});
+        QVERIFY(Chart() == nullptr);
+        SetInput(QStringLiteral("5"));
+        Item(QStringLiteral("Chart1"))->trigger();
+        TfChart* Window = Chart();
+        QVERIFY(Window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        QVERIFY(Item(QStringLiteral("Chart1"))->isChecked());
+        QCOMPARE(Window->size(), QSize(459, 325));
+        QCOMPARE(Window->windowTitle(), QStringLiteral("Chart 459×325"));
+        QCOMPARE(Window->Chart->accessibleName(), QStringLiteral("Chart"));
+        QCOMPARE(PointsText(Window->Series1->points()), QStringLiteral("-229:5 229:5"));
+        QCOMPARE(Window->AxisLeft->titleText(), QStringLiteral("5"));
+        QCOMPARE(Window->AxisLeft->min(), 2.5);
+        QCOMPARE(Window->AxisLeft->max(), 10.0);
+        QCOMPARE(Window->AxisBottom->titleText(), QStringLiteral("x"));
+
+        // Escape in the chart hides it, and so does Ctrl+G; the command shows the same window
+        // again.
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        QTest::keyClick(Window->Chart, Qt::Key_Escape);
+        QVERIFY(!Window->isVisible());
+        QVERIFY(!Item(QStringLiteral("Chart1"))->isChecked());
+        Item(QStringLiteral("Chart1"))->trigger();
+        QCOMPARE(Chart(), Window);
+        QVERIFY(Window->isVisible());
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window));
+        QTest::keyClick(Window->Chart, Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(!Window->isVisible());
+        QVERIFY(!Item(QStringLiteral("Chart1"))->isChecked());
+    }
+
+    void everyEvaluationRedraws() {
+        OpenWindow({});
+        Item(QStringLiteral("Chart1"))->trigger();
+        Item(QStringLiteral("Chart1"))->trigger();
+        TfChart* Window = Chart();
+        QVERIFY(!Window->isVisible());
+        SetInput(QStringLiteral("x"));
+        // The evaluation ran before the drawing, with x as the last drawing left it.
+        QCOMPARE(Main->EditResult->toPlainText(), QStringLiteral("229"));
+        QCOMPARE(Window->Series1->count(), 460);
+        QCOMPARE(Window->AxisLeft->min(), -229.0);
+        QCOMPARE(Window->AxisLeft->max(), 229.0);
+        QCOMPARE(Window->AxisLeft->titleText(), QStringLiteral("x"));
+
+        Window->show();
+        Window->resize(200, 100);
+        QCOMPARE(Window->windowTitle(), QStringLiteral("Chart 200×100"));
+        QCOMPARE(Window->Series1->count(), 201);
+        QCOMPARE(Window->AxisBottom->min(), -100.0);
+        QCOMPARE(Window->AxisBottom->max(), 99.0);
+    }
+
+    void copyChart() {
+        OpenWindow({});
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        Item(QStringLiteral("CopyChart1"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+
+        Item(QStringLiteral("Chart1"))->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(Chart()));
+        Item(QStringLiteral("CopyChart1"))->trigger();
+        const QImage Picture = QGuiApplication::clipboard()->image();
+        QCOMPARE(Picture.size(), Chart()->Chart->size() * Chart()->devicePixelRatio());
+
+        // Ctrl+C in the chart window copies it too.
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        Chart()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Chart()));
+        QTest::keyClick(Chart()->Chart, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
+    }
+
+    void positionIsStoredAndTheWindowReopens() {
+        OpenWindow({});
+        Item(QStringLiteral("Chart1"))->trigger();
+        Chart()->resize(300, 200);
+        const std::string Settings = CloseWindow();
+        QVERIFY(Settings.find("[fChart]") != std::string::npos);
+        QVERIFY(Settings.find("Width=300") != std::string::npos);
+        QVERIFY(Settings.find("Chart=1") != std::string::npos);
+
+        OpenWindow(Settings);
+        QVERIFY(Chart() != nullptr);
+        QVERIFY(Chart()->isVisible());
+        QCOMPARE(Chart()->size(), QSize(300, 200));
+        QVERIFY(Item(QStringLiteral("Chart1"))->isChecked());
+    }
+};
+
+QTEST_MAIN(ChartTest)
+#include "ChartTest.moc"

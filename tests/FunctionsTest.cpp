@@ -1,0 +1,512 @@
+// The function list window in both of its roles, driven through the main window as a user
+// drives it: the rows it shows, the completion of the word before the caret, the templates
+// it inserts, the "View Functions" switch, reference links, and its stored layout.
+#include "uCompletion.h"
+#include "uDIniFile.h"
+#include "uDriver.h"
+#include "uFunctions.h"
+#include "uMain.h"
+#include "uNamespace.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFont>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QUrl>
+#include <QtTest>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+// Stands in for the web browser: records every address handed to it.
+class TUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public slots:
+    void Open(const QUrl& Url) { Opened.append(Url); }
+};
+
+class FunctionsTest : public QObject {
+    Q_OBJECT
+
+    TParserMessages Messages;
+    std::unique_ptr<QTemporaryDir> Folder;
+    std::unique_ptr<TDIniFile> IniFile;
+    std::unique_ptr<TfMain> Main;
+    TUrlRecorder Browser;
+
+    QString IniFileName() const { return Folder->filePath(QStringLiteral("Tallix.ini")); }
+    void OpenWindow(const std::string& Settings = {}) {
+        std::ofstream(IniFileName().toStdString(), std::ios::binary) << Settings;
+        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
+        MainIniFile = IniFile.get();
+        Main = std::make_unique<TfMain>();
+        Main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+        Main->Input->setFocus();
+    }
+    // Frees the main window and the settings file, which writes it; returns its content.
+    std::string CloseWindow() {
+        Main->close();
+        Main.reset();
+        MainIniFile = nullptr;
+        IniFile.reset();
+        std::ifstream File(IniFileName().toStdString(), std::ios::binary);
+        std::ostringstream Text;
+        Text << File.rdbuf();
+        return Text.str();
+    }
+
+    TfFunctions* ViewWindow() const { return Main->findChild<TfFunctions*>("fFunctions"); }
+    TfFunctions* CompletionWindow() const { return Main->findChild<TfFunctions*>("fFunctions_1"); }
+    void SetInput(const QString& Text, int Caret) {
+        Main->Input->setPlainText(Text);
+        QTextCursor Cursor = Main->Input->textCursor();
+        Cursor.setPosition(Caret);
+        Main->Input->setTextCursor(Cursor);
+    }
+    int Caret() const { return Main->Input->textCursor().position(); }
+    static QStringList Names(const TfFunctions& Window) {
+        QStringList Shown;
+        for (int Row = 0; Row < Window.Model->rowCount(); ++Row)
+            Shown.append(QString::fromStdU16String(std::u16string(Window.Model->Entry(Row)->Name)));
+        return Shown;
+    }
+    static int RowOf(const TfFunctions& Window, const QString& Name) {
+        const int Row = static_cast<int>(Names(Window).indexOf(Name));
+        if (Row < 0)
+            qFatal("%s is not listed", qPrintable(Name));
+        return Row;
+    }
+    static void Choose(TfFunctions& Window, const QString& Name) {
+        Window.DViewFunctions->setCurrentIndex(Window.Model->index(RowOf(Window, Name), 0));
+        QTest::keyClick(Window.DViewFunctions, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() {
+        RegisterFunctions();
+        ParserMessages = &Messages;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &Browser, "Open");
+    }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    void init() {
+        Folder = std::make_unique<QTemporaryDir>();
+        Browser.Opened.clear();
+        OpenWindow();
+    }
+    void cleanup() {
+        if (Main != nullptr)
+            CloseWindow();
+    }
+
+    void rows_data() {
+        QTest::addColumn<QString>("Name");
+        QTest::addColumn<QString>("Group");
+        QTest::addColumn<QString>("Arguments");
+        QTest::addColumn<QString>("Description"); // the whole text, or its start before a link
+        QTest::addColumn<bool>("Linked");
+        QTest::newRow("two arguments, text and link") << "power"
+                                                      << "Arithmetic"
+                                                      << "2"
+                                                      << "(Base;Exponent) https://" << true;
+        QTest::newRow("any number") << "Max"
+                                    << "Statistics"
+                                    << "any"
+                                    << "https://" << true;
+        QTest::newRow("no link") << "x"
+                                 << "Variable"
+                                 << "0"
+                                 << "Variable X." << false;
+        QTest::newRow("empty description") << "VarianceCoef"
+                                           << "Statistics"
+                                           << "any"
+                                           << "" << false;
+        QTest::newRow("three arguments") << "IfElse"
+                                         << "Conditional Tests"
+                                         << "3"
+                                         << "https://" << true;
+    }
+
+    void rows() {
+        QFETCH(QString, Name);
+        const TFunctionsModel& Model = *ViewWindow()->Model;
+        QCOMPARE(Model.rowCount(), 73);
+        QCOMPARE(Model.columnCount(), 4);
+        const QStringList Captions = {"Group", "Name", "Arguments", "Description"};
+        for (int Column = 0; Column < 4; ++Column)
+            QCOMPARE(Model.headerData(Column, Qt::Horizontal).toString(), Captions[Column]);
+        // Ascending slot order, as the registry lists it.
+        QCOMPARE(Names(*ViewWindow()).first(), QStringLiteral("C"));
+        QCOMPARE(Names(*ViewWindow()).last(), QStringLiteral("Variance0"));
+
+        const int Row = RowOf(*ViewWindow(), Name);
+        QTEST(Model.index(Row, 0).data().toString(), "Group");
+        QCOMPARE(Model.index(Row, 1).data().toString(), Name);
+        QTEST(Model.index(Row, 2).data().toString(), "Arguments");
+        const QModelIndex Cell = Model.index(Row, 3);
+        QFETCH(QString, Description);
+        QFETCH(bool, Linked);
+        const QString Shown = Model.index(Row, 3).data().toString();
+        QVERIFY2(Linked ? Shown.startsWith(Description) : Shown == Description, qPrintable(Shown));
+        QCOMPARE(Cell.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::blue), Linked);
+        QCOMPARE(Cell.data(Qt::FontRole).value<QFont>().underline(), Linked);
+        QVERIFY(!Model.index(Row, 1).data(Qt::ForegroundRole).isValid());
+    }
+
+    // A slot without an entry shows nothing, and neither Enter nor F1 does anything on it.
+    void emptySlot() {
+        TfFunctions& Window = *ViewWindow();
+        Window.SetKeyIndexes({0});
+        QCOMPARE(Window.Model->rowCount(), 1);
+        for (int Column = 0; Column < 4; ++Column)
+            QCOMPARE(Window.Model->index(0, Column).data().toString(), QString());
+        Window.show();
+        SetInput(QStringLiteral("12"), 2);
+        Window.DViewFunctions->setCurrentIndex(Window.Model->index(0, 0));
+        QTest::keyClick(Window.DViewFunctions, Qt::Key_Return);
+        QTest::keyClick(Window.DViewFunctions, Qt::Key_F1);
+        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("12"));
+        QVERIFY(Browser.Opened.isEmpty());
+    }
+
+    void wordBeforeCaret_data() {
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<int>("Caret");
+        QTest::addColumn<int>("Index");
+        QTest::addColumn<int>("Length");
+        QTest::newRow("whole text") << "po" << 2 << 0 << 2;
+        QTest::newRow("after an operator") << "1+si" << 4 << 2 << 2;
+        QTest::newRow("no word after an operator") << "2*" << 2 << 2 << 0;
+        QTest::newRow("caret at the start") << "sin" << 0 << 0 << 0;
+        QTest::newRow("middle of a word") << "power" << 3 << 0 << 3;
+        QTest::newRow("middle of the text") << "sin(x)+co*2" << 9 << 7 << 2;
+        QTest::newRow("digits and underscore") << "2+a_1" << 5 << 2 << 3;
+        QTest::newRow("after a blank") << "1 sq" << 4 << 2 << 2;
+        QTest::newRow("above 255 ends the word") << "\u0109ab" << 3 << 1 << 2;
+        QTest::newRow("empty text") << "" << 0 << 0 << 0;
+        QTest::newRow("caret beyond the text") << "ab" << 9 << 0 << 2;
+    }
+
+    void wordBeforeCaret() {
+        QFETCH(QString, Text);
+        QFETCH(int, Caret);
+        const TWordSpan Word = WordBeforeCaret(Text.toStdU16String(), Caret);
+        QTEST(static_cast<int>(Word.Index), "Index");
+        QTEST(static_cast<int>(Word.Length), "Length");
+    }
+
+    void templates_data() {
+        QTest::addColumn<QString>("Name");
+        QTest::addColumn<QString>("Template");
+        QTest::addColumn<int>("Caret");
+        QTest::newRow("none") << "PI"
+                              << "PI" << 2;
+        QTest::newRow("one") << "Sin"
+                             << "Sin()" << 4;
+        QTest::newRow("two") << "power"
+                             << "power(;)" << 6;
+        QTest::newRow("three") << "IfElse"
+                               << "IfElse(;;)" << 7;
+        QTest::newRow("any") << "Sum"
+                             << "Sum" << 3;
+    }
+
+    void templates() {
+        QFETCH(QString, Name);
+        const TFunction* Function = FindFunction(Name.toStdU16String(), -1);
+        QVERIFY(Function != nullptr);
+        const TCallTemplate Template = CallTemplate(*Function);
+        QTEST(QString::fromStdU16String(Template.Text), "Template");
+        QTEST(static_cast<int>(Template.Caret), "Caret");
+    }
+
+    void completion_data() {
+        QTest::addColumn<QString>("Input");
+        QTest::addColumn<int>("Caret");
+        QTest::addColumn<QStringList>("Listed"); // empty: all 73 entries
+        QTest::addColumn<QString>("Chosen");
+        QTest::addColumn<QString>("Result");
+        QTest::addColumn<int>("ResultCaret");
+        QTest::newRow("po") << "po" << 2 << QStringList{"power"} << "power"
+                            << "power(;)" << 6;
+        QTest::newRow("after an operator") << "1+si" << 4 << QStringList{"Sin", "Sinh"} << "Sin"
+                                           << "1+Sin()" << 6;
+        QTest::newRow("middle of the text")
+            << "sin(x)+co*2" << 9 << QStringList{"Cos", "Cosh", "Count"} << "Count"
+            << "sin(x)+Count*2" << 12;
+        QTest::newRow("no word") << "2*" << 2 << QStringList{} << "Max"
+                                 << "2*Max" << 5;
+        QTest::newRow("caret at the start") << "sin" << 0 << QStringList{} << "IfElse"
+                                            << "IfElse(;;)sin" << 7;
+        QTest::newRow("no name matches") << "sqrtx" << 5 << QStringList{} << "sqrt"
+                                         << "sqrt()" << 5;
+        QTest::newRow("any letter case")
+            << "1+ARCC" << 6 << QStringList{"ArcCosh", "ArcCos"} << "ArcCos"
+            << "1+ArcCos()" << 9;
+    }
+
+    void completion() {
+        QFETCH(QString, Input);
+        QFETCH(int, Caret);
+        SetInput(Input, Caret);
+        QTest::keyClick(Main->Input, Qt::Key_Space, Qt::ControlModifier);
+        TfFunctions* Window = CompletionWindow();
+        QVERIFY(Window != nullptr);
+        QVERIFY(Window->isVisible());
+        QFETCH(QStringList, Listed);
+        if (Listed.isEmpty())
+            QCOMPARE(Window->Model->rowCount(), 73);
+        else
+            QCOMPARE(Names(*Window), Listed);
+        QCOMPARE(Window->DViewFunctions->currentIndex().row(), 0);
+        QCOMPARE(Window->DViewFunctions->selectionModel()->selectedRows().size(), 1);
+
+        QFETCH(QString, Chosen);
+        Choose(*Window, Chosen);
+        QTEST(Main->Input->toPlainText(), "Result");
+        QTEST(this->Caret(), "ResultCaret");
+        QVERIFY(!Window->isVisible());
+        // The insertion is an ordinary change: evaluated, with an undo entry.
+        QCOMPARE(Main->Undos[static_cast<size_t>(Main->UndoIndex)], Main->Input->toPlainText());
+    }
+
+    // The recorded word stays until the next completion command.
+    void deleteIndexAndLength() {
+        QCOMPARE(Main->DeleteIndex, -1);
+        SetInput(QStringLiteral("1+si"), 4);
+        Main->AvailableFunctionList1->trigger();
+        QCOMPARE(Main->DeleteIndex, 2);
+        QCOMPARE(Main->DeleteLength, 2);
+        QTest::keyClick(CompletionWindow()->DViewFunctions, Qt::Key_Escape);
+        SetInput(QStringLiteral("abc"), 3);
+        QCOMPARE(Main->DeleteIndex, 2);
+        QCOMPARE(Main->DeleteLength, 2);
+    }
+
+    void completionWindow_data() {
+        QTest::addColumn<QKeyCombination>("Key");
+        QTest::newRow("Ctrl+Space") << QKeyCombination(Qt::ControlModifier, Qt::Key_Space);
+        QTest::newRow("Ctrl+Shift+Space")
+            << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Space);
+    }
+
+    void completionWindow() {
+        QFETCH(QKeyCombination, Key);
+        SetInput(QStringLiteral("po"), 2);
+        QTest::keyClick(Main->Input, Key.key(), Key.keyboardModifiers());
+        TfFunctions* Window = CompletionWindow();
+        QVERIFY(Window != nullptr && Window->isVisible());
+        QCOMPARE(Window->windowTitle(), QStringLiteral("Available Function List"));
+        QCOMPARE(Window->windowType(), Qt::Tool);
+        QVERIFY(Window->isModal());
+        QCOMPARE(Window->pos(), Main->Input->mapToGlobal(QPoint(0, Main->Input->height())));
+        QCOMPARE(Window->DViewFunctions->accessibleName(), QStringLiteral("DViewFunctions"));
+
+        // Escape closes it and changes nothing, not even the check of "View Functions".
+        QTest::keyClick(Window->DViewFunctions, Qt::Key_Escape);
+        QVERIFY(!Window->isVisible());
+        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("po"));
+        QVERIFY(!Main->ViewFunctions1->isChecked());
+
+        // The next command reuses the window.
+        SetInput(QStringLiteral("1+si"), 4);
+        Main->AvailableFunctionList1->trigger();
+        QCOMPARE(Main->findChildren<TfFunctions*>().size(), 2);
+        QCOMPARE(Names(*CompletionWindow()), (QStringList{"Sin", "Sinh"}));
+        CompletionWindow()->close();
+    }
+
+    void viewFunctions() {
+        TfFunctions* Window = ViewWindow();
+        QVERIFY(Window != nullptr);
+        QVERIFY(!Window->isVisible());
+        QCOMPARE(Window->windowTitle(), QStringLiteral("Function List"));
+        QAction& Item = *Main->ViewFunctions1;
+        QTest::keySequence(Main->Input, QKeySequence(QStringLiteral("Ctrl+F")));
+        QVERIFY(Window->isVisible());
+        QVERIFY(Item.isChecked());
+        // Made before the main window showed, and with no stored position, it is centred
+        // over the main window, not where that window was before it showed.
+        // (within the frame's width).
+        QVERIFY((Window->geometry().center() - Main->geometry().center()).manhattanLength() <= 8);
+        Item.trigger();
+        QVERIFY(!Window->isVisible());
+        QVERIFY(!Item.isChecked());
+
+        // Hidden by other means, the window clears the check itself.
+        Item.trigger();
+        Window->close();
+        QVERIFY(!Item.isChecked());
+        Item.trigger();
+        QTest::keyClick(Window->DViewFunctions, Qt::Key_Escape);
+        QVERIFY(!Window->isVisible());
+        QVERIFY(!Item.isChecked());
+    }
+
+    // Enter in the list window puts the function at the input's caret and keeps the text,
+    // whatever word an earlier completion recorded.
+    void enterInViewFunctions() {
+        Main->ViewFunctions1->trigger();
+        SetInput(QStringLiteral("5+"), 2);
+        Choose(*ViewWindow(), QStringLiteral("Sin"));
+        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("5+Sin()"));
+        QCOMPARE(Caret(), 6);
+        QVERIFY(ViewWindow()->isVisible());
+
+        SetInput(QStringLiteral("1+si"), 4);
+        Main->AvailableFunctionList1->trigger();
+        CompletionWindow()->close();
+        SetInput(QStringLiteral("2*3"), 1);
+        Choose(*ViewWindow(), QStringLiteral("power"));
+        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("2power(;)*3"));
+        QCOMPARE(Caret(), 7);
+    }
+
+    void viewFunctionsAtStart() {
+        CloseWindow();
+        OpenWindow("[View]\nViewFunctions=1\n");
+        QVERIFY(ViewWindow()->isVisible());
+        QVERIFY(Main->ViewFunctions1->isChecked());
+    }
+
+    void referenceLink_data() {
+        QTest::addColumn<QString>("Description");
+        QTest::addColumn<QString>("Link");
+        QTest::newRow("link alone") << "https://en.wikipedia.org/wiki/Sine"
+                                    << "https://en.wikipedia.org/wiki/Sine";
+        QTest::newRow("after a text") << "(Dividend;Divisor) https://a.org/b"
+                                      << "https://a.org/b";
+        QTest::newRow("after a tab") << "see\thttps://a.org/b"
+                                     << "https://a.org/b";
+        QTest::newRow("after a line break") << "one\r\nhttp://a.org"
+                                            << "http://a.org";
+        QTest::newRow("to the end of the text") << "x https://a.org/b c"
+                                                << "https://a.org/b c";
+        QTest::newRow("first of two") << "a //b //c"
+                                      << "//b //c";
+        QTest::newRow("no blank before it") << "a//b"
+                                            << "a//b";
+        QTest::newRow("no link") << "Variable X."
+                                 << "";
+        QTest::newRow("a single slash") << "1/2 http:/a"
+                                        << "";
+    }
+
+    void referenceLink() {
+        QFETCH(QString, Description);
+        const std::u16string Text = Description.toStdU16String();
+        QTEST(QString::fromStdU16String(std::u16string(ReferenceLink(Text))), "Link");
+    }
+
+    // F1 opens the current row's link; so does a click on a description, and only there.
+    void openingLinks() {
+        TfFunctions& Window = *ViewWindow();
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        QTableView& Grid = *Window.DViewFunctions;
+        Grid.setCurrentIndex(Window.Model->index(RowOf(Window, QStringLiteral("power")), 1));
+        QTest::keyClick(&Grid, Qt::Key_F1);
+        QCOMPARE(Browser.Opened,
+                 (QList<QUrl>{QUrl("https://en.wikipedia.org/wiki/Exponentiation")}));
+
+        Grid.setCurrentIndex(Window.Model->index(RowOf(Window, QStringLiteral("VarianceCoef")), 1));
+        QTest::keyClick(&Grid, Qt::Key_F1);
+        QCOMPARE(Browser.Opened.size(), 1);
+
+        const auto Click = [&](const QString& Name, int Column) {
+            const QModelIndex Cell = Window.Model->index(RowOf(Window, Name), Column);
+            Grid.scrollTo(Cell);
+            QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, Grid.visualRect(Cell).center());
+        };
+        Click(QStringLiteral("div"), 1);
+        QCOMPARE(Browser.Opened.size(), 1);
+        Click(QStringLiteral("div"), 3);
+        QCOMPARE(Browser.Opened.size(), 2);
+        QCOMPARE(Browser.Opened.last(),
+                 QUrl("https://en.wikipedia.org/wiki/Division_(mathematics)"));
+    }
+
+    // Every link of the registry is an absolute web address that a browser can open.
+    void everyLinkIsAWebAddress() {
+        const TFunctionsModel& Model = *ViewWindow()->Model;
+        for (int Row = 0; Row < Model.rowCount(); ++Row) {
+            const std::u16string_view Link = ReferenceLink(Model.Entry(Row)->Description);
+            if (Link.empty())
+                continue;
+            const QUrl Url(QString::fromStdU16String(std::u16string(Link)), QUrl::StrictMode);
+            QVERIFY2(Url.isValid() && Url.scheme() == "https" && !Url.host().isEmpty() &&
+                         Url.path().size() > 1,
+                     qPrintable(Url.toString()));
+        }
+    }
+
+    // Sorting reorders the rows, and Enter still inserts the function of the row shown.
+    void sorting() {
+        TfFunctions& Window = *ViewWindow();
+        Window.show();
+        QTableView& Grid = *Window.DViewFunctions;
+        Grid.sortByColumn(1, Qt::AscendingOrder);
+        QCOMPARE(Names(Window).first(), QStringLiteral("abs"));
+        Grid.sortByColumn(1, Qt::DescendingOrder);
+        QCOMPARE(Names(Window).first(), QStringLiteral("xor"));
+        SetInput(QString(), 0);
+        Grid.setCurrentIndex(Window.Model->index(0, 0));
+        QTest::keyClick(&Grid, Qt::Key_Return);
+        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("xor"));
+        Grid.sortByColumn(-1, Qt::AscendingOrder);
+        QCOMPARE(Names(Window).first(), QStringLiteral("C"));
+    }
+
+    // Each window keeps its own grid layout and position under its own name.
+    void layoutIsStored() {
+        Main->ViewFunctions1->trigger();
+        QHeaderView& Header = *ViewWindow()->DViewFunctions->horizontalHeader();
+        Header.resizeSection(1, 123);
+        Header.moveSection(3, 0);
+        ViewWindow()->DViewFunctions->sortByColumn(0, Qt::DescendingOrder);
+        SetInput(QStringLiteral("s"), 1);
+        Main->AvailableFunctionList1->trigger();
+        CompletionWindow()->resize(300, 200);
+        CompletionWindow()->close();
+        const std::string Settings = CloseWindow();
+        QVERIFY(Settings.find("[fFunctions.DViewFunctions]") != std::string::npos);
+        QVERIFY(Settings.find("[fFunctions_1]") != std::string::npos);
+        QVERIFY(Settings.find("SortOrder=soDescending") != std::string::npos);
+
+        OpenWindow(Settings);
+        QHeaderView& Stored = *ViewWindow()->DViewFunctions->horizontalHeader();
+        QCOMPARE(Stored.sectionSize(1), 123);
+        QCOMPARE(Stored.logicalIndex(0), 3);
+        QCOMPARE(Stored.sortIndicatorSection(), 0);
+        QCOMPARE(Stored.sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(Names(*ViewWindow()).first(), QStringLiteral("x")); // group "Variable"
+        SetInput(QStringLiteral("s"), 1);
+        Main->AvailableFunctionList1->trigger();
+        QCOMPARE(CompletionWindow()->size(), QSize(300, 200));
+        QVERIFY(CompletionWindow()->DViewFunctions->horizontalHeader()->sectionSize(1) != 123);
+        CompletionWindow()->close();
+    }
+
+    // Values from a damaged file leave the layout as it was made.
+    void damagedLayout() {
+        CloseWindow();
+        OpenWindow("[fFunctions.DViewFunctions]\nWidth0=-5\nWidth1=99999999\nPosition0=1\n"
+                   "Position1=1\nSortColumn=99\nSortOrder=soSideways\n");
+        QHeaderView& Header = *ViewWindow()->DViewFunctions->horizontalHeader();
+        QVERIFY(Header.sectionSize(0) > 0 && Header.sectionSize(0) < 200);
+        QVERIFY(Header.sectionSize(1) > 0 && Header.sectionSize(1) < 200);
+        QCOMPARE(Header.sectionSize(3), 256);
+        for (int Column = 0; Column < 4; ++Column)
+            QCOMPARE(Header.visualIndex(Column), Column);
+        QCOMPARE(Names(*ViewWindow()).first(), QStringLiteral("C"));
+    }
+};
+
+QTEST_MAIN(FunctionsTest)
+#include "FunctionsTest.moc"
