@@ -34,7 +34,8 @@ std::vector<TRow> SampleRows() {
 
 // Keys as a table model writes them: the row number, "_", the column.
 void WriteRows(TDIniFile& Ini, std::vector<TRow>& Table, bool Save) {
-    Ini.WriteNum(u"Favorites", u"Count", static_cast<int64_t>(Table.size()));
+    size_t Count = Table.size();
+    Ini.RWNum(u"Favorites", u"Count", Count, Save);
     for (size_t Row = 0; Row < Table.size(); ++Row) {
         const std::u16string Key = Utf8ToUtf16(std::to_string(Row)) + u"_";
         Ini.RWString(u"Favorites", Key + u"Name", Table[Row].Name, Save);

@@ -68,6 +68,7 @@ int32_t FindKey(TIniSection& Section, std::u16string_view Ident) {
         return -1;
     }
     if (Section.KeyIndex.empty()) {
+        Section.KeyIndex.reserve(Section.Keys.size());
         for (size_t Index = 0; Index < Section.Keys.size(); ++Index)
             Section.KeyIndex.emplace(Section.Keys[Index].Name, static_cast<uint32_t>(Index));
     }
