@@ -3,8 +3,11 @@
 #include "uDIniFile.h"
 #include "uDriver.h"
 #include "uFiles.h"
+#include "uLog.h"
 #include "uMain.h"
+#include "uMainLog.h"
 #include "uMessageWindow.h"
+#include "uMsg.h"
 #include "uNamespace.h"
 
 #include <QAction>
@@ -35,6 +38,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tallix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tallix Calculator"));
     InstallMessageWindow();
+    // Files ask their retry questions in the message window and log to the main log, which
+    // therefore opens only once both exist.
+    SetFileCallbacks(FileReport, FileRetryQuestion);
+    ProgramVersion = u"" TALLIX_VERSION;
+    InitMainLog();
 
     auto IniFile = std::make_unique<TDIniFile>(MainIniFileName());
     MainIniFile = IniFile.get();
@@ -49,6 +57,7 @@ int main(int argc, char** argv) {
     }
     IniFile.reset();
     MainIniFile = nullptr;
+    FreeMainLog();
     MessageWindow = nullptr;
     ParserMessages = nullptr;
     return ExitCode;
