@@ -4,12 +4,15 @@
 #include "uDriver.h"
 #include "uFiles.h"
 #include "uMain.h"
+#include "uMenuPictures.h"
 #include "uMessageWindow.h"
 #include "uNamespace.h"
+#include "uToolBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <memory>
 
 namespace {
@@ -44,6 +47,8 @@ int main(int argc, char** argv) {
         // written when it is freed, after the window.
         auto Main = std::make_unique<TfMain>();
         AddExitItem(*Main);
+        LoadMenuPictures(*Main->menuBar(), GraphDir() + QStringLiteral("Images/"));
+        BuildToolBar(*Main->PanelTool, *Main->menuBar());
         Main->show();
         ExitCode = QApplication::exec();
     }
