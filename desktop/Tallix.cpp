@@ -6,13 +6,16 @@
 #include "uLog.h"
 #include "uMain.h"
 #include "uMainLog.h"
+#include "uMenuPictures.h"
 #include "uMessageWindow.h"
 #include "uMsg.h"
 #include "uNamespace.h"
+#include "uToolBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <memory>
 
 namespace {
@@ -52,6 +55,8 @@ int main(int argc, char** argv) {
         // written when it is freed, after the window.
         auto Main = std::make_unique<TfMain>();
         AddExitItem(*Main);
+        LoadMenuPictures(*Main->menuBar(), GraphDir() + QStringLiteral("Images/"));
+        BuildToolBar(*Main->PanelTool, *Main->menuBar());
         Main->show();
         ExitCode = QApplication::exec();
     }

@@ -10,6 +10,7 @@
 #include "uHighlight.h"
 #include "uOutputFormat.h"
 #include "uStatusLine.h"
+#include "uToolBar.h"
 #include "uTree.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -165,6 +167,7 @@ void TfMain::CreateControls() {
     });
 
     Client->installEventFilter(this);
+    PanelTool->installEventFilter(this);
     setMinimumSize(MinimumOuterWidth, MinimumOuterHeight);
     resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
 }
@@ -230,6 +233,10 @@ bool TfMain::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if (Watched == centralWidget() && Event->type() == QEvent::Resize)
         FormResize();
+    // The tool bar takes another row, or gives one back, as its width changes.
+    if (Watched == PanelTool && Event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(Event)->oldSize().height() != PanelTool->height())
+        FormResize();
     return QMainWindow::eventFilter(Watched, Event);
 }
 
@@ -246,6 +253,7 @@ bool TfMain::IsUndoKey(const QKeySequence& Key) const {
 void TfMain::FormResize() {
     const int W = centralWidget()->width();
     const int H = centralWidget()->height();
+    PanelTool->resize(W, PanelTool->height());
     const QRect Result = EditResult->geometry();
     EditResult->setGeometry(Result.left(), H - Result.height() - 8, W - 2 * Result.left(),
                             Result.height());
@@ -258,7 +266,6 @@ void TfMain::FormResize() {
     const int ErrorsLeft = EditErrors->x();
     EditErrors->setGeometry(ErrorsLeft, Input->y() + Input->height(), W - 2 * ErrorsLeft,
                             std::max(0, h - PanelTool->height()));
-    PanelTool->resize(W, PanelTool->height());
 }
 
 void TfMain::InputChange() {
@@ -340,6 +347,7 @@ void TfMain::HighlightInput() {
 void TfMain::UpdateUndoMenu() {
     Redo1->setEnabled(UndoIndex + 1 < UndoCount);
     Undo1->setEnabled(UndoIndex > 0);
+    UpdateToolBar(*PanelTool, *menuBar());
 }
 
 void TfMain::ActionUndoRedoExecute(const QAction* Sender) {

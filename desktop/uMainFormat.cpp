@@ -3,9 +3,11 @@
 #include "uGoniometricFunctions.h"
 #include "uIntegerDialog.h"
 #include "uMain.h"
+#include "uToolBar.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -111,4 +113,5 @@ void TfMain::InitMenu() {
     CheckAt(XTimeFormat1->actions(), Output.TimeFormat);
     CheckTagged(TextLanguage1->actions(), EnText1, Output.Language);
     CheckAt(Common1->actions(), Common1->actions().indexOf(Rad1) + GoniometricFormat);
+    UpdateToolBar(*PanelTool, *menuBar());
 }

@@ -1,0 +1,18 @@
+// Menu pictures: each menu item finds a PNG file in the program's picture folder by its own
+// name and shows it, reduced to 16x16. Items that already carry a picture keep it; nothing is
+// drawn here.
+#pragma once
+
+#include <QString>
+
+class QMenuBar;
+
+// The program's "Graphics/" folder next to it, ending with "/".
+QString GraphDir();
+// The file for the item named Name in Folder (ending with "/"): the name without its trailing
+// digits, then cut before its last capital letter until a file exists ("HighlightBrackets1":
+// "HighlightBrackets.png", else "Highlight.png"); empty when none does.
+QString MenuPictureFile(const QString& Folder, const QString& Name);
+// Gives every item below the top level of Menu that has no picture yet the one found in
+// Folder.
+void LoadMenuPictures(const QMenuBar& Menu, const QString& Folder);

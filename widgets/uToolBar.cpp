@@ -1,0 +1,178 @@
+// The buttons are Qt tool buttons bound to their menu items, so that a click runs the item's
+// command and a change of the item shows at once; the hint and the visibility are kept here.
+#include "uToolBar.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
+#include <QObject>
+#include <QToolButton>
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int ButtonSize = 22;
+constexpr int SeparatorWidth = 7;
+constexpr QLatin1String HelpMenuName("Help1");
+// Commands that belong to the menu only: the end of the program and the installation and
+// system settings, and the switches of windows and boxes ("View...").
+constexpr std::array<QLatin1String, 9> MenuOnlyItems = {QLatin1String("Exit1"),
+                                                        QLatin1String("Register1"),
+                                                        QLatin1String("Unregister1"),
+                                                        QLatin1String("DeleteFile1"),
+                                                        QLatin1String("ShowSplashScreen1"),
+                                                        QLatin1String("PrinterSetup1"),
+                                                        QLatin1String("FileExtensions1"),
+                                                        QLatin1String("Sounds1"),
+                                                        QLatin1String("RegisterStartup1")};
+
+bool IsMenuOnly(const QString& Name) {
+    return Name.startsWith(QLatin1String("View")) ||
+           std::find(MenuOnlyItems.begin(), MenuOnlyItems.end(), Name) != MenuOnlyItems.end();
+}
+
+// The top-level menus that the tool bar mirrors, in menu order.
+QList<const QMenu*> ToolMenus(const QMenuBar& Menu) {
+    QList<const QMenu*> Menus;
+    for (const QAction* Top : Menu.actions()) {
+        const QMenu* Submenu = Top->menu();
+        if (Submenu != nullptr && Top->objectName() != HelpMenuName)
+            Menus.append(Submenu);
+    }
+    return Menus;
+}
+
+template <typename TVisit>
+void ForEachLeaf(const QMenu& Menu, const TVisit& Visit) {
+    for (QAction* Item : Menu.actions()) {
+        if (Item->isSeparator())
+            continue;
+        if (const QMenu* Submenu = Item->menu())
+            ForEachLeaf(*Submenu, Visit);
+        else
+            Visit(*Item);
+    }
+}
+
+bool GetsButton(const QAction& Item) {
+    const QString Name = Item.objectName();
+    return !Name.isEmpty() && Item.isVisible() && !Item.icon().isNull() && !IsMenuOnly(Name);
+}
+
+void AddSeparator(QWidget& Panel, const QString& Name) {
+    auto* Line = new QFrame(&Panel);
+    Line->setObjectName(Name);
+    Line->setFrameShape(QFrame::VLine);
+    Line->setFrameShadow(QFrame::Sunken);
+    Line->resize(SeparatorWidth, ButtonSize);
+}
+
+void AddButton(QWidget& Panel, QAction& Item) {
+    auto* Button = new QToolButton(&Panel);
+    Button->setObjectName(Item.objectName() + u'I');
+    Button->setFocusPolicy(Qt::NoFocus);
+    Button->setAutoRaise(true);
+    Button->setDefaultAction(&Item);
+    Button->resize(ButtonSize, ButtonSize);
+    // The button takes the item's own tool tip on every change of the item.
+    const auto SetHint = [Button, &Item] { Button->setToolTip(ToolBarHint(Item)); };
+    SetHint();
+    QObject::connect(&Item, &QAction::changed, Button, SetHint);
+}
+
+// Lays the panel out again whenever it is resized.
+class TPanelResize : public QObject {
+public:
+    explicit TPanelResize(QWidget& Panel) : QObject(&Panel), FPanel(Panel) {
+        Panel.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == &FPanel && Event->type() == QEvent::Resize)
+            PanelToolResize(FPanel);
+        return false;
+    }
+
+private:
+    QWidget& FPanel;
+};
+
+QList<QWidget*> Controls(const QWidget& Panel) {
+    return Panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+QString ToolBarHint(const QAction& Item) {
+    QString Caption;
+    const QString Text = Item.text();
+    for (qsizetype Index = 0; Index < Text.size(); ++Index) {
+        if (Text[Index] == u'&') {
+            // "&&" stands for one "&".
+            if (Index + 1 < Text.size() && Text[Index + 1] == u'&')
+                Caption += Text[++Index];
+            continue;
+        }
+        Caption += Text[Index];
+    }
+    if (!Item.shortcut().isEmpty())
+        Caption += QStringLiteral(" (") + Item.shortcut().toString(QKeySequence::NativeText) + u')';
+    return Caption;
+}
+
+void BuildToolBar(QWidget& Panel, const QMenuBar& Menu) {
+    for (const QMenu* Top : ToolMenus(Menu)) {
+        bool First = true;
+        ForEachLeaf(*Top, [&](QAction& Item) {
+            if (!GetsButton(Item))
+                return;
+            if (First && !Controls(Panel).isEmpty())
+                AddSeparator(Panel, Top->objectName() + QStringLiteral("Bevel"));
+            First = false;
+            AddButton(Panel, Item);
+        });
+    }
+    new TPanelResize(Panel);
+    PanelToolResize(Panel);
+    UpdateToolBar(Panel, Menu);
+}
+
+void PanelToolResize(QWidget& Panel) {
+    int Left = 0;
+    int Rows = 0;
+    for (QWidget* Control : Controls(Panel)) {
+        if (Rows == 0 || (Left > 0 && Left + Control->width() > Panel.width())) {
+            ++Rows;
+            Left = 0;
+        }
+        Control->move(Left, (Rows - 1) * ButtonSize);
+        Left += Control->width();
+    }
+    if (Panel.height() != Rows * ButtonSize)
+        Panel.resize(Panel.width(), Rows * ButtonSize);
+}
+
+void UpdateToolBar(QWidget& Panel, const QMenuBar& Menu) {
+    const QList<QWidget*> Buttons = Controls(Panel);
+    if (Buttons.isEmpty())
+        return;
+    QHash<QString, const QAction*> Items;
+    for (const QMenu* Top : ToolMenus(Menu))
+        ForEachLeaf(*Top, [&](const QAction& Item) { Items.insert(Item.objectName(), &Item); });
+    for (QWidget* Button : Buttons) {
+        const QString Name = Button->objectName();
+        const QAction* Item = Name.isEmpty() ? nullptr : Items.value(Name.chopped(1));
+        if (Item == nullptr)
+            continue;
+        Button->setEnabled(Item->isEnabled());
+        if (Button->isVisibleTo(&Panel) != Item->isVisible())
+            Button->setVisible(Item->isVisible());
+        if (auto* Pressable = qobject_cast<QToolButton*>(Button))
+            Pressable->setChecked(Item->isChecked());
+    }
+}
