@@ -29,8 +29,6 @@ constexpr long double TokenFloatLimit = 1.1e4932L;
 constexpr int64_t MaxFileTextBytes = int64_t{1} << 30;
 constexpr std::size_t FileChunk = std::size_t{1} << 20;
 
-// A text this short cannot nest deeply enough to exhaust an ordinary thread's stack;
-// longer ones are read on a helper thread whose stack holds the deepest nesting allowed.
 std::u16string Ascii(std::string_view Text) {
     return {Text.begin(), Text.end()};
 }
@@ -225,14 +223,14 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
         ReadInput();
         return MaxVal;
     }
-    if (FunctionExists == nullptr) {
-        FunctionExists = ::FunctionExists;
+    if (FindFunction == nullptr) {
+        FindFunction = ::FindFunction;
     }
     CurrentTree = ReadExpression();
     long double Result = DefVal;
     if (TooDeep()) {
         AddMes(mcText, {NestingTooDeepText()});
-    } else if (CurrentTree != nullptr) {
+    } else if (!CurrentTree.Empty()) {
         // A failing evaluation is bad input here, not an error: the field keeps its default.
         try {
             const TVector Value = EvaluateTree(CurrentTree);

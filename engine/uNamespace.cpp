@@ -1,6 +1,5 @@
 #include "uNamespace.h"
 
-#include "uError.h"
 #include "uLibraries.h"
 
 #include <cassert>
@@ -53,6 +52,7 @@ std::u16string_view TFunctionRegistry::Keep(std::u16string_view Text) {
 void TFunctionRegistry::Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
                             THandler Handler, std::u16string_view Description) {
     assert(!Name.empty() && Name.size() <= MaxNameLength);
+    assert(ArgCount >= -1 && ArgCount <= 3);
     const uint32_t Key = FunctionNameHash(Name);
     // Key 0 marks an unused slot.
     assert(Key != 0);
@@ -67,7 +67,6 @@ const TFunction* TFunctionRegistry::Find(std::u16string_view Name, int32_t ArgCo
     // The empty name has key 0 and would find an unused slot.
     if (Name.empty())
         return nullptr;
-    // Lookup, not Find: the grammar and a following evaluation look up at once.
     const auto* Entry = static_cast<const TFunction*>(FTable.Lookup(FunctionNameHash(Name)));
     if (Entry == nullptr || !SameName(Entry->Name, Name))
         return nullptr;
@@ -119,8 +118,8 @@ TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args) {
 }
 
 TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
-    if (Function.ArgCount < -1 || Function.ArgCount > 3)
-        throw EError("Invalid number of function arguments.");
+    // Entries are registered with -1 to 3 arguments only.
+    assert(Function.ArgCount >= -1 && Function.ArgCount <= 3);
     if (Function.ArgCount != -1 && Args.size() != static_cast<std::size_t>(Function.ArgCount))
         return {};
     const THandler& Handler = Function.Address;

@@ -81,7 +81,7 @@ const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount);
 bool FunctionExists(std::u16string_view Name, int32_t ArgCount = -1);
 // An unknown name, a count it does not accept or an entry without handler give the empty vector.
 TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args);
-// Throws EError for an entry whose ArgCount is outside -1..3.
+// A count the entry does not take gives the empty vector.
 TVector CallFunction(const TFunction& Function, std::span<const TVector> Args);
 
 // Registers every built-in library in the fixed order; once per process, later calls do nothing.

@@ -172,9 +172,7 @@ std::u16string_view InputName(TInput Input) {
     return Index < InputNames.size() ? InputNames[Index] : std::u16string_view{};
 }
 
-TDParser::TDParser(const char16_t* Buffer, std::size_t Size) : FBuffer(Buffer), FBufferSize(Size) {
-    FreeCurrentTree();
-}
+TDParser::TDParser(const char16_t* Buffer, std::size_t Size) : FBuffer(Buffer), FBufferSize(Size) {}
 
 TDParser::~TDParser() {
     if (FBufferIndex > FBufferSize) {

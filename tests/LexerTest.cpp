@@ -454,10 +454,4 @@ TEST(Lexer, MessageTableAndInputNames) {
     EXPECT_EQ(InputName(itAssign), u":=");
 }
 
-TEST(Lexer, ConstructionFreesTheCurrentTree) {
-    CurrentTree = NewNumberNode(1);
-    TDParser Parser(u"1");
-    EXPECT_EQ(CurrentTree, nullptr);
-}
-
 } // namespace

@@ -1,4 +1,3 @@
-#include "uError.h"
 #include "uNamespace.h"
 #include "uUnicode.h"
 
@@ -142,20 +141,6 @@ TEST_F(RegistryFixture, CallsEachHandlerFormWithItsArguments) {
         const TFunction* Function = Registry.Find(Row.Name, -1);
         ASSERT_NE(Function, nullptr);
         EXPECT_EQ(CallFunction(*Function, Row.Args), Row.Expected);
-    }
-}
-
-TEST(RegistryTest, EntryWithAnInvalidCountCannotBeCalled) {
-    for (const int32_t ArgCount : {-2, 4}) {
-        SCOPED_TRACE(ArgCount);
-        const TFunction Function{u"bad", u"Test", ArgCount, THandler{.FunctionN = Count}, u""};
-        const std::vector<TVector> Args(4, TVector{1});
-        try {
-            CallFunction(Function, Args);
-            ADD_FAILURE() << "no error raised";
-        } catch (const EError& Error) {
-            EXPECT_STREQ(Error.what(), "Invalid number of function arguments.");
-        }
     }
 }
 
