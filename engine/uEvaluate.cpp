@@ -4,10 +4,10 @@
 #include "uNamespace.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -17,18 +17,31 @@ namespace {
 // need no memory of their own, so that evaluating a small tree again allocates nothing.
 class TValueStack {
 public:
-    explicit TValueStack(std::size_t Capacity) {
-        if (Capacity > FInline.size()) {
+    explicit TValueStack(std::size_t Capacity) : FCount(Capacity) {
+        if (Capacity > InlineCount) {
             FHeap = std::make_unique<TVector[]>(Capacity);
             FValues = FHeap.get();
+        } else {
+            // Only the values the expression needs are made.
+            for (std::size_t I = 0; I < Capacity; ++I)
+                new (FInline + I * sizeof(TVector)) TVector();
+            FValues = std::launder(reinterpret_cast<TVector*>(FInline));
         }
     }
+    ~TValueStack() {
+        if (!FHeap)
+            std::destroy_n(FValues, FCount);
+    }
+    TValueStack(const TValueStack&) = delete;
+    TValueStack& operator=(const TValueStack&) = delete;
     TVector* Values() { return FValues; }
 
 private:
-    std::array<TVector, 32> FInline;
+    static constexpr std::size_t InlineCount = 32;
+    alignas(TVector) unsigned char FInline[InlineCount * sizeof(TVector)];
     std::unique_ptr<TVector[]> FHeap;
-    TVector* FValues = FInline.data();
+    std::size_t FCount;
+    TVector* FValues;
 };
 
 // How deep an evaluation that failed at node Last got: the deepest level (1 for the
@@ -70,12 +83,9 @@ TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
         for (; At < Nodes.size(); ++At) {
             const TNode& Node = Nodes[At];
             switch (Node.Kind()) {
-            case TNodeKind::Number: {
-                TVector& Value = Values[Top++];
-                Value.clear();
-                Value.push_back(Node.Number());
+            case TNodeKind::Number:
+                Values[Top++].AssignOne(Node.Number());
                 break;
-            }
             case TNodeKind::Absent:
                 Values[Top++].clear();
                 break;

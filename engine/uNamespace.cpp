@@ -117,27 +117,6 @@ TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args) {
     return Function != nullptr ? CallFunction(*Function, Args) : TVector();
 }
 
-TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
-    // Entries are registered with -1 to 3 arguments only.
-    assert(Function.ArgCount >= -1 && Function.ArgCount <= 3);
-    if (Function.ArgCount != -1 && Args.size() != static_cast<std::size_t>(Function.ArgCount))
-        return {};
-    const THandler& Handler = Function.Address;
-    switch (Function.ArgCount) {
-    case -1:
-        return Handler.FunctionN != nullptr ? Handler.FunctionN(Args) : TVector();
-    case 0:
-        return Handler.Function0 != nullptr ? Handler.Function0() : TVector();
-    case 1:
-        return Handler.Function1 != nullptr ? Handler.Function1(Args[0]) : TVector();
-    case 2:
-        return Handler.Function2 != nullptr ? Handler.Function2(Args[0], Args[1]) : TVector();
-    default:
-        return Handler.Function3 != nullptr ? Handler.Function3(Args[0], Args[1], Args[2])
-                                            : TVector();
-    }
-}
-
 void RegisterFunctions() {
     static bool Registered = false;
     if (Registered)

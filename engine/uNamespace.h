@@ -6,6 +6,7 @@
 #include "uHashTable.h"
 #include "uVector.h"
 
+#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -81,8 +82,28 @@ const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount);
 bool FunctionExists(std::u16string_view Name, int32_t ArgCount = -1);
 // An unknown name, a count it does not accept or an entry without handler give the empty vector.
 TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args);
-// A count the entry does not take gives the empty vector.
-TVector CallFunction(const TFunction& Function, std::span<const TVector> Args);
+// A count the entry does not take gives the empty vector. Inline: evaluation calls
+// it for every node.
+inline TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
+    // Entries are registered with -1 to 3 arguments only.
+    assert(Function.ArgCount >= -1 && Function.ArgCount <= 3);
+    if (Function.ArgCount != -1 && Args.size() != static_cast<std::size_t>(Function.ArgCount))
+        return {};
+    const THandler& Handler = Function.Address;
+    switch (Function.ArgCount) {
+    case -1:
+        return Handler.FunctionN != nullptr ? Handler.FunctionN(Args) : TVector();
+    case 0:
+        return Handler.Function0 != nullptr ? Handler.Function0() : TVector();
+    case 1:
+        return Handler.Function1 != nullptr ? Handler.Function1(Args[0]) : TVector();
+    case 2:
+        return Handler.Function2 != nullptr ? Handler.Function2(Args[0], Args[1]) : TVector();
+    default:
+        return Handler.Function3 != nullptr ? Handler.Function3(Args[0], Args[1], Args[2])
+                                            : TVector();
+    }
+}
 
 // Registers every built-in library in the fixed order; once per process, later calls do nothing.
 void RegisterFunctions();

@@ -46,13 +46,7 @@ enum class TNodeKind : uint8_t {
 class TNode {
 public:
     TNodeKind Kind() const { return FKind; }
-    long double Number() const {
-        long double Value = 0;
-        std::memcpy(&Value, FBytes, ValueSize);
-        return Value;
-    }
-    // Copies the value to Target as bytes, sparing a pass through the FPU.
-    void CopyNumber(long double* Target) const { std::memcpy(Target, FBytes, ValueSize); }
+    long double Number() const { return *reinterpret_cast<const TUnalignedExtended*>(FBytes); }
     uint32_t CalleeIndex() const { return Field(0); }
     uint32_t ArgCount() const { return Field(1); }
 
@@ -70,6 +64,8 @@ public:
     }
 
 private:
+    // The value is loaded by the FPU, as it is computed with, straight from its place.
+    typedef long double TUnalignedExtended __attribute__((aligned(1), may_alias));
     static constexpr std::size_t ValueSize = 10;
     unsigned char FBytes[ValueSize] = {};
     TNodeKind FKind;
