@@ -55,6 +55,12 @@ BENCHMARK(BM_CalculateFlat)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The longest argument the console program can receive: 128 KiB of text.
+void BM_Calculate128KiB(benchmark::State& State) {
+    Run(State, FlatExpression(128 * 1024 / 2));
+}
+BENCHMARK(BM_Calculate128KiB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // One megabyte and ten megabytes of expression text.
 void BM_CalculateMegabytes(benchmark::State& State) {
     Run(State, FlatExpression(State.range(0) * 1'000'000 / 2));

@@ -207,9 +207,11 @@ private:
     // The text of a lexer made by CreateFromFile.
     std::u16string FOwnText;
     TExpression FExpression;
-    // The operators' registry entries, found on first use.
+    // The operators' registry entries, found on first use, and their callees in
+    // FExpression, none yet when UINT32_MAX.
     const TFunction* FOperators[12] = {};
     bool FOperatorsFound = false;
+    uint32_t FOperatorCallees[12];
 
     char16_t At(std::size_t Index) const { return Index < FBufferSize ? FBuffer[Index] : u'\0'; }
     bool StartsWithAt(std::u16string_view Mark) const;

@@ -82,8 +82,10 @@ const TFunction* TDParser::Find(std::u16string_view Name, int32_t ArgCount) cons
     return FindFunction != nullptr ? FindFunction(Name, ArgCount) : nullptr;
 }
 
-// The operators' entries are found once per lexer, on the first operator.
+// The operators' entries are found once per lexer, on the first operator, and their
+// callees once per expression.
 void TDParser::AddOperator(int Operator) {
+    static_assert(std::size(decltype(FOperators){}) == OperatorCount);
     if (!FOperatorsFound) {
         for (int I = 0; I < OperatorCount; ++I) {
             const std::string_view Name = OperatorNames[I].View();
@@ -92,7 +94,10 @@ void TDParser::AddOperator(int Operator) {
         }
         FOperatorsFound = true;
     }
-    FExpression.AddCall(OperatorNames[Operator], FOperators[Operator], OperatorArgCount(Operator));
+    uint32_t& Callee = FOperatorCallees[Operator];
+    if (Callee == UINT32_MAX)
+        Callee = FExpression.CalleeIndex(OperatorNames[Operator], FOperators[Operator]);
+    FExpression.AddCall(Callee, OperatorArgCount(Operator));
 }
 
 void TDParser::Report(int Code, std::initializer_list<std::u16string_view> Params) {
@@ -120,6 +125,7 @@ std::u16string NestingTooDeepText() {
 
 TExpression TDParser::ReadExpression() {
     FExpression = {};
+    std::fill(std::begin(FOperatorCallees), std::end(FOperatorCallees), UINT32_MAX);
     const std::size_t Start = std::min(FBufferIndex, FBufferSize);
     const std::u16string_view Rest(FBuffer + Start, FBufferSize - Start);
     // A text rarely makes more nodes than it has units; a larger array comes on demand.

@@ -24,36 +24,33 @@ void TFunctionName::Assign(std::u16string_view Name) {
         Text[I] = static_cast<char>(Name[I]);
 }
 
-// Room is made before the node goes in, so that a failure leaves the expression as it was.
 void TExpression::Pend(int32_t Depth) {
     FPending.push_back(Depth);
     FMaxPending = std::max(FMaxPending, FPending.size());
 }
 
 void TExpression::AddNumber(const long double& Value) {
-    FNodes.reserve(FNodes.size() + 1);
     Pend(1);
-    FNodes.push_back(TNode::MakeNumber(Value));
+    std::memcpy(FNodes.emplace_back(TNodeKind::Number).FBytes, &Value, TNode::ValueSize);
     ++NodeCount;
     FDepth = 1;
 }
 
 void TExpression::AddAbsent() {
-    FNodes.reserve(FNodes.size() + 1);
     Pend(0);
-    FNodes.push_back(TNode::MakeAbsent());
+    FNodes.emplace_back(TNodeKind::Absent);
 }
 
-void TExpression::AddCall(const TFunctionName& Name, const TFunction* Function, uint32_t ArgCount) {
-    assert(ArgCount <= FPending.size());
-    FNodes.reserve(FNodes.size() + 1);
-    const uint32_t Index = CalleeIndex(Name, Function);
+void TExpression::AddCall(uint32_t Index, uint32_t ArgCount) {
+    assert(ArgCount <= FPending.size() && Index < FCallees.size());
     const auto First = FPending.end() - static_cast<std::ptrdiff_t>(ArgCount);
     const int32_t Depth =
         (First == FPending.end() ? 0 : *std::max_element(First, FPending.end())) + 1;
     FPending.erase(First, FPending.end());
     Pend(Depth);
-    FNodes.push_back(TNode::MakeCall(Index, ArgCount));
+    unsigned char* Fields = FNodes.emplace_back(TNodeKind::Call).FBytes;
+    std::memcpy(Fields, &Index, sizeof Index);
+    std::memcpy(Fields + sizeof Index, &ArgCount, sizeof ArgCount);
     ++NodeCount;
     FDepth = Depth;
 }

@@ -50,27 +50,18 @@ public:
     uint32_t CalleeIndex() const { return Field(0); }
     uint32_t ArgCount() const { return Field(1); }
 
-    static TNode MakeNumber(const long double& Value) {
-        TNode Node(TNodeKind::Number);
-        std::memcpy(Node.FBytes, &Value, ValueSize);
-        return Node;
-    }
-    static TNode MakeAbsent() { return TNode(TNodeKind::Absent); }
-    static TNode MakeCall(uint32_t CalleeIndex, uint32_t ArgCount) {
-        TNode Node(TNodeKind::Call);
-        std::memcpy(Node.FBytes, &CalleeIndex, sizeof CalleeIndex);
-        std::memcpy(Node.FBytes + sizeof CalleeIndex, &ArgCount, sizeof ArgCount);
-        return Node;
-    }
+    // Its fields are filled in place by the expression.
+    explicit TNode(TNodeKind Kind) : FKind(Kind) {}
 
 private:
+    friend class TExpression;
+
     // The value is loaded by the FPU, as it is computed with, straight from its place.
     typedef long double TUnalignedExtended __attribute__((aligned(1), may_alias));
     static constexpr std::size_t ValueSize = 10;
-    unsigned char FBytes[ValueSize] = {};
+    unsigned char FBytes[ValueSize];
     TNodeKind FKind;
 
-    explicit TNode(TNodeKind Kind) : FKind(Kind) {}
     uint32_t Field(std::size_t Index) const {
         uint32_t Value;
         std::memcpy(&Value, FBytes + Index * sizeof Value, sizeof Value);
@@ -90,11 +81,17 @@ public:
     std::size_t MaxPending() const { return FMaxPending; }
 
     // Building. Every node follows its arguments: a call takes the last ArgCount
-    // nodes that no call has taken yet. Numbers and calls count in NodeCount.
+    // nodes that no call has taken yet. Numbers and calls count in NodeCount. After
+    // a failure to allocate, the expression is only fit to be dropped.
     void Reserve(std::size_t NodeCount) { FNodes.reserve(NodeCount); }
     void AddNumber(const long double& Value);
     void AddAbsent();
-    void AddCall(const TFunctionName& Name, const TFunction* Function, uint32_t ArgCount);
+    void AddCall(const TFunctionName& Name, const TFunction* Function, uint32_t ArgCount) {
+        AddCall(CalleeIndex(Name, Function), ArgCount);
+    }
+    // The index of a callee, for calls that name it again.
+    uint32_t CalleeIndex(const TFunctionName& Name, const TFunction* Function);
+    void AddCall(uint32_t CalleeIndex, uint32_t ArgCount);
 
 private:
     std::vector<TNode> FNodes;
@@ -105,7 +102,6 @@ private:
     int32_t FDepth = 0;
 
     void Pend(int32_t Depth);
-    uint32_t CalleeIndex(const TFunctionName& Name, const TFunction* Function);
 };
 
 // Drops the current tree and its statistics.
