@@ -1,4 +1,5 @@
 #include "uDParser.h"
+#include "uOutputFormat.h"
 #include "uUnicode.h"
 
 #include <cstdio>
@@ -356,6 +357,21 @@ TEST(Lexer, EmptyTextReadsEndOfInput) {
     EXPECT_TRUE(Parser.Id.empty());
     Parser.ReadInput();
     EXPECT_EQ(Parser.InputType, itEOI);
+}
+
+// The code is hexadecimal whatever base the module settings hold, which reading leaves alone.
+TEST(Lexer, IllegalCharacterCodeIsHexadecimalInAnyModuleBase) {
+    NumericBase = 2;
+    TParserMessages Messages;
+    {
+        TDParser Parser(u"?");
+        Parser.Messages = &Messages;
+        Parser.ReadInput();
+    }
+    EXPECT_EQ(NumericBase, 2);
+    NumericBase = 10;
+    EXPECT_EQ(Utf16ToUtf8(Messages.ToString()),
+              "[Error] (1, 1..2): Illegal character in input file: '?' ($3F)");
 }
 
 TEST(Lexer, IllegalCharacterStaysInIdAtEnd) {
