@@ -40,7 +40,7 @@ void BM_ChartTree(benchmark::State& State) {
             VariableX = {ColumnX(Column)};
             benchmark::DoNotOptimize(EvaluateCurrentTree());
         }
-    State.counters["Nodes"] = static_cast<double>(CurrentTree.Nodes().size());
+    State.counters["Nodes"] = static_cast<double>(CurrentTree.NodeTotal());
     VariableX.clear();
     FreeCurrentTree();
 }

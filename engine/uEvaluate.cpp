@@ -44,17 +44,20 @@ private:
     TVector* FValues;
 };
 
-// How deep an evaluation that failed at node Last got: the deepest level (1 for the
-// root) of the nodes up to Last in post-order. Levels are known from the root down,
-// so the nodes are visited backwards.
-std::size_t DepthReached(std::span<const TNode> Nodes, std::size_t Last) {
+// How deep an evaluation that failed at the node at offset Last got: the deepest level
+// (1 for the root) of the nodes up to Last in post-order. Levels are known from the
+// root down, so the nodes are visited backwards.
+std::size_t DepthReached(const TExpression& Tree, std::size_t Last) {
+    std::vector<std::size_t> Offsets;
+    for (std::size_t Offset = 0; Offset < Tree.End(); Tree.Read(Offset))
+        Offsets.push_back(Offset);
     struct TOpen {
         std::size_t Level;
         uint32_t Remaining;
     };
     std::vector<TOpen> Open;
     std::size_t Deepest = 0;
-    for (std::size_t I = Nodes.size(); I-- > 0;) {
+    for (std::size_t I = Offsets.size(); I-- > 0;) {
         while (!Open.empty() && Open.back().Remaining == 0)
             Open.pop_back();
         std::size_t Level = 1;
@@ -62,8 +65,9 @@ std::size_t DepthReached(std::span<const TNode> Nodes, std::size_t Last) {
             Level = Open.back().Level + 1;
             --Open.back().Remaining;
         }
-        const TNode& Node = Nodes[I];
-        if (I <= Last && Node.Kind() != TNodeKind::Absent)
+        std::size_t Offset = Offsets[I];
+        const TNode Node = Tree.Read(Offset);
+        if (Offsets[I] <= Last && Node.Kind() != TNodeKind::Absent)
             Deepest = std::max(Deepest, Level);
         if (Node.Kind() == TNodeKind::Call && Node.ArgCount() > 0)
             Open.push_back({Level, Node.ArgCount()});
@@ -74,14 +78,14 @@ std::size_t DepthReached(std::span<const TNode> Nodes, std::size_t Last) {
 // One pass; CheckEach: the float flags are checked after every call. Deepest is the
 // depth reached, also when an operation fails.
 TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
-    const std::span<const TNode> Nodes = Tree.Nodes();
     TValueStack Stack(Tree.MaxPending());
     TVector* Values = Stack.Values();
     std::size_t Top = 0;
-    std::size_t At = 0;
+    std::size_t Current = 0;
     try {
-        for (; At < Nodes.size(); ++At) {
-            const TNode& Node = Nodes[At];
+        for (std::size_t Offset = 0; Offset < Tree.End();) {
+            Current = Offset;
+            const TNode Node = Tree.Read(Offset);
             switch (Node.Kind()) {
             case TNodeKind::Number:
                 Values[Top++].AssignOne(Node.Number());
@@ -106,7 +110,7 @@ TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
             }
         }
     } catch (...) {
-        Deepest = DepthReached(Nodes, At);
+        Deepest = DepthReached(Tree, Current);
         throw;
     }
     Deepest = static_cast<std::size_t>(Tree.Depth());

@@ -128,8 +128,9 @@ TExpression TDParser::ReadExpression() {
     std::fill(std::begin(FOperatorCallees), std::end(FOperatorCallees), UINT32_MAX);
     const std::size_t Start = std::min(FBufferIndex, FBufferSize);
     const std::u16string_view Rest(FBuffer + Start, FBufferSize - Start);
-    // A text rarely makes more nodes than it has units; a larger array comes on demand.
-    FExpression.Reserve(Rest.size() + 1);
+    // A text rarely makes more than 3 bytes of nodes per unit; more comes on demand,
+    // and memory reserved but never written costs nothing.
+    FExpression.Reserve(3 * Rest.size() + 16);
     if (NestingBound(Rest) <= OrdinaryStackNesting)
         NodeE(false);
     else

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 TExpression CurrentTree;
 int32_t TreeDepth = 0;
@@ -29,16 +30,37 @@ void TExpression::Pend(int32_t Depth) {
     FMaxPending = std::max(FMaxPending, FPending.size());
 }
 
+// The bytes past the new node stay zero, for the FPU's reads of the last value.
+unsigned char* TExpression::Append(std::size_t Size) {
+    FBytes.resize(FEnd + Size + Tail);
+    unsigned char* Node = FBytes.data() + FEnd;
+    FEnd += Size;
+    ++FNodeTotal;
+    return Node;
+}
+
 void TExpression::AddNumber(const long double& Value) {
     Pend(1);
-    std::memcpy(FNodes.emplace_back(TNodeKind::Number).FBytes, &Value, TNode::ValueSize);
+    FRoot = FEnd;
+    // "7": the whole numbers of one byte, -0 excepted, are the most common by far.
+    if (Value >= 0 && Value <= 255 && Value == static_cast<unsigned char>(Value) &&
+        !std::signbit(Value)) {
+        unsigned char* Node = Append(2);
+        Node[0] = tgByte;
+        Node[1] = static_cast<unsigned char>(Value);
+    } else {
+        unsigned char* Node = Append(1 + ValueSize);
+        Node[0] = tgNumber;
+        std::memcpy(Node + 1, &Value, ValueSize);
+    }
     ++NodeCount;
     FDepth = 1;
 }
 
 void TExpression::AddAbsent() {
     Pend(0);
-    FNodes.emplace_back(TNodeKind::Absent);
+    FRoot = FEnd;
+    Append(1)[0] = tgAbsent;
 }
 
 void TExpression::AddCall(uint32_t Index, uint32_t ArgCount) {
@@ -48,9 +70,18 @@ void TExpression::AddCall(uint32_t Index, uint32_t ArgCount) {
         (First == FPending.end() ? 0 : *std::max_element(First, FPending.end())) + 1;
     FPending.erase(First, FPending.end());
     Pend(Depth);
-    unsigned char* Fields = FNodes.emplace_back(TNodeKind::Call).FBytes;
-    std::memcpy(Fields, &Index, sizeof Index);
-    std::memcpy(Fields + sizeof Index, &ArgCount, sizeof ArgCount);
+    FRoot = FEnd;
+    if (Index <= UINT8_MAX && ArgCount <= UINT8_MAX) {
+        unsigned char* Node = Append(3);
+        Node[0] = tgShortCall;
+        Node[1] = static_cast<unsigned char>(Index);
+        Node[2] = static_cast<unsigned char>(ArgCount);
+    } else {
+        unsigned char* Node = Append(1 + sizeof Index + sizeof ArgCount);
+        Node[0] = tgCall;
+        std::memcpy(Node + 1, &Index, sizeof Index);
+        std::memcpy(Node + 1 + sizeof Index, &ArgCount, sizeof ArgCount);
+    }
     ++NodeCount;
     FDepth = Depth;
 }

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -41,39 +40,36 @@ enum class TNodeKind : uint8_t {
     Call,
 };
 
-// 11 bytes: a number is its 10 value bytes; a call, the index of its callee in the
-// expression and its argument count. The expression's memory is mostly these.
+// A node as read from its expression.
 class TNode {
 public:
     TNodeKind Kind() const { return FKind; }
-    long double Number() const { return *reinterpret_cast<const TUnalignedExtended*>(FBytes); }
-    uint32_t CalleeIndex() const { return Field(0); }
-    uint32_t ArgCount() const { return Field(1); }
-
-    // Its fields are filled in place by the expression.
-    explicit TNode(TNodeKind Kind) : FKind(Kind) {}
+    long double Number() const { return FNumber; }
+    uint32_t CalleeIndex() const { return FCallee; }
+    uint32_t ArgCount() const { return FArgCount; }
 
 private:
     friend class TExpression;
-
-    // The value is loaded by the FPU, as it is computed with, straight from its place.
-    typedef long double TUnalignedExtended __attribute__((aligned(1), may_alias));
-    static constexpr std::size_t ValueSize = 10;
-    unsigned char FBytes[ValueSize];
     TNodeKind FKind;
-
-    uint32_t Field(std::size_t Index) const {
-        uint32_t Value;
-        std::memcpy(&Value, FBytes + Index * sizeof Value, sizeof Value);
-        return Value;
-    }
+    uint32_t FCallee = 0;
+    uint32_t FArgCount = 0;
+    long double FNumber = 0;
 };
-static_assert(sizeof(TNode) == 11);
 
+// The nodes lie in post-order in one byte array, each as short as it can be: a digit
+// takes 2 bytes, a call of an operator 3, other numbers 11. A fresh process touches
+// little more memory than the text it reads.
 class TExpression {
 public:
-    bool Empty() const { return FNodes.empty(); }
-    std::span<const TNode> Nodes() const { return FNodes; }
+    bool Empty() const { return FEnd == 0; }
+    // The nodes are read from offset 0 up to End, each moving the offset past it.
+    std::size_t End() const { return FEnd; }
+    TNode Read(std::size_t& Offset) const;
+    TNode Root() const {
+        std::size_t Offset = FRoot;
+        return Read(Offset);
+    }
+    std::size_t NodeTotal() const { return FNodeTotal; }
     const TCallee& Callee(const TNode& Call) const { return FCallees[Call.CalleeIndex()]; }
     // The number of levels of present nodes: 3 for "1+2*3", 0 when empty.
     int32_t Depth() const { return FDepth; }
@@ -83,7 +79,7 @@ public:
     // Building. Every node follows its arguments: a call takes the last ArgCount
     // nodes that no call has taken yet. Numbers and calls count in NodeCount. After
     // a failure to allocate, the expression is only fit to be dropped.
-    void Reserve(std::size_t NodeCount) { FNodes.reserve(NodeCount); }
+    void Reserve(std::size_t Bytes) { FBytes.reserve(Bytes + Tail); }
     void AddNumber(const long double& Value);
     void AddAbsent();
     void AddCall(const TFunctionName& Name, const TFunction* Function, uint32_t ArgCount) {
@@ -94,15 +90,60 @@ public:
     void AddCall(uint32_t CalleeIndex, uint32_t ArgCount);
 
 private:
-    std::vector<TNode> FNodes;
+    enum TTag : unsigned char { tgByte, tgNumber, tgAbsent, tgShortCall, tgCall };
+    static constexpr std::size_t ValueSize = 10;
+    // Past the last node, so that the FPU may load a value as the 16 bytes of its type.
+    static constexpr std::size_t Tail = sizeof(long double) - ValueSize;
+    // The value is loaded by the FPU, as it is computed with, straight from its place.
+    typedef long double TUnalignedExtended __attribute__((aligned(1), may_alias));
+
+    std::vector<unsigned char> FBytes;
+    std::size_t FEnd = 0;
+    std::size_t FRoot = 0;
+    std::size_t FNodeTotal = 0;
     std::vector<TCallee> FCallees;
     // The depth of every node not yet taken by a call; the last one is the root's.
     std::vector<int32_t> FPending;
     std::size_t FMaxPending = 0;
     int32_t FDepth = 0;
 
+    unsigned char* Append(std::size_t Size);
     void Pend(int32_t Depth);
 };
+
+inline TNode TExpression::Read(std::size_t& Offset) const {
+    const unsigned char* At = FBytes.data() + Offset;
+    TNode Node;
+    switch (At[0]) {
+    case tgByte:
+        Node.FKind = TNodeKind::Number;
+        Node.FNumber = At[1];
+        Offset += 2;
+        break;
+    case tgNumber:
+        Node.FKind = TNodeKind::Number;
+        Node.FNumber = *reinterpret_cast<const TUnalignedExtended*>(At + 1);
+        Offset += 1 + ValueSize;
+        break;
+    case tgAbsent:
+        Node.FKind = TNodeKind::Absent;
+        Offset += 1;
+        break;
+    case tgShortCall:
+        Node.FKind = TNodeKind::Call;
+        Node.FCallee = At[1];
+        Node.FArgCount = At[2];
+        Offset += 3;
+        break;
+    default:
+        Node.FKind = TNodeKind::Call;
+        std::memcpy(&Node.FCallee, At + 1, sizeof Node.FCallee);
+        std::memcpy(&Node.FArgCount, At + 1 + sizeof Node.FCallee, sizeof Node.FArgCount);
+        Offset += 1 + sizeof Node.FCallee + sizeof Node.FArgCount;
+        break;
+    }
+    return Node;
+}
 
 // Drops the current tree and its statistics.
 void FreeCurrentTree();

@@ -60,6 +60,15 @@ TEST_F(Evaluate, GivesTheValueOfEachTree) {
     }
 }
 
+// Numbers beyond a byte and calls of many arguments take the longer forms of a node.
+TEST_F(Evaluate, KeepsLargeNumbersAndCallsWhole) {
+    EXPECT_EQ(Run(u"255+256+0.5-70000"), TVector{-69488.5L});
+    std::u16string Many = u"max(";
+    for (int I = 0; I < 300; ++I)
+        Many += u"1;";
+    EXPECT_EQ(Run(Many + u"300.5)"), TVector{300.5L});
+}
+
 TEST_F(Evaluate, MeasuresTheDepthOfTheTree) {
     Run(u"1+2*3");
     EXPECT_EQ(TreeDepth, 3);

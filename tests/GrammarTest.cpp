@@ -37,7 +37,8 @@ const TFunction* TestFunctions(std::u16string_view Name, int32_t ArgCount) {
 // side by side.
 std::string TreeText(const TExpression& Tree) {
     std::vector<std::string> Pending;
-    for (const TNode& Node : Tree.Nodes()) {
+    for (std::size_t Offset = 0; Offset < Tree.End();) {
+        const TNode Node = Tree.Read(Offset);
         switch (Node.Kind()) {
         case TNodeKind::Number: {
             std::string Text = std::to_string(static_cast<double>(Node.Number()));
@@ -133,6 +134,7 @@ constexpr Case Cases[] = {
     {u"2 sin 3", "2", "[Error] (1, 3..6): Line too long, unused chars"},
     {u"foo+1", "Plus(_,1)", "[Error] (1, 1..4): Undeclared identifier 'foo'"},
     {u"NIL", "0", ""},
+    {u"255+256*0.5", "Plus(255,Mul(256,0.5))", ""},
     {u"nil+1", "Plus(0,1)", ""},
     {u"1 2", "1", "[Error] (1, 3..4): Line too long, unused chars"},
     {u"max(*)", "max(_)", "[Error] (1, 5..6): Expression expected but '*' found"},
@@ -160,8 +162,8 @@ TEST(Grammar, KeepsTheEntryOfEachCall) {
     TDParser Parser(u"max(1;2)+sin(1;2)+pi");
     const TExpression Tree = Read(Parser);
     std::vector<const TFunction*> Callees;
-    for (const TNode& Node : Tree.Nodes())
-        if (Node.Kind() == TNodeKind::Call)
+    for (std::size_t Offset = 0; Offset < Tree.End();)
+        if (const TNode Node = Tree.Read(Offset); Node.Kind() == TNodeKind::Call)
             Callees.push_back(Tree.Callee(Node).Function);
     const TFunction* const Plus = Entry(TestEntries[4]);
     const std::vector<const TFunction*> Expected = {Entry(TestEntries[0]), nullptr, Plus,

@@ -114,7 +114,7 @@ TEST_F(Readers, ReadFALeavesItsTreeInCurrentTree) {
     CurrentTree.AddNumber(7);
     Run(u"2*3", [](TDParser& Parser) { Parser.ReadFA(0, 0, 10); });
     ASSERT_FALSE(CurrentTree.Empty());
-    EXPECT_EQ(CurrentTree.Callee(CurrentTree.Nodes().back()).Name.View(), "Mul");
+    EXPECT_EQ(CurrentTree.Callee(CurrentTree.Root()).Name.View(), "Mul");
     EXPECT_EQ(EvaluateCurrentTree(), TVector({6}));
 
     Run(u"MAX", [](TDParser& Parser) {
