@@ -18,7 +18,7 @@ TVector::TVector(std::initializer_list<long double> Values) : FData(&FInline) {
     FSize = static_cast<uint32_t>(Values.size());
 }
 
-TVector::TVector(const TVector& Other) : FData(&FInline) {
+void TVector::CopyElements(const TVector& Other) {
     Reserve(Other.FSize);
     std::copy(Other.begin(), Other.end(), FData);
     FSize = Other.FSize;

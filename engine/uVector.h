@@ -18,7 +18,16 @@ class TVector {
 public:
     TVector() noexcept : FData(&FInline) {}
     TVector(std::initializer_list<long double> Values);
-    TVector(const TVector& Other);
+    TVector(const TVector& Other) : FData(&FInline) {
+        // The one element of most values needs no room of its own.
+        if (Other.FSize <= 1) {
+            if (Other.FSize == 1)
+                FInline = Other.FData[0];
+            FSize = Other.FSize;
+        } else {
+            CopyElements(Other);
+        }
+    }
     TVector(TVector&& Other) noexcept : FData(&FInline) { *this = std::move(Other); }
     TVector& operator=(const TVector& Other);
     TVector& operator=(TVector&& Other) noexcept {
@@ -88,6 +97,7 @@ private:
     explicit TVector(long double X) noexcept : FData(&FInline), FSize(1), FInline(X) {}
 
     void Reserve(std::size_t Count);
+    void CopyElements(const TVector& Other);
     // By value: Value may be an element, which growing moves.
     void GrowAndPush(long double Value);
 };
