@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 
 TExpression CurrentTree;
 int32_t TreeDepth = 0;
@@ -14,6 +13,26 @@ namespace {
 // A text repeats few functions ("Plus" in every link of a long sum): a call looks for
 // its callee among this many before adding another.
 constexpr std::size_t SharedCallees = 64;
+
+// A whole number from 0 to 255 (-0 excepted) read from the bits of the value: sign 0,
+// exponent below 8, and no fraction bits. Converting on the FPU would switch its
+// rounding mode twice, which costs more than the rest of making the node.
+bool IsByte(const long double& Value, unsigned char& Byte) {
+    uint64_t Mantissa;
+    uint16_t SignAndExponent;
+    std::memcpy(&Mantissa, &Value, sizeof Mantissa);
+    std::memcpy(&SignAndExponent, reinterpret_cast<const char*>(&Value) + sizeof Mantissa,
+                sizeof SignAndExponent);
+    if (SignAndExponent == 0 && Mantissa == 0) {
+        Byte = 0;
+        return true;
+    }
+    const int Exponent = SignAndExponent - 16383;
+    if (Exponent < 0 || Exponent > 7 || Mantissa << (Exponent + 1) != 0)
+        return false;
+    Byte = static_cast<unsigned char>(Mantissa >> (63 - Exponent));
+    return true;
+}
 
 } // namespace
 
@@ -42,12 +61,11 @@ unsigned char* TExpression::Append(std::size_t Size) {
 void TExpression::AddNumber(const long double& Value) {
     Pend(1);
     FRoot = FEnd;
-    // "7": the whole numbers of one byte, -0 excepted, are the most common by far.
-    if (Value >= 0 && Value <= 255 && Value == static_cast<unsigned char>(Value) &&
-        !std::signbit(Value)) {
+    // "7": the whole numbers of one byte are the most common by far.
+    if (unsigned char Byte; IsByte(Value, Byte)) {
         unsigned char* Node = Append(2);
         Node[0] = tgByte;
-        Node[1] = static_cast<unsigned char>(Value);
+        Node[1] = Byte;
     } else {
         unsigned char* Node = Append(1 + ValueSize);
         Node[0] = tgNumber;
