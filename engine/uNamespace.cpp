@@ -43,7 +43,7 @@ uint32_t FunctionNameHash(std::u16string_view Name) {
     return Hash;
 }
 
-TFunctionRegistry::TFunctionRegistry() : FTable(FunctionTableCapacity, sizeof(TFunction)) {}
+TFunctionRegistry::TFunctionRegistry() : FSlots(FunctionTableCapacity) {}
 
 std::u16string_view TFunctionRegistry::Keep(std::u16string_view Text) {
     return FTexts.emplace_back(Text);
@@ -56,19 +56,41 @@ void TFunctionRegistry::Add(std::u16string_view Group, std::u16string_view Name,
     const uint32_t Key = FunctionNameHash(Name);
     // Key 0 marks an unused slot.
     assert(Key != 0);
-    [[maybe_unused]] const auto* Held = static_cast<const TFunction*>(
-        FTable.Get(static_cast<int32_t>(Key % static_cast<uint32_t>(FTable.Capacity()))));
-    assert(Held->Name.empty() || SameName(Held->Name, Name));
-    const TFunction Entry{Keep(Name), Keep(Group), ArgCount, Handler, Keep(Description)};
-    FTable.Add(Key, &Entry);
+    uint16_t& Slot = FSlots[Key % FunctionTableCapacity];
+    assert(Slot == 0 || SameName(FEntries[Slot - 1U].Function.Name, Name));
+    assert(FEntries.size() < UINT16_MAX);
+    const TFunction& Entry =
+        FEntries
+            .emplace_back(
+                TEntry{Key, {Keep(Name), Keep(Group), ArgCount, Handler, Keep(Description)}})
+            .Function;
+    Slot = static_cast<uint16_t>(FEntries.size());
+    if (FTable)
+        FTable->Add(Key, &Entry);
+}
+
+THashTable& TFunctionRegistry::Table() {
+    if (!FTable) {
+        auto Table = std::make_unique<THashTable>(FunctionTableCapacity,
+                                                  static_cast<int32_t>(sizeof(TFunction)));
+        for (const uint16_t Slot : FSlots)
+            if (Slot != 0)
+                Table->Add(FEntries[Slot - 1U].Key, &FEntries[Slot - 1U].Function);
+        FTable = std::move(Table);
+    }
+    return *FTable;
 }
 
 const TFunction* TFunctionRegistry::Find(std::u16string_view Name, int32_t ArgCount) const {
     // The empty name has key 0 and would find an unused slot.
     if (Name.empty())
         return nullptr;
-    const auto* Entry = static_cast<const TFunction*>(FTable.Lookup(FunctionNameHash(Name)));
-    if (Entry == nullptr || !SameName(Entry->Name, Name))
+    const uint32_t Key = FunctionNameHash(Name);
+    const uint16_t Slot = FSlots[Key % FunctionTableCapacity];
+    if (Slot == 0 || FEntries[Slot - 1U].Key != Key)
+        return nullptr;
+    const TFunction* Entry = &FEntries[Slot - 1U].Function;
+    if (!SameName(Entry->Name, Name))
         return nullptr;
     if (ArgCount == -1 || Entry->ArgCount == -1 || Entry->ArgCount == ArgCount)
         return Entry;

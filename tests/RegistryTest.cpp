@@ -191,3 +191,22 @@ TEST_F(BuiltInRegistryTest, RegistersOnlyOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// The table of whole records is made on first use and follows later registrations.
+TEST(RegistryTest, TableHoldsEveryEntryBeforeAndAfterItIsMade) {
+    TFunctionRegistry Registry;
+    Registry.Add(u"Test", u"one", 0, THandler{.Function0 = nullptr}, u"");
+    EXPECT_EQ(Registry.Table().Count(), 1);
+    Registry.Add(u"Test", u"two", 1, THandler{.Function1 = nullptr}, u"");
+    EXPECT_EQ(Registry.Table().Count(), 2);
+    const auto* Two =
+        static_cast<const TFunction*>(Registry.Table().Find(FunctionNameHash(u"two")));
+    ASSERT_NE(Two, nullptr);
+    EXPECT_EQ(Two->ArgCount, 1);
+    ASSERT_NE(Registry.Find(u"ONE", 0), nullptr);
+    EXPECT_EQ(Registry.Find(u"ONE", 0)->Name, u"one");
+}
+
+} // namespace
