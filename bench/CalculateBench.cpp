@@ -29,8 +29,8 @@ std::u16string NestedExpression(int64_t Depth) {
     return std::u16string(Depth, u'(') + u"1" + std::u16string(Depth, u')');
 }
 
-// Real time: texts longer than a few thousand characters are parsed on a helper thread,
-// whose work the main thread's processor time would leave out.
+// Real time: deeply nested texts are parsed on a helper thread, whose work the main
+// thread's processor time would leave out.
 void Run(benchmark::State& State, const std::u16string& Text) {
     RegisterFunctions();
     TVector Result;
@@ -55,6 +55,12 @@ BENCHMARK(BM_CalculateFlat)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The longest argument the console program can receive: 128 KiB of text.
+void BM_Calculate128KiB(benchmark::State& State) {
+    Run(State, FlatExpression(128 * 1024 / 2));
+}
+BENCHMARK(BM_Calculate128KiB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // One megabyte and ten megabytes of expression text.
 void BM_CalculateMegabytes(benchmark::State& State) {
     Run(State, FlatExpression(State.range(0) * 1'000'000 / 2));
@@ -71,9 +77,9 @@ BENCHMARK(BM_CalculateNested)
     ->Unit(benchmark::kMillisecond);
 
 // The three phases of one megabyte apart: reading the tree, evaluating it, freeing it.
-PNode ReadTree(const std::u16string& Text) {
+TExpression ReadTree(const std::u16string& Text) {
     TDParser Parser(Text);
-    Parser.FunctionExists = FunctionExists;
+    Parser.FindFunction = FindFunction;
     Parser.DecimalSep = u".";
     Parser.ThousandSep = u",";
     Parser.ReadInput();
@@ -84,9 +90,9 @@ void BM_PhaseParse(benchmark::State& State) {
     RegisterFunctions();
     const std::u16string Text = FlatExpression(500'000);
     for (auto _ : State) {
-        PNode Tree = ReadTree(Text);
+        TExpression Tree = ReadTree(Text);
         State.PauseTiming();
-        FreeTree(Tree);
+        Tree = {};
         State.ResumeTiming();
     }
     State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Text.size()));
@@ -96,10 +102,9 @@ BENCHMARK(BM_PhaseParse)->UseRealTime()->Unit(benchmark::kMillisecond);
 void BM_PhaseEvaluate(benchmark::State& State) {
     RegisterFunctions();
     const std::u16string Text = FlatExpression(500'000);
-    PNode Tree = ReadTree(Text);
+    const TExpression Tree = ReadTree(Text);
     for (auto _ : State)
         benchmark::DoNotOptimize(EvaluateTree(Tree));
-    FreeTree(Tree);
     State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Text.size()));
 }
 BENCHMARK(BM_PhaseEvaluate)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -109,9 +114,9 @@ void BM_PhaseFree(benchmark::State& State) {
     const std::u16string Text = FlatExpression(500'000);
     for (auto _ : State) {
         State.PauseTiming();
-        PNode Tree = ReadTree(Text);
+        TExpression Tree = ReadTree(Text);
         State.ResumeTiming();
-        FreeTree(Tree);
+        Tree = {};
     }
     State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Text.size()));
 }

@@ -40,7 +40,7 @@ TVector ParseAndEvaluate(std::u16string_view Text, bool UseRegionalSeparators,
                          TParserMessages* Messages) {
     TDParser Parser(Text);
     Parser.Messages = Messages;
-    Parser.FunctionExists = FunctionExists;
+    Parser.FindFunction = FindFunction;
     if (UseRegionalSeparators) {
         Parser.DecimalSep = FirstCharacter(RegionalSettings().DecimalSeparator);
         Parser.ThousandSep = FirstCharacter(RegionalSettings().ThousandSeparator);
@@ -50,12 +50,10 @@ TVector ParseAndEvaluate(std::u16string_view Text, bool UseRegionalSeparators,
     }
     Parser.ReadInput();
     FreeCurrentTree();
-    // A long text is evaluated while it is read.
-    TFollowingEvaluation Evaluation;
-    CurrentTree = Parser.ReadExpression([&Evaluation] { Evaluation.Follow(); });
+    CurrentTree = Parser.ReadExpression();
     if (Parser.TooDeep())
         throw EError(Utf16ToUtf8(NestingTooDeepText()));
-    return Evaluation.Result(CurrentTree);
+    return EvaluateCurrentTree();
 }
 
 std::optional<std::string> Calculate(std::u16string_view Text, bool UseRegionalSeparators,

@@ -11,9 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -29,8 +26,6 @@ constexpr long double TokenFloatLimit = 1.1e4932L;
 constexpr int64_t MaxFileTextBytes = int64_t{1} << 30;
 constexpr std::size_t FileChunk = std::size_t{1} << 20;
 
-// A text this short cannot nest deeply enough to exhaust an ordinary thread's stack;
-// longer ones are read on a helper thread whose stack holds the deepest nesting allowed.
 std::u16string Ascii(std::string_view Text) {
     return {Text.begin(), Text.end()};
 }
@@ -42,66 +37,6 @@ std::u16string UnsignedText(uint32_t Value) {
 char16_t RegionalDecimalSeparator() {
     const std::u16string& Separator = RegionalSettings().DecimalSeparator;
     return Separator.empty() ? u'.' : Separator.front();
-}
-
-// The general format of at most 15 significant digits: 2, 0.5, 0.00001, 1.5E-6,
-// 123456789012345, 1E15, -1.1E4932.
-std::u16string GeneralFloatText(long double X) {
-    if (std::isnan(X)) {
-        return u"NAN";
-    }
-    if (std::isinf(X)) {
-        return X > 0 ? u"INF" : u"-INF";
-    }
-    if (X == 0) {
-        return u"0";
-    }
-    char Buffer[64];
-    const auto Converted =
-        std::to_chars(Buffer, Buffer + sizeof Buffer, X, std::chars_format::scientific, 14);
-    std::string_view Text(Buffer, static_cast<std::size_t>(Converted.ptr - Buffer));
-    std::u16string Result;
-    if (Text.front() == '-') {
-        Result.push_back(u'-');
-        Text.remove_prefix(1);
-    }
-    const std::size_t ExponentAt = Text.find('e');
-    std::string Digits;
-    for (const char C : Text.substr(0, ExponentAt)) {
-        if (C != '.') {
-            Digits.push_back(C);
-        }
-    }
-    Digits.erase(Digits.find_last_not_of('0') + 1);
-    const int Exponent = std::atoi(std::string(Text.substr(ExponentAt + 1)).c_str());
-    const char16_t Separator = RegionalDecimalSeparator();
-    if (Exponent >= 15 || Exponent < -5) {
-        Result.push_back(static_cast<char16_t>(Digits.front()));
-        if (Digits.size() > 1) {
-            Result.push_back(Separator);
-            Result += Ascii(std::string_view(Digits).substr(1));
-        }
-        Result += u"E";
-        Result += Ascii(std::to_string(Exponent));
-        return Result;
-    }
-    if (Exponent < 0) {
-        Result += u"0";
-        Result.push_back(Separator);
-        Result.append(static_cast<std::size_t>(-Exponent - 1), u'0');
-        Result += Ascii(Digits);
-        return Result;
-    }
-    const auto Whole = static_cast<std::size_t>(Exponent) + 1;
-    if (Digits.size() < Whole) {
-        Digits.append(Whole - Digits.size(), '0');
-    }
-    Result += Ascii(std::string_view(Digits).substr(0, Whole));
-    if (Digits.size() > Whole) {
-        Result.push_back(Separator);
-        Result += Ascii(std::string_view(Digits).substr(Whole));
-    }
-    return Result;
 }
 
 // A file without a mark is read as UTF-8 when it is valid UTF-8, else as ANSI.
@@ -225,14 +160,14 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
         ReadInput();
         return MaxVal;
     }
-    if (FunctionExists == nullptr) {
-        FunctionExists = ::FunctionExists;
+    if (FindFunction == nullptr) {
+        FindFunction = ::FindFunction;
     }
     CurrentTree = ReadExpression();
     long double Result = DefVal;
     if (TooDeep()) {
         AddMes(mcText, {NestingTooDeepText()});
-    } else if (CurrentTree != nullptr) {
+    } else if (!CurrentTree.Empty()) {
         // A failing evaluation is bad input here, not an error: the field keeps its default.
         try {
             const TVector Value = EvaluateTree(CurrentTree);
@@ -244,13 +179,18 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
             AddMes(mcText, {Ascii(Text)});
         }
     }
+    const auto ReportOutOfRange = [&] {
+        const char16_t Separator = RegionalDecimalSeparator();
+        ReportRange(GeneralFloatText(Result, Separator), GeneralFloatText(MinVal, Separator),
+                    GeneralFloatText(MaxVal, Separator));
+    };
     if (Result < MinVal) {
-        ReportRange(GeneralFloatText(Result), GeneralFloatText(MinVal), GeneralFloatText(MaxVal));
+        ReportOutOfRange();
         return MinVal;
     }
     // Written as "not at most", so that NaN meets the upper bound.
     if (!(Result <= MaxVal)) {
-        ReportRange(GeneralFloatText(Result), GeneralFloatText(MinVal), GeneralFloatText(MaxVal));
+        ReportOutOfRange();
         return MaxVal;
     }
     return Result;

@@ -4,223 +4,130 @@
 #include "uNamespace.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
 namespace {
 
-// A tree repeats few operations many times ("Plus" in every link of a long sum), so
-// each distinct name and argument count is looked up in the registry once per evaluation.
-class TFunctionCache {
-public:
-    const TFunction* Find(const TNode& Node) {
-        uint64_t Key[2];
-        std::memcpy(Key, Node.Operation.Text, sizeof Key);
-        uint64_t Hash =
-            (Key[0] ^ Key[1] * 31 ^ static_cast<uint64_t>(Node.ArgCount)) * 0x9E3779B97F4A7C15ull;
-        TEntry& Entry = FEntries[Hash >> (64 - SizeBits)];
-        if (!Entry.Used || Entry.Key[0] != Key[0] || Entry.Key[1] != Key[1] ||
-            Entry.ArgCount != Node.ArgCount)
-            Entry = {true, {Key[0], Key[1]}, Node.ArgCount, Lookup(Node)};
-        return Entry.Function;
-    }
-
-private:
-    static constexpr int SizeBits = 5;
-    struct TEntry {
-        bool Used = false;
-        uint64_t Key[2] = {};
-        int32_t ArgCount = 0;
-        const TFunction* Function = nullptr;
-    };
-    std::array<TEntry, std::size_t{1} << SizeBits> FEntries;
-
-    static const TFunction* Lookup(const TNode& Node) {
-        char16_t Name[sizeof Node.Operation.Text];
-        std::string_view Text = Node.Operation.View();
-        std::copy(Text.begin(), Text.end(), Name);
-        return FindFunction(std::u16string_view(Name, Text.size()), Node.ArgCount);
-    }
-};
-
-// The values of one evaluation: when a node's function is called, its arguments'
-// values lie on top of the stack, first to last. Slots above the top stay alive, so
-// that pushing a value reuses one instead of making it anew.
+// The values waiting for their call. Most expressions keep only a few at once: those
+// need no memory of their own, so that evaluating a small tree again allocates nothing.
 class TValueStack {
 public:
-    // CheckEach: the float flags are checked after every function.
-    explicit TValueStack(bool CheckEach) : FCheckEach(CheckEach) {}
-    void PushNumber(const long double& Value) { Push().push_back(Value); }
-    void PushEmpty() { Push(); }
-    std::size_t Size() const { return FTop; }
-    void InsertEmpty(std::size_t Position) {
-        Push();
-        const auto Begin = FValues.begin();
-        std::rotate(Begin + static_cast<std::ptrdiff_t>(Position),
-                    Begin + static_cast<std::ptrdiff_t>(FTop - 1),
-                    Begin + static_cast<std::ptrdiff_t>(FTop));
+    explicit TValueStack(std::size_t Capacity) : FCount(Capacity) {
+        if (Capacity > InlineCount) {
+            FHeap = std::make_unique<TVector[]>(Capacity);
+            FValues = FHeap.get();
+        } else {
+            // Only the values the expression needs are made.
+            for (std::size_t I = 0; I < Capacity; ++I)
+                new (FInline + I * sizeof(TVector)) TVector();
+            FValues = std::launder(reinterpret_cast<TVector*>(FInline));
+        }
     }
-
-    // Replaces the node's arguments with the value of its function.
-    void Apply(const TNode& Node) {
-        const std::size_t First = FTop - static_cast<std::size_t>(Node.ArgCount);
-        const TFunction* Function = FFunctions.Find(Node);
-        TVector Result =
-            Function != nullptr
-                ? CallFunction(*Function,
-                               std::span<const TVector>(FValues.data() + First, FTop - First))
-                : TVector();
-        if (FCheckEach)
-            CheckFloatFlags();
-        FTop = First;
-        Push() = std::move(Result);
+    ~TValueStack() {
+        if (!FHeap)
+            std::destroy_n(FValues, FCount);
     }
-
-    TVector Result() { return std::move(FValues[FTop - 1]); }
+    TValueStack(const TValueStack&) = delete;
+    TValueStack& operator=(const TValueStack&) = delete;
+    TVector* Values() { return FValues; }
 
 private:
-    std::vector<TVector> FValues;
-    std::size_t FTop = 0;
-    TFunctionCache FFunctions;
-    bool FCheckEach;
-
-    TVector& Push() {
-        if (FTop == FValues.size())
-            FValues.emplace_back();
-        TVector& Value = FValues[FTop++];
-        Value.clear();
-        return Value;
-    }
+    static constexpr std::size_t InlineCount = 32;
+    alignas(TVector) unsigned char FInline[InlineCount * sizeof(TVector)];
+    std::unique_ptr<TVector[]> FHeap;
+    std::size_t FCount;
+    TVector* FValues;
 };
 
-// Walks Root's tree without recursion: Enter(Node, Depth) for every present node before
-// its arguments (Depth 1 for the root), Enter(nullptr, 0) for every absent argument, and
-// Leave(Node) for every inner node after its arguments. Either returns false to stop.
-template <typename TEnter, typename TLeave>
-void WalkTree(const TNode* Root, TEnter&& Enter, TLeave&& Leave) {
-    struct TFrame {
-        const TNode* Node;
-        int32_t NextArg;
+// How deep an evaluation that failed at the node at offset Last got: the deepest level
+// (1 for the root) of the nodes up to Last in post-order. Levels are known from the
+// root down, so the nodes are visited backwards.
+std::size_t DepthReached(const TExpression& Tree, std::size_t Last) {
+    std::vector<std::size_t> Offsets;
+    for (std::size_t Offset = 0; Offset < Tree.End(); Tree.Read(Offset))
+        Offsets.push_back(Offset);
+    struct TOpen {
+        std::size_t Level;
+        uint32_t Remaining;
     };
-    std::vector<TFrame> Frames;
-    const TNode* Visit = Root;
-    for (;;) {
-        if (!Enter(Visit, Visit == nullptr ? 0 : Frames.size() + 1))
-            return;
-        if (Visit != nullptr && !Visit->Operation.IsNumber()) {
-            Frames.push_back({Visit, 0});
-            PrefetchChain(Visit);
-        }
-        for (;;) {
-            if (Frames.empty())
-                return;
-            TFrame& Frame = Frames.back();
-            if (Frame.NextArg < Frame.Node->ArgCount) {
-                Visit = Frame.Node->Args()[Frame.NextArg++];
-                break;
-            }
-            const TNode* Done = Frame.Node;
-            Frames.pop_back();
-            if (!Leave(*Done))
-                return;
-        }
-    }
-}
-
-TVector EvaluateByWalk(const TNode* Root, bool CheckEach, std::size_t& Deepest) {
-    TValueStack Values(CheckEach);
-    WalkTree(
-        Root,
-        [&](const TNode* Node, std::size_t Depth) {
-            Deepest = std::max(Deepest, Depth);
-            if (Node == nullptr)
-                Values.PushEmpty();
-            else if (Node->Operation.IsNumber())
-                Values.PushNumber(Node->Num);
-            return true;
-        },
-        [&](const TNode& Node) {
-            Values.Apply(Node);
-            return true;
-        });
-    return Values.Result();
-}
-
-// How deep a walk from the root gets until it has finished Last: the depth that an
-// evaluation failing at Last reached.
-std::size_t DepthReached(const TNode* Root, const TNode* Last) {
+    std::vector<TOpen> Open;
     std::size_t Deepest = 0;
-    WalkTree(
-        Root,
-        [&](const TNode* Node, std::size_t Depth) {
-            Deepest = std::max(Deepest, Depth);
-            return Node == nullptr || Node != Last || !Node->Operation.IsNumber();
-        },
-        [&](const TNode& Node) { return &Node != Last; });
+    for (std::size_t I = Offsets.size(); I-- > 0;) {
+        while (!Open.empty() && Open.back().Remaining == 0)
+            Open.pop_back();
+        std::size_t Level = 1;
+        if (!Open.empty()) {
+            Level = Open.back().Level + 1;
+            --Open.back().Remaining;
+        }
+        std::size_t Offset = Offsets[I];
+        const TNode Node = Tree.Read(Offset);
+        if (Offsets[I] <= Last && Node.Kind() != TNodeKind::Absent)
+            Deepest = std::max(Deepest, Level);
+        if (Node.Kind() == TNodeKind::Call && Node.ArgCount() > 0)
+            Open.push_back({Level, Node.ArgCount()});
+    }
     return Deepest;
 }
 
-// One node of a tree visited in post-order: its present arguments' values are on top.
-inline void EvaluateNode(TValueStack& Values, const TNode& Node) {
-    if (Node.Operation.IsNumber()) {
-        Values.PushNumber(Node.Num);
-        return;
-    }
-    // An absent argument has no value on the stack: an empty one goes in its place.
-    const PNode* Args = Node.Args();
-    const auto Count = static_cast<std::size_t>(Node.ArgCount);
-    std::size_t Present = 0;
-    for (std::size_t I = 0; I < Count; ++I)
-        Present += Args[I] != nullptr;
-    if (Present != Count) {
-        const std::size_t First = Values.Size() - Present;
-        for (std::size_t I = 0; I < Count; ++I)
-            if (Args[I] == nullptr)
-                Values.InsertEmpty(First + I);
-    }
-    Values.Apply(Node);
-}
-
-// One pass through the node store, which holds the tree in post-order. False when
-// the tree is not all the store holds.
-bool EvaluateBySweep(const TNode* Root, bool CheckEach, std::size_t& Deepest, TVector& Result) {
-    const TSoleTree Tree = SoleTree(Root);
-    if (Tree.Blocks.empty())
-        return false;
-    TValueStack Values(CheckEach);
-    const TNode* Current = nullptr;
+// One pass; CheckEach: the float flags are checked after every call. Deepest is the
+// depth reached, also when an operation fails.
+TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
+    TValueStack Stack(Tree.MaxPending());
+    TVector* Values = Stack.Values();
+    std::size_t Top = 0;
+    std::size_t Current = 0;
     try {
-        VisitNodes(Tree.Blocks, [&](const TNode* Node) {
-            Current = Node;
-            EvaluateNode(Values, *Node);
-        });
+        for (std::size_t Offset = 0; Offset < Tree.End();) {
+            Current = Offset;
+            const TNode Node = Tree.Read(Offset);
+            switch (Node.Kind()) {
+            case TNodeKind::Number:
+                Values[Top++].AssignOne(Node.Number());
+                break;
+            case TNodeKind::Absent:
+                Values[Top++].clear();
+                break;
+            case TNodeKind::Call: {
+                const std::size_t First = Top - Node.ArgCount();
+                const TFunction* Function = Tree.Callee(Node).Function;
+                TVector Result =
+                    Function != nullptr
+                        ? CallFunction(*Function,
+                                       std::span<const TVector>(Values + First, Top - First))
+                        : TVector();
+                if (CheckEach)
+                    CheckFloatFlags();
+                Values[First] = std::move(Result);
+                Top = First + 1;
+                break;
+            }
+            }
+        }
     } catch (...) {
-        Deepest = DepthReached(Root, Current);
+        Deepest = DepthReached(Tree, Current);
         throw;
     }
-    Deepest = Tree.Depth;
-    Result = Values.Result();
-    return true;
+    Deepest = static_cast<std::size_t>(Tree.Depth());
+    return std::move(Values[Top - 1]);
 }
 
-TVector Evaluate(const TNode* Root, bool CheckEach, std::size_t& Deepest) {
-    TVector Result;
-    if (!EvaluateBySweep(Root, CheckEach, Deepest, Result))
-        Result = EvaluateByWalk(Root, CheckEach, Deepest);
-    return Result;
-}
+} // namespace
 
 // Reading the float flags costs about as much as an operation, so the first pass
 // reads them once, at the end. Only when one is set does a second pass, checking
-// after every function, find the one that failed first. It is a whole evaluation of
+// after every call, find the one that failed first. It is a whole evaluation of
 // its own: it computes what the first did, except where Random draws anew, and then
 // its own outcome is the one given.
-template <typename TFirstPass>
-TVector EvaluateInTwoPasses(const TNode* Root, TFirstPass&& FirstPass) {
+TVector EvaluateTree(const TExpression& Tree) {
+    if (Tree.Empty())
+        return {};
+    ClearFloatFlags();
     // TreeDepth also records how deep a failed evaluation got.
     std::size_t Deepest = 0;
     struct TDepthRecord {
@@ -231,7 +138,7 @@ TVector EvaluateInTwoPasses(const TNode* Root, TFirstPass&& FirstPass) {
         }
     } Record{Deepest};
     try {
-        TVector Result = FirstPass(Deepest);
+        TVector Result = Run(Tree, false, Deepest);
         if (!FloatErrorPending())
             return Result;
     } catch (...) {
@@ -240,56 +147,9 @@ TVector EvaluateInTwoPasses(const TNode* Root, TFirstPass&& FirstPass) {
     }
     ClearFloatFlags();
     Deepest = 0;
-    return Evaluate(Root, true, Deepest);
-}
-
-} // namespace
-
-TVector EvaluateTree(const TNode* Node) {
-    if (Node == nullptr)
-        return {};
-    ClearFloatFlags();
-    return EvaluateInTwoPasses(
-        Node, [Node](std::size_t& Deepest) { return Evaluate(Node, false, Deepest); });
+    return Run(Tree, true, Deepest);
 }
 
 TVector EvaluateCurrentTree() {
     return EvaluateTree(CurrentTree);
-}
-
-struct TFollowingEvaluation::TState {
-    TValueStack Values{false};
-    const TNode* Last = nullptr;
-    // Failures are rare: the evaluation is then done anew, to find the error's depth.
-    bool Failed = false;
-};
-
-TFollowingEvaluation::TFollowingEvaluation() : FState(std::make_unique<TState>()) {}
-
-TFollowingEvaluation::~TFollowingEvaluation() = default;
-
-void TFollowingEvaluation::Follow() {
-    ClearFloatFlags();
-    TNodeFeedReader Feed;
-    TNodeBlock Stretch;
-    try {
-        while (Feed.Next(Stretch))
-            VisitNodes(std::span(&Stretch, 1), [this](const TNode* Node) {
-                EvaluateNode(FState->Values, *Node);
-                FState->Last = Node;
-            });
-    } catch (...) {
-        FState->Failed = true;
-    }
-}
-
-TVector TFollowingEvaluation::Result(const TNode* Root) {
-    // A tree in post-order ends with its root.
-    const TSoleTree Tree = SoleTree(Root);
-    if (Tree.Blocks.empty() || FState->Failed || FState->Last != Root)
-        return EvaluateTree(Root);
-    return EvaluateInTwoPasses(Root, [&](std::size_t& Deepest) {
-        Deepest = Tree.Depth;
-        return FState->Values.Result();
-    });
 }

@@ -21,8 +21,11 @@ TFloatPolicy FloatPolicy() {
     return CurrentPolicy.load(std::memory_order_relaxed);
 }
 
+// Clearing rewrites the whole FPU environment, testing only reads the status words:
+// most evaluations find nothing to clear.
 void ClearFloatFlags() {
-    std::feclearexcept(CheckedFlags);
+    if (std::fetestexcept(CheckedFlags) != 0)
+        std::feclearexcept(CheckedFlags);
 }
 
 bool FloatErrorPending() {

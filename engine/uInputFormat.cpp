@@ -249,7 +249,7 @@ long double StringToFloat(std::u16string_view Line, bool UseRegionalSeparators,
     {
         TDParser Parser(Line);
         Parser.Messages = Messages != nullptr ? Messages : &Temporary;
-        Parser.FunctionExists = FunctionExists;
+        Parser.FindFunction = FindFunction;
         SetSeparators(Parser, UseRegionalSeparators);
         Result = Parser.ReadFA(MinVal, DefVal, MaxVal);
         // Left-over text is no error of the value: the end messages go nowhere then.

@@ -1,6 +1,5 @@
 #include "uNamespace.h"
 
-#include "uError.h"
 #include "uLibraries.h"
 
 #include <cassert>
@@ -44,7 +43,7 @@ uint32_t FunctionNameHash(std::u16string_view Name) {
     return Hash;
 }
 
-TFunctionRegistry::TFunctionRegistry() : FTable(FunctionTableCapacity, sizeof(TFunction)) {}
+TFunctionRegistry::TFunctionRegistry() : FSlots(FunctionTableCapacity) {}
 
 std::u16string_view TFunctionRegistry::Keep(std::u16string_view Text) {
     return FTexts.emplace_back(Text);
@@ -53,23 +52,45 @@ std::u16string_view TFunctionRegistry::Keep(std::u16string_view Text) {
 void TFunctionRegistry::Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
                             THandler Handler, std::u16string_view Description) {
     assert(!Name.empty() && Name.size() <= MaxNameLength);
+    assert(ArgCount >= -1 && ArgCount <= 3);
     const uint32_t Key = FunctionNameHash(Name);
     // Key 0 marks an unused slot.
     assert(Key != 0);
-    [[maybe_unused]] const auto* Held = static_cast<const TFunction*>(
-        FTable.Get(static_cast<int32_t>(Key % static_cast<uint32_t>(FTable.Capacity()))));
-    assert(Held->Name.empty() || SameName(Held->Name, Name));
-    const TFunction Entry{Keep(Name), Keep(Group), ArgCount, Handler, Keep(Description)};
-    FTable.Add(Key, &Entry);
+    uint16_t& Slot = FSlots[Key % FunctionTableCapacity];
+    assert(Slot == 0 || SameName(FEntries[Slot - 1U].Function.Name, Name));
+    assert(FEntries.size() < UINT16_MAX);
+    const TFunction& Entry =
+        FEntries
+            .emplace_back(
+                TEntry{Key, {Keep(Name), Keep(Group), ArgCount, Handler, Keep(Description)}})
+            .Function;
+    Slot = static_cast<uint16_t>(FEntries.size());
+    if (FTable)
+        FTable->Add(Key, &Entry);
+}
+
+THashTable& TFunctionRegistry::Table() {
+    if (!FTable) {
+        auto Table = std::make_unique<THashTable>(FunctionTableCapacity,
+                                                  static_cast<int32_t>(sizeof(TFunction)));
+        for (const uint16_t Slot : FSlots)
+            if (Slot != 0)
+                Table->Add(FEntries[Slot - 1U].Key, &FEntries[Slot - 1U].Function);
+        FTable = std::move(Table);
+    }
+    return *FTable;
 }
 
 const TFunction* TFunctionRegistry::Find(std::u16string_view Name, int32_t ArgCount) const {
     // The empty name has key 0 and would find an unused slot.
     if (Name.empty())
         return nullptr;
-    // Lookup, not Find: the grammar and a following evaluation look up at once.
-    const auto* Entry = static_cast<const TFunction*>(FTable.Lookup(FunctionNameHash(Name)));
-    if (Entry == nullptr || !SameName(Entry->Name, Name))
+    const uint32_t Key = FunctionNameHash(Name);
+    const uint16_t Slot = FSlots[Key % FunctionTableCapacity];
+    if (Slot == 0 || FEntries[Slot - 1U].Key != Key)
+        return nullptr;
+    const TFunction* Entry = &FEntries[Slot - 1U].Function;
+    if (!SameName(Entry->Name, Name))
         return nullptr;
     if (ArgCount == -1 || Entry->ArgCount == -1 || Entry->ArgCount == ArgCount)
         return Entry;
@@ -116,27 +137,6 @@ bool FunctionExists(std::u16string_view Name, int32_t ArgCount) {
 TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args) {
     const TFunction* Function = FindFunction(Name, static_cast<int32_t>(Args.size()));
     return Function != nullptr ? CallFunction(*Function, Args) : TVector();
-}
-
-TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
-    if (Function.ArgCount < -1 || Function.ArgCount > 3)
-        throw EError("Invalid number of function arguments.");
-    if (Function.ArgCount != -1 && Args.size() != static_cast<std::size_t>(Function.ArgCount))
-        return {};
-    const THandler& Handler = Function.Address;
-    switch (Function.ArgCount) {
-    case -1:
-        return Handler.FunctionN != nullptr ? Handler.FunctionN(Args) : TVector();
-    case 0:
-        return Handler.Function0 != nullptr ? Handler.Function0() : TVector();
-    case 1:
-        return Handler.Function1 != nullptr ? Handler.Function1(Args[0]) : TVector();
-    case 2:
-        return Handler.Function2 != nullptr ? Handler.Function2(Args[0], Args[1]) : TVector();
-    default:
-        return Handler.Function3 != nullptr ? Handler.Function3(Args[0], Args[1], Args[2])
-                                            : TVector();
-    }
 }
 
 void RegisterFunctions() {

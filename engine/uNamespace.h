@@ -6,11 +6,14 @@
 #include "uHashTable.h"
 #include "uVector.h"
 
+#include <cassert>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using TFunction0 = TVector (*)();
 using TFunction1 = TVector (*)(const TVector& A);
@@ -40,8 +43,8 @@ inline constexpr int32_t FunctionTableCapacity = 10240;
 
 uint32_t FunctionNameHash(std::u16string_view Name);
 
-// A table of entries keyed by FunctionNameHash, owning the texts of its entries.
-// One entry per slot: the built-in names fall in distinct slots, and a lookup of
+// Entries keyed by FunctionNameHash, owning their texts, one per slot of a table of
+// FunctionTableCapacity: the built-in names fall in distinct slots, and a lookup of
 // another name that shares a key or a slot finds nothing.
 class TFunctionRegistry {
 public:
@@ -52,17 +55,26 @@ public:
              THandler Handler, std::u16string_view Description);
     // The entry for Name that accepts ArgCount arguments; -1 asks for any entry of that name.
     const TFunction* Find(std::u16string_view Name, int32_t ArgCount) const;
-    THashTable& Table() { return FTable; }
+    // The entries as a table of whole records by slot, made on first use: only listings
+    // need it, and filling it at start would touch a page of memory per entry.
+    THashTable& Table();
 
 private:
-    THashTable FTable;
-    // A deque never moves its elements, so the entries' views stay valid.
+    struct TEntry {
+        uint32_t Key;
+        TFunction Function;
+    };
+    // Deques never move their elements, so entries and the views of texts stay valid.
+    std::deque<TEntry> FEntries;
     std::deque<std::u16string> FTexts;
+    // Per slot, 1 + the index of its entry, or 0.
+    std::vector<uint16_t> FSlots;
+    std::unique_ptr<THashTable> FTable;
 
     std::u16string_view Keep(std::u16string_view Text);
 };
 
-// The process-wide table; created by the first registration.
+// The process-wide table of every entry by slot.
 THashTable& FunctionTable();
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
@@ -81,8 +93,28 @@ const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount);
 bool FunctionExists(std::u16string_view Name, int32_t ArgCount = -1);
 // An unknown name, a count it does not accept or an entry without handler give the empty vector.
 TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args);
-// Throws EError for an entry whose ArgCount is outside -1..3.
-TVector CallFunction(const TFunction& Function, std::span<const TVector> Args);
+// A count the entry does not take gives the empty vector. Inline: evaluation calls
+// it for every node.
+inline TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
+    // Entries are registered with -1 to 3 arguments only.
+    assert(Function.ArgCount >= -1 && Function.ArgCount <= 3);
+    if (Function.ArgCount != -1 && Args.size() != static_cast<std::size_t>(Function.ArgCount))
+        return {};
+    const THandler& Handler = Function.Address;
+    switch (Function.ArgCount) {
+    case -1:
+        return Handler.FunctionN != nullptr ? Handler.FunctionN(Args) : TVector();
+    case 0:
+        return Handler.Function0 != nullptr ? Handler.Function0() : TVector();
+    case 1:
+        return Handler.Function1 != nullptr ? Handler.Function1(Args[0]) : TVector();
+    case 2:
+        return Handler.Function2 != nullptr ? Handler.Function2(Args[0], Args[1]) : TVector();
+    default:
+        return Handler.Function3 != nullptr ? Handler.Function3(Args[0], Args[1], Args[2])
+                                            : TVector();
+    }
+}
 
 // Registers every built-in library in the fixed order; once per process, later calls do nothing.
 void RegisterFunctions();

@@ -18,7 +18,7 @@ TVector::TVector(std::initializer_list<long double> Values) : FData(&FInline) {
     FSize = static_cast<uint32_t>(Values.size());
 }
 
-TVector::TVector(const TVector& Other) : FData(&FInline) {
+void TVector::CopyElements(const TVector& Other) {
     Reserve(Other.FSize);
     std::copy(Other.begin(), Other.end(), FData);
     FSize = Other.FSize;
@@ -105,6 +105,9 @@ long double ZeroDivisorResult(long double Dividend) {
 
 template <typename TOperation>
 TVector ElementWise(const TVector& A, TOperation Operation) {
+    // Values computed from expressions hold one element: that path is kept short.
+    if (A.size() == 1)
+        return NumToVector(Operation(A[0]));
     TVector Result;
     Result.resize(A.size());
     for (std::size_t I = 0; I < A.size(); ++I)
@@ -117,15 +120,14 @@ constexpr long double LargestFactorialArgument = 1754;
 
 } // namespace
 
-TVector NumToVector(long double X) {
-    return TVector{X};
-}
-
 long double VectorToNum(const TVector& V) {
     return V.empty() ? 0 : V[0];
 }
 
 long double VectorSum(const TVector& V) {
+    // The loop keeps its sum in memory; one element, the common case, needs none.
+    if (V.size() == 1)
+        return 0 + V[0];
     long double Sum = 0;
     for (const long double Element : V)
         Sum += Element;
@@ -153,7 +155,10 @@ TVector VectorNeg(const TVector& A) {
     return ElementWise(A, [](long double X) { return -X; });
 }
 
+// Sums start from 0, as the general path does: 0 + -0 is 0.
 TVector VectorAdd(const TVector& A, const TVector& B) {
+    if (A.size() == 1 && B.size() == 1)
+        return NumToVector(0 + A[0] + B[0]);
     TVector Result;
     Result.resize(std::max(A.size(), B.size()));
     for (std::size_t I = 0; I < Result.size(); ++I) {
@@ -168,6 +173,8 @@ TVector VectorAdd(const TVector& A, const TVector& B) {
 }
 
 TVector VectorSub(const TVector& A, const TVector& B) {
+    if (A.size() == 1 && B.size() == 1)
+        return NumToVector(0 + A[0] - B[0]);
     TVector Result;
     Result.resize(std::max(A.size(), B.size()));
     for (std::size_t I = 0; I < Result.size(); ++I) {

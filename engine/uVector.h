@@ -11,13 +11,23 @@
 #include <utility>
 
 // Values computed from expressions hold at most one element, so one element is
-// kept inline and only longer vectors allocate. Elements are moved as bytes: an
-// 80-bit load and store through the FPU cost several cycles each.
+// kept inline and only longer vectors allocate. Elements move through the FPU, as
+// they are computed: a value the FPU stored and that is read back as plain bytes
+// (or the other way round) waits for the store to complete.
 class TVector {
 public:
     TVector() noexcept : FData(&FInline) {}
     TVector(std::initializer_list<long double> Values);
-    TVector(const TVector& Other);
+    TVector(const TVector& Other) : FData(&FInline) {
+        // The one element of most values needs no room of its own.
+        if (Other.FSize <= 1) {
+            if (Other.FSize == 1)
+                FInline = Other.FData[0];
+            FSize = Other.FSize;
+        } else {
+            CopyElements(Other);
+        }
+    }
     TVector(TVector&& Other) noexcept : FData(&FInline) { *this = std::move(Other); }
     TVector& operator=(const TVector& Other);
     TVector& operator=(TVector&& Other) noexcept {
@@ -25,7 +35,7 @@ public:
             if (Other.FData == &Other.FInline) {
                 // Inline storage cannot be handed over; the one element is copied instead.
                 if (Other.FSize != 0)
-                    std::memcpy(FData, &Other.FInline, sizeof FInline);
+                    FData[0] = Other.FInline;
             } else {
                 if (FData != &FInline)
                     delete[] FData;
@@ -56,6 +66,11 @@ public:
     long double operator[](std::size_t I) const { return FData[I]; }
 
     void clear() { FSize = 0; }
+    // Makes the vector the one element Value.
+    void AssignOne(long double Value) {
+        FData[0] = Value;
+        FSize = 1;
+    }
     // New elements are 0.
     void resize(std::size_t Count) {
         if (Count > FCapacity)
@@ -67,10 +82,11 @@ public:
     void push_back(const long double& Value) {
         if (FSize == FCapacity)
             return GrowAndPush(Value);
-        std::memcpy(FData + FSize++, &Value, sizeof Value);
+        FData[FSize++] = Value;
     }
 
     friend bool operator==(const TVector& A, const TVector& B);
+    friend TVector NumToVector(long double X);
 
 private:
     long double* FData;
@@ -78,12 +94,17 @@ private:
     uint32_t FCapacity = 1;
     long double FInline = 0;
 
+    explicit TVector(long double X) noexcept : FData(&FInline), FSize(1), FInline(X) {}
+
     void Reserve(std::size_t Count);
+    void CopyElements(const TVector& Other);
     // By value: Value may be an element, which growing moves.
     void GrowAndPush(long double Value);
 };
 
-TVector NumToVector(long double X);
+inline TVector NumToVector(long double X) {
+    return TVector(X);
+}
 long double VectorToNum(const TVector& V);
 long double VectorSum(const TVector& V);
 long double VectorCompare(const TVector& A, const TVector& B);

@@ -1,7 +1,6 @@
 #include "uCalc.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -33,60 +32,24 @@ char16_t MantissaSeparator(TOutputFormat Format) {
     return Separator.empty() ? u'.' : Separator.front();
 }
 
-// 15 significant digits in scientific form without padding: 1E20,
-// 9.22337203685478E18, -1.5E300. Only values beyond the int64 range come here, so
-// the exponent is never small enough for a plain form.
-std::u16string GeneralFloatText(long double X, TOutputFormat Format) {
-    char Buffer[64];
-    const auto Converted =
-        std::to_chars(Buffer, Buffer + sizeof Buffer, X, std::chars_format::scientific, 14);
-    const std::string_view Text(Buffer, static_cast<size_t>(Converted.ptr - Buffer));
-    const size_t ExponentAt = Text.find('e');
-    std::string_view Mantissa = Text.substr(0, ExponentAt);
-    if (Mantissa.find('.') != std::string_view::npos) {
-        Mantissa = Mantissa.substr(0, Mantissa.find_last_not_of('0') + 1);
-        if (Mantissa.back() == '.') {
-            Mantissa.remove_suffix(1);
-        }
-    }
-    std::string_view Exponent = Text.substr(ExponentAt + 1);
-    const bool NegativeExponent = Exponent.front() == '-';
-    Exponent.remove_prefix(1);
-    Exponent = Exponent.substr(std::min(Exponent.find_first_not_of('0'), Exponent.size() - 1));
-
-    std::u16string Result;
-    for (const char Character : Mantissa) {
-        Result.push_back(Character == '.' ? MantissaSeparator(Format)
-                                          : static_cast<char16_t>(Character));
-    }
-    Result.push_back(u'E');
-    if (NegativeExponent) {
-        Result.push_back(u'-');
-    }
-    Result.append(Exponent.begin(), Exponent.end());
-    return Result;
-}
-
-std::u16string NumberText(long double X, uint8_t Base, TOutputFormat Format) {
+// Values beyond the int64 range are only shown in base 10, in the general form.
+std::u16string NumberText(long double X, TNumberSettings Settings, TOutputFormat Format) {
     if (std::isnan(X)) {
         return u"NAN";
     }
     if (std::isinf(X)) {
         return X > 0 ? u"INF" : u"-INF";
     }
-    const TNumericBaseScope BaseScope(Base);
-    if (Base != 10 || InInt64Range(X)) {
+    if (Settings.Base != 10 || InInt64Range(X)) {
         if (X != std::trunc(X)) {
-            return RealToText(X, Format);
+            return RealToText(X, Format, Settings);
         }
-        return IntegerToText(RoundToInt64(X), 0, Format);
+        return IntegerToText(RoundToInt64(X), 0, Format, Settings);
     }
-    return GeneralFloatText(X, Format);
+    return GeneralFloatText(X, MantissaSeparator(Format));
 }
 
-} // namespace
-
-std::u16string ValueToText(const TOutput& Output, long double X) {
+std::u16string ValueText(const TOutput& Output, bool ThousandSeparator, long double X) {
     const long double Value = Narrow(X, Output.Precision);
     switch (Output.OutputType) {
     case otTime:
@@ -99,15 +62,23 @@ std::u16string ValueToText(const TOutput& Output, long double X) {
     case otNumber:
         break;
     }
-    return NumberText(Value, Output.Base, Output.OutputFormat);
+    return NumberText(Value, {Output.Base, ThousandSeparator}, Output.OutputFormat);
+}
+
+} // namespace
+
+// The thousand-separator switch is read once per call, here and in VectorToText.
+std::u16string ValueToText(const TOutput& Output, long double X) {
+    return ValueText(Output, UseThousandSeparator, X);
 }
 
 std::u16string VectorToText(std::span<const long double> V, const TOutput& Output) {
     if (V.empty()) {
         return {};
     }
+    const bool ThousandSeparator = UseThousandSeparator;
     if (V.size() == 1) {
-        return ValueToText(Output, V.front());
+        return ValueText(Output, ThousandSeparator, V.front());
     }
     char16_t Separator = u';';
     if (Output.OutputFormat == ofDisplay) {
@@ -119,7 +90,7 @@ std::u16string VectorToText(std::span<const long double> V, const TOutput& Outpu
         if (Index > 0) {
             Result.push_back(Separator);
         }
-        Result.append(ValueToText(Output, V[Index]));
+        Result.append(ValueText(Output, ThousandSeparator, V[Index]));
     }
     Result.push_back(u']');
     return Result;

@@ -1,12 +1,18 @@
 #include "uOutputFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 uint8_t NumericBase = 10;
 bool UseThousandSeparator = true;
+
+TNumberSettings ModuleNumberSettings() {
+    return {NumericBase, UseThousandSeparator};
+}
 
 namespace {
 
@@ -26,7 +32,7 @@ struct TSeparators {
     int32_t FractionGroup;
 };
 
-TSeparators SeparatorsOf(TOutputFormat Format) {
+TSeparators SeparatorsOf(TOutputFormat Format, TNumberSettings Settings) {
     TSeparators Result{u".", u"", 3, 3};
     if (Format == ofHTML) {
         Result.Thousand = u",";
@@ -35,7 +41,7 @@ TSeparators SeparatorsOf(TOutputFormat Format) {
         Result = {Regional.DecimalSeparator, Regional.ThousandSeparator, Regional.FirstGroupSize,
                   Regional.SecondGroupSize};
     }
-    if (!UseThousandSeparator) {
+    if (!Settings.ThousandSeparator) {
         Result.Thousand = u"";
     }
     return Result;
@@ -77,6 +83,65 @@ bool IsRangeEnd(int64_t Value) {
 
 } // namespace
 
+std::u16string GeneralFloatText(long double X, char16_t DecimalSeparator) {
+    if (std::isnan(X)) {
+        return u"NAN";
+    }
+    if (std::isinf(X)) {
+        return X > 0 ? u"INF" : u"-INF";
+    }
+    if (X == 0) {
+        return u"0";
+    }
+    char Buffer[64];
+    const auto Converted =
+        std::to_chars(Buffer, Buffer + sizeof Buffer, X, std::chars_format::scientific, 14);
+    std::string_view Text(Buffer, static_cast<std::size_t>(Converted.ptr - Buffer));
+    std::u16string Result;
+    if (Text.front() == '-') {
+        Result.push_back(u'-');
+        Text.remove_prefix(1);
+    }
+    const std::size_t ExponentAt = Text.find('e');
+    std::u16string Digits;
+    for (const char C : Text.substr(0, ExponentAt)) {
+        if (C != '.') {
+            Digits.push_back(static_cast<char16_t>(C));
+        }
+    }
+    Digits.erase(Digits.find_last_not_of(u'0') + 1);
+    int Exponent = 0;
+    std::from_chars(Text.data() + ExponentAt + 1 + (Text[ExponentAt + 1] == '+'),
+                    Text.data() + Text.size(), Exponent);
+    if (Exponent >= 15 || Exponent < -5) {
+        Result.push_back(Digits.front());
+        if (Digits.size() > 1) {
+            Result.push_back(DecimalSeparator);
+            Result.append(Digits, 1);
+        }
+        Result.push_back(u'E');
+        const std::string ExponentText = std::to_string(Exponent);
+        Result.append(ExponentText.begin(), ExponentText.end());
+        return Result;
+    }
+    if (Exponent < 0) {
+        Result.push_back(u'0');
+        Result.push_back(DecimalSeparator);
+        Result.append(static_cast<std::size_t>(-Exponent - 1), u'0');
+        return Result + Digits;
+    }
+    const auto Whole = static_cast<std::size_t>(Exponent) + 1;
+    if (Digits.size() < Whole) {
+        Digits.append(Whole - Digits.size(), u'0');
+    }
+    Result.append(Digits, 0, Whole);
+    if (Digits.size() > Whole) {
+        Result.push_back(DecimalSeparator);
+        Result.append(Digits, Whole);
+    }
+    return Result;
+}
+
 std::u16string DigitsInBase(int64_t Value, int Base) {
     const uint64_t Radix = static_cast<uint64_t>(ActiveBase(Base));
     // Unsigned negation keeps -2^63 defined.
@@ -115,12 +180,14 @@ std::u16string AddNegativeSign(std::u16string_view Text, TOutputFormat Format) {
 // Built from right to left: the position k counts digits from the decimal point
 // (negative inside the fraction), and a fraction zero is written only once a digit
 // to its right has been, which drops trailing zeros when Decimals < 0.
-std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Format) {
+std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Format,
+                             TNumberSettings Settings) {
     if (IsRangeEnd(Value)) {
         return std::u16string(OutOf64BitRange);
     }
-    const TSeparators Separators = SeparatorsOf(Format);
-    const std::u16string Digits = Value == 0 ? std::u16string() : DigitsInBase(Value, NumericBase);
+    const TSeparators Separators = SeparatorsOf(Format, Settings);
+    const std::u16string Digits =
+        Value == 0 ? std::u16string() : DigitsInBase(Value, Settings.Base);
     auto Next = Digits.rbegin();
     int64_t Position = -std::min<int64_t>(std::abs(static_cast<int64_t>(Decimals)), MaxDecimals);
     bool Shown = Decimals >= 0;
@@ -170,11 +237,11 @@ std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Form
 // Scales X by the base until it is an integer within a tolerance that grows with
 // it, so the digit count follows the precision the value actually holds. Every
 // step must round to the 64-bit mantissa: the exact texts depend on it.
-std::u16string RealToText(long double X, TOutputFormat Format) {
+std::u16string RealToText(long double X, TOutputFormat Format, TNumberSettings Settings) {
     if (!std::isfinite(X)) {
         return std::u16string(OutOf64BitRange);
     }
-    const int Base = ActiveBase(NumericBase);
+    const int Base = ActiveBase(Settings.Base);
     const long double Limit = static_cast<long double>(Int64Max / Base);
     long double Scaled = X;
     long double Tolerance = 5.6e-18L;
@@ -186,7 +253,7 @@ std::u16string RealToText(long double X, TOutputFormat Format) {
     }
     // Dropping trailing zeros inside the conversion (negative decimals) also drops
     // a fraction group mark that a rounded-up tail would leave at the end.
-    return IntegerToText(RoundHalfAway(Scaled), -Decimals, Format);
+    return IntegerToText(RoundHalfAway(Scaled), -Decimals, Format, Settings);
 }
 
 std::u16string NumberByMask(std::u16string_view Mask, int64_t Value) {

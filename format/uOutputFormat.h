@@ -1,6 +1,7 @@
 // Number texts: integers in any base from 2 to 36 with separators, extended values
-// as exact fixed-point text, picture masks, and the rounding helpers they rest on.
-// Never writes exponent notation and never raises an error for what callers pass.
+// as exact fixed-point text, the general 15-digit form, picture masks, and the
+// rounding helpers they rest on. Only the general form writes exponent notation;
+// nothing raises an error for what callers pass.
 #pragma once
 
 #include <cstdint>
@@ -35,17 +36,37 @@ void LoadRegionalSettings();
 // (the POSIX locale when it cannot be loaded); the process-wide locale is left alone.
 locale_t RegionalLocale();
 
-// Module settings obeyed by every integer conversion; whoever changes one puts it back.
+// Module settings obeyed by the conversions that are not given settings of their own;
+// whoever changes one puts it back.
 extern uint8_t NumericBase;
 extern bool UseThousandSeparator;
 
+// The settings of one conversion, passed down explicitly inside the libraries.
+struct TNumberSettings {
+    uint8_t Base = 10;
+    bool ThousandSeparator = true;
+};
+// The module settings as they stand, read once at the outer interface.
+TNumberSettings ModuleNumberSettings();
+
 inline constexpr std::u16string_view OutOf64BitRange = u"Out of 64-bit range";
 
-std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Format);
+std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Format,
+                             TNumberSettings Settings);
+inline std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Format) {
+    return IntegerToText(Value, Decimals, Format, ModuleNumberSettings());
+}
 inline std::u16string IntegerToText(int64_t Value, TOutputFormat Format) {
     return IntegerToText(Value, 0, Format);
 }
-std::u16string RealToText(long double X, TOutputFormat Format);
+std::u16string RealToText(long double X, TOutputFormat Format, TNumberSettings Settings);
+inline std::u16string RealToText(long double X, TOutputFormat Format) {
+    return RealToText(X, Format, ModuleNumberSettings());
+}
+// The general format of at most 15 significant digits, with exponent notation only
+// for very large and very small values: 2, 0.5, 0.00001, 1.5E-6, 123456789012345,
+// 1E15, -1.1E4932, NAN, INF, -INF.
+std::u16string GeneralFloatText(long double X, char16_t DecimalSeparator);
 std::u16string DigitsInBase(int64_t Value, int Base);
 std::u16string NumberByMask(std::u16string_view Mask, int64_t Value);
 std::u16string AddNegativeSign(std::u16string_view Text, TOutputFormat Format);
@@ -73,11 +94,14 @@ std::u16string DateToText(TOutputFormat Format, double Date);
 std::u16string TimeToText(int32_t Decimals, TOutputFormat Format, double Time);
 std::u16string DateTimeToText(int32_t Decimals, TOutputFormat Format, double DateTime);
 
-// Sets NumericBase for one scope and restores 10 on every path.
+// Sets NumericBase for one scope and restores the base before it on every path.
 class TNumericBaseScope {
 public:
-    explicit TNumericBaseScope(uint8_t Base) { NumericBase = Base; }
-    ~TNumericBaseScope() { NumericBase = 10; }
+    explicit TNumericBaseScope(uint8_t Base) : FPrevious(NumericBase) { NumericBase = Base; }
+    ~TNumericBaseScope() { NumericBase = FPrevious; }
     TNumericBaseScope(const TNumericBaseScope&) = delete;
     TNumericBaseScope& operator=(const TNumericBaseScope&) = delete;
+
+private:
+    uint8_t FPrevious;
 };

@@ -26,8 +26,7 @@ void* RunWork(void* Argument) {
 
 } // namespace
 
-void RunWithLargeStack(std::size_t StackSize, const std::function<void()>& Work,
-                       const std::function<void()>& Alongside) {
+void RunWithLargeStack(std::size_t StackSize, const std::function<void()>& Work) {
     pthread_attr_t Attributes;
     pthread_attr_init(&Attributes);
     int Status = pthread_attr_setstacksize(&Attributes, StackSize);
@@ -38,17 +37,7 @@ void RunWithLargeStack(std::size_t StackSize, const std::function<void()>& Work,
     pthread_attr_destroy(&Attributes);
     if (Status != 0)
         throw EError("Cannot start a thread: " + std::string(std::strerror(Status)));
-    std::exception_ptr AlongsideError;
-    if (Alongside) {
-        try {
-            Alongside();
-        } catch (...) {
-            AlongsideError = std::current_exception();
-        }
-    }
     pthread_join(Thread, nullptr);
     if (Shared.Error)
         std::rethrow_exception(Shared.Error);
-    if (AlongsideError)
-        std::rethrow_exception(AlongsideError);
 }

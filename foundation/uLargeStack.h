@@ -6,8 +6,5 @@
 #include <functional>
 
 // Runs Work and waits for it; an exception thrown by Work is rethrown here.
-// Throws EError when no thread can be started. Alongside, when given, runs on the
-// calling thread meanwhile; it must come to an end once Work has, and what it throws
-// is rethrown after the wait (an exception of Work first).
-void RunWithLargeStack(std::size_t StackSize, const std::function<void()>& Work,
-                       const std::function<void()>& Alongside = {});
+// Throws EError when no thread can be started.
+void RunWithLargeStack(std::size_t StackSize, const std::function<void()>& Work);

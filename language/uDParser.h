@@ -8,7 +8,6 @@
 #include "uTree.h"
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -59,9 +58,9 @@ enum TCommentMark { maNone, maString, maLocal, maGlobalP, maGlobalA };
 
 enum TInputFormat { ifIO, ifDisplay };
 
-// Which identifiers the grammar treats as functions; the engine's registry answers.
-// ArgCount -1 asks whether the name exists at all.
-using TFunctionExists = bool (*)(std::u16string_view Name, int32_t ArgCount);
+// The registry entry of a function name that takes ArgCount arguments, or none; the
+// grammar treats the names found as functions. ArgCount -1 asks for any entry of the name.
+using TFindFunction = const TFunction* (*)(std::u16string_view Name, int32_t ArgCount);
 
 // The codes of the message table that the lexer, the grammar and the readers issue.
 enum TMessageCode : int {
@@ -121,7 +120,7 @@ public:
     int32_t MaxIdentSize = 2147483647;
     std::u16string DecimalSep;
     std::u16string ThousandSep;
-    TFunctionExists FunctionExists = nullptr;
+    TFindFunction FindFunction = nullptr;
 
     // The current token.
     TInput InputType = itUnknown;
@@ -140,13 +139,10 @@ public:
     // Records message Code at the current token, "%1" and "%2" replaced by Params.
     void AddMes(int Code, std::initializer_list<std::u16string_view> Params = {});
 
-    // expression ::= [expression] ('+' | '-' | '<' ['='] | '>' ['='] | '=') term | term
-    PNode NodeE(PNode Left);
-    // NodeE from the current token with no left operand, nested as deep as allowed:
-    // a long text is read on a helper thread whose stack holds the deepest nesting.
-    // Alongside, when given, then runs on the calling thread and may follow the nodes
-    // through the node feed, when the node store was empty to begin with.
-    PNode ReadExpression(const std::function<void()>& Alongside = {});
+    // The expression from the current token on, nested as deep as allowed: a text that
+    // may nest deeper than an ordinary stack holds is read on a helper thread with a
+    // stack large enough, while this one waits.
+    TExpression ReadExpression();
 
     // Typed readers: expected tokens, raw text and bounded values. Defined in the
     // engine (uDParserReaders.cpp), because ReadFA evaluates what it reads.
@@ -161,7 +157,7 @@ public:
     // [[[days:]hours:]minutes:]seconds in milliseconds, bounds compared unsigned.
     uint32_t ReadMs(uint32_t MinVal, uint32_t DefVal, uint32_t MaxVal);
     // MIN, MAX or an expression, evaluated; its tree is left in CurrentTree. Without a
-    // FunctionExists of its own the lexer takes the registry's. Never raises for bad input:
+    // FindFunction of its own the lexer takes the registry's. Never raises for bad input:
     // a failing evaluation becomes a message and the default.
     long double ReadFA(long double MinVal, long double DefVal, long double MaxVal);
     int32_t ReadSG(int32_t MinVal, int32_t DefVal, int32_t MaxVal);
@@ -210,6 +206,12 @@ private:
     bool FTooDeep = false;
     // The text of a lexer made by CreateFromFile.
     std::u16string FOwnText;
+    TExpression FExpression;
+    // The operators' registry entries, found on first use, and their callees in
+    // FExpression, none yet when UINT32_MAX.
+    const TFunction* FOperators[12] = {};
+    bool FOperatorsFound = false;
+    uint32_t FOperatorCallees[12];
 
     char16_t At(std::size_t Index) const { return Index < FBufferSize ? FBuffer[Index] : u'\0'; }
     bool StartsWithAt(std::u16string_view Mark) const;
@@ -234,16 +236,25 @@ private:
     void ReadIdent();
     bool ReadSymbol();
 
-    PNode NodeTerm();
-    PNode NodePower();
-    PNode NodeFactor();
-    PNode NodeFactorial(PNode Operand);
-    PNode NodeGroup();
-    PNode NodeNot();
-    PNode NodeCall();
+    // The grammar's routines add the nodes they read to FExpression; each returns
+    // whether it added an operand.
+    bool NodeE(bool Left);
+    bool NodeTerm();
+    bool NodePower();
+    bool NodeFactor();
+    bool NodeFactorial(bool Operand);
+    bool NodeGroup();
+    bool NodeNot();
+    bool NodeCall();
+    // Adds an absent operand in place of one that was not read.
+    void Present(bool Operand) {
+        if (!Operand)
+            FExpression.AddAbsent();
+    }
+    void AddOperator(int Operator);
     bool EnterNesting();
     void LeaveNesting() { --FNesting; }
-    bool FunctionKnown(std::u16string_view Name, int32_t ArgCount) const;
+    const TFunction* Find(std::u16string_view Name, int32_t ArgCount) const;
     // AddMes, silent once the grammar has given up on too deep a nesting.
     void Report(int Code, std::initializer_list<std::u16string_view> Params = {});
 

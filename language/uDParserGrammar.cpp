@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace {
 
@@ -31,18 +31,73 @@ bool IsNil(std::u16string_view Name) {
 }
 
 // The operators' function names, ready to store in a node.
-constexpr TFunctionName PlusName{"Plus"}, MinusName{"Minus"}, EqualName{"Equal"}, LessName{"Less"},
-    LessOrEqualName{"LessOrEqual"}, GreaterName{"Greater"}, GreaterOrEqualName{"GreaterOrEqual"},
-    MulName{"Mul"}, DivName{"Div"}, PowerName{"Power"}, FactName{"fact"}, NotName{"not"};
+enum TOperator {
+    opPlus,
+    opMinus,
+    opEqual,
+    opLess,
+    opLessOrEqual,
+    opGreater,
+    opGreaterOrEqual,
+    opMul,
+    opDiv,
+    opPower,
+    opFact,
+    opNot,
+    OperatorCount
+};
+constexpr TFunctionName OperatorNames[OperatorCount] = {
+    {"Plus"},           {"Minus"}, {"Equal"}, {"Less"},  {"LessOrEqual"}, {"Greater"},
+    {"GreaterOrEqual"}, {"Mul"},   {"Div"},   {"Power"}, {"fact"},        {"not"}};
 
-// A text this short cannot nest deeply enough to exhaust an ordinary thread's stack.
-constexpr std::size_t OrdinaryStackTextLength = 2048;
+constexpr uint32_t OperatorArgCount(int Operator) {
+    return Operator == opFact || Operator == opNot ? 1 : 2;
+}
+
+// A text that opens at most this many levels at once is read on the calling thread:
+// its nesting needs well under a megabyte of stack.
+constexpr int32_t OrdinaryStackNesting = 1000;
 constexpr std::size_t ParserStackSize = std::size_t{1} << 30;
+
+// The most levels the text may open at once: brackets open at one time plus every
+// "¬". Brackets in strings and comments count too, which only errs on the safe side.
+int32_t NestingBound(std::u16string_view Text) {
+    int32_t Open = 0;
+    int32_t Deepest = 0;
+    int32_t Negations = 0;
+    for (const char16_t C : Text) {
+        if (C == u'(' || C == u'[' || C == u'{')
+            Deepest = std::max(Deepest, ++Open);
+        else if ((C == u')' || C == u']' || C == u'}') && Open > 0)
+            --Open;
+        else if (C == u'\u00AC')
+            ++Negations;
+    }
+    return Deepest + Negations;
+}
 
 } // namespace
 
-bool TDParser::FunctionKnown(std::u16string_view Name, int32_t ArgCount) const {
-    return FunctionExists != nullptr && FunctionExists(Name, ArgCount);
+const TFunction* TDParser::Find(std::u16string_view Name, int32_t ArgCount) const {
+    return FindFunction != nullptr ? FindFunction(Name, ArgCount) : nullptr;
+}
+
+// The operators' entries are found once per lexer, on the first operator, and their
+// callees once per expression.
+void TDParser::AddOperator(int Operator) {
+    static_assert(std::size(decltype(FOperators){}) == OperatorCount);
+    if (!FOperatorsFound) {
+        for (int I = 0; I < OperatorCount; ++I) {
+            const std::string_view Name = OperatorNames[I].View();
+            const std::u16string Wide(Name.begin(), Name.end());
+            FOperators[I] = Find(Wide, static_cast<int32_t>(OperatorArgCount(I)));
+        }
+        FOperatorsFound = true;
+    }
+    uint32_t& Callee = FOperatorCallees[Operator];
+    if (Callee == UINT32_MAX)
+        Callee = FExpression.CalleeIndex(OperatorNames[Operator], FOperators[Operator]);
+    FExpression.AddCall(Callee, OperatorArgCount(Operator));
 }
 
 void TDParser::Report(int Code, std::initializer_list<std::u16string_view> Params) {
@@ -68,46 +123,37 @@ std::u16string NestingTooDeepText() {
     return u"Expression nested more than " + IntegerToText(MaxNestingDepth, ofIO) + u" levels deep";
 }
 
-PNode TDParser::ReadExpression(const std::function<void()>& Alongside) {
-    if (FBufferSize <= OrdinaryStackTextLength)
-        return NodeE(nullptr);
-    PNode Root = nullptr;
-    if (!Alongside || !OpenNodeFeed()) {
-        RunWithLargeStack(ParserStackSize, [&] { Root = NodeE(nullptr); });
-        return Root;
-    }
-    // The feed closes when the reading ends, however it ends, so that the follower
-    // comes to an end too; and here as well, when no thread could be started.
-    struct TFeedCloser {
-        ~TFeedCloser() { CloseNodeFeed(); }
-    };
-    const TFeedCloser Closer;
-    RunWithLargeStack(
-        ParserStackSize,
-        [&] {
-            const TFeedCloser ReadingCloser;
-            Root = NodeE(nullptr);
-        },
-        Alongside);
-    return Root;
+TExpression TDParser::ReadExpression() {
+    FExpression = {};
+    std::fill(std::begin(FOperatorCallees), std::end(FOperatorCallees), UINT32_MAX);
+    const std::size_t Start = std::min(FBufferIndex, FBufferSize);
+    const std::u16string_view Rest(FBuffer + Start, FBufferSize - Start);
+    // A text rarely makes more than 3 bytes of nodes per unit; more comes on demand,
+    // and memory reserved but never written costs nothing.
+    FExpression.Reserve(3 * Rest.size() + 16);
+    if (NestingBound(Rest) <= OrdinaryStackNesting)
+        NodeE(false);
+    else
+        RunWithLargeStack(ParserStackSize, [this] { NodeE(false); });
+    return std::move(FExpression);
 }
 
 // expression ::= [expression] ('+' | '-' | '<' ['='] | '>' ['='] | '=') term | term
-PNode TDParser::NodeE(PNode Left) {
+bool TDParser::NodeE(bool Left) {
     for (;;) {
-        const TFunctionName* Name;
+        int Operator;
         switch (InputType) {
         case itPlus:
             ReadInput();
-            Name = &PlusName;
+            Operator = opPlus;
             break;
         case itMinus:
             ReadInput();
-            Name = &MinusName;
+            Operator = opMinus;
             break;
         case itEqual:
             ReadInput();
-            Name = &EqualName;
+            Operator = opEqual;
             break;
         case itLess:
         case itGreater: {
@@ -116,61 +162,74 @@ PNode TDParser::NodeE(PNode Left) {
             bool OrEqual = InputType == itEqual;
             if (OrEqual)
                 ReadInput();
-            Name = Less ? (OrEqual ? &LessOrEqualName : &LessName)
-                        : (OrEqual ? &GreaterOrEqualName : &GreaterName);
+            Operator = Less ? (OrEqual ? opLessOrEqual : opLess)
+                            : (OrEqual ? opGreaterOrEqual : opGreater);
             break;
         }
         default:
             // An operand right after a complete operand ends the expression.
-            if (Left == nullptr && StartsOperand(InputType)) {
+            if (!Left && StartsOperand(InputType)) {
                 Left = NodeTerm();
                 continue;
             }
             return Left;
         }
-        PNode Right = NodeTerm();
-        Left = NewNode(*Name, {Left, Right});
+        Present(Left);
+        Present(NodeTerm());
+        AddOperator(Operator);
+        Left = true;
     }
 }
 
 // term ::= power {('*' | '/' | two-argument-function) power}
-PNode TDParser::NodeTerm() {
-    PNode Left = NodePower();
+bool TDParser::NodeTerm() {
+    bool Left = NodePower();
     for (;;) {
+        int Operator = OperatorCount;
+        const TFunction* Function = nullptr;
         TFunctionName Name;
-        if (InputType == itMul)
-            Name = MulName;
-        else if (InputType == itDiv)
-            Name = DivName;
-        else if (InputType == itIdent && FunctionKnown(Id, 2))
+        if (InputType == itMul) {
+            Operator = opMul;
+        } else if (InputType == itDiv) {
+            Operator = opDiv;
+        } else if (InputType == itIdent && (Function = Find(Id, 2)) != nullptr) {
             Name.Assign(Id); // "7 mod 3"
-        else
+        } else {
             return Left;
+        }
         ReadInput();
-        PNode Right = NodePower();
-        Left = NewNode(Name, {Left, Right});
+        Present(Left);
+        Present(NodePower());
+        if (Function != nullptr)
+            FExpression.AddCall(Name, Function, 2);
+        else
+            AddOperator(Operator);
+        Left = true;
     }
 }
 
 // power ::= factor [('^' | '**') factor]; "2^3^2" stops after the first power.
-PNode TDParser::NodePower() {
-    PNode Left = NodeFactor();
+bool TDParser::NodePower() {
+    const bool Left = NodeFactor();
     if (InputType != itPower && InputType != itPower2)
         return Left;
     ReadInput();
-    PNode Right = NodeFactor();
-    return NewNode(PowerName, {Left, Right});
+    Present(Left);
+    Present(NodeFactor());
+    AddOperator(opPower);
+    return true;
 }
 
 // factor ::= (call | 'NIL' | number | group | '¬' factor) ['!']
-PNode TDParser::NodeFactor() {
-    PNode Operand = nullptr;
+bool TDParser::NodeFactor() {
+    bool Operand = false;
     switch (InputType) {
     case itIdent:
-        if (FunctionKnown(Id, -1)) {
+        if (Find(Id, -1) != nullptr) {
             Operand = NodeCall();
         } else if (IsNil(Id)) {
-            Operand = NewNumberNode(0);
+            FExpression.AddNumber(0);
+            Operand = true;
             ReadInput();
         } else {
             Report(mcUndeclared, {Id});
@@ -178,7 +237,8 @@ PNode TDParser::NodeFactor() {
         }
         break;
     case itInteger:
-        Operand = NewNumberNode(InReal);
+        FExpression.AddNumber(InReal);
+        Operand = true;
         ReadInput();
         break;
     case itLeftParenthesis:
@@ -197,22 +257,23 @@ PNode TDParser::NodeFactor() {
 }
 
 // factorial ::= operand '!'; only one "!" is taken.
-PNode TDParser::NodeFactorial(PNode Operand) {
+bool TDParser::NodeFactorial(bool Operand) {
     if (InputType != itExclamation)
         return Operand;
-    PNode Node = NewNode(FactName, {Operand});
+    Present(Operand);
+    AddOperator(opFact);
     ReadInput();
-    return Node;
+    return true;
 }
 
 // group ::= ('(' | '[' | '{') expression (')' | ']' | '}'); any closing bracket closes any group.
-PNode TDParser::NodeGroup() {
+bool TDParser::NodeGroup() {
     if (!EnterNesting())
-        return nullptr;
+        return false;
     MaxBracketDepth = std::max(MaxBracketDepth, ++FBracketDepth);
     ReadInput();
-    PNode Operand = NodeE(nullptr);
-    if (Operand == nullptr)
+    const bool Operand = NodeE(false);
+    if (!Operand)
         Report(mcExpressionExpected, {Id});
     if (IsClosing(InputType))
         ReadInput();
@@ -224,31 +285,34 @@ PNode TDParser::NodeGroup() {
 }
 
 // not ::= '¬' factor
-PNode TDParser::NodeNot() {
+bool TDParser::NodeNot() {
     if (!EnterNesting())
-        return nullptr;
+        return false;
     ReadInput();
-    PNode Operand = NodeFactor();
+    Present(NodeFactor());
     LeaveNesting();
-    return NewNode(NotName, {Operand});
+    AddOperator(opNot);
+    return true;
 }
 
 // call ::= name [('(' | '[' | '{') {expression | ',' | ';'} (')' | ']' | '}')]
-// The node is made once its arguments are read, so that it follows them in memory.
-PNode TDParser::NodeCall() {
+// The node is made once its arguments are read, so that it follows them.
+bool TDParser::NodeCall() {
     TFunctionName Name;
     Name.Assign(Id);
     const std::u16string FullName = Id;
-    std::vector<PNode> Args;
+    uint32_t ArgCount = 0;
     // Each slot counts as a node of its own.
-    const auto MakeCall = [&] {
-        NodeCount += static_cast<int32_t>(Args.size());
-        return NewNode(Name, Args);
+    const auto MakeCall = [&](const TFunction* Function) {
+        FExpression.AddCall(Name, Function, ArgCount);
+        NodeCount += static_cast<int32_t>(ArgCount);
+        return true;
     };
+    const auto Found = [&] { return Find(FullName, static_cast<int32_t>(ArgCount)); };
     ReadInput();
     if (IsOpening(InputType)) {
         if (!EnterNesting())
-            return MakeCall();
+            return MakeCall(Found());
         MaxBracketDepth = std::max(MaxBracketDepth, ++FBracketDepth);
         ReadInput();
         bool Closed = false;
@@ -259,14 +323,14 @@ PNode TDParser::NodeCall() {
                 Report(mcExpected, {u"')', ',' or expression", Id});
                 --FBracketDepth;
                 LeaveNesting();
-                return MakeCall();
+                return MakeCall(Found());
             } else if (IsClosing(InputType)) {
                 ReadInput();
                 Closed = true;
             } else {
-                PNode Argument = NodeE(nullptr);
-                Args.push_back(Argument);
-                if (Argument == nullptr) {
+                ++ArgCount;
+                if (!NodeE(false)) {
+                    FExpression.AddAbsent();
                     Report(mcExpressionExpected, {Id});
                     ReadInput();
                 }
@@ -275,8 +339,8 @@ PNode TDParser::NodeCall() {
         --FBracketDepth;
         LeaveNesting();
     }
-    const auto ArgCount = static_cast<int32_t>(Args.size());
-    if (!FunctionKnown(FullName, ArgCount))
+    const TFunction* Function = Found();
+    if (Function == nullptr)
         Report(mcParameterCount, {IntegerToText(ArgCount, ofIO)});
-    return MakeCall();
+    return MakeCall(Function);
 }

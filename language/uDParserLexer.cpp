@@ -172,9 +172,7 @@ std::u16string_view InputName(TInput Input) {
     return Index < InputNames.size() ? InputNames[Index] : std::u16string_view{};
 }
 
-TDParser::TDParser(const char16_t* Buffer, std::size_t Size) : FBuffer(Buffer), FBufferSize(Size) {
-    FreeCurrentTree();
-}
+TDParser::TDParser(const char16_t* Buffer, std::size_t Size) : FBuffer(Buffer), FBufferSize(Size) {}
 
 TDParser::~TDParser() {
     if (FBufferIndex > FBufferSize) {
@@ -554,9 +552,9 @@ void TDParser::AddMes(int Code, std::initializer_list<std::u16string_view> Param
         Text.push_back(Template[I]);
     }
     if (Code == mcIllegalCharacter && Params.size() > 0 && !Params.begin()[0].empty()) {
-        const TNumericBaseScope Hexadecimal(16);
         Text += u" ($";
-        Text += IntegerToText(Params.begin()[0][0], 0, ofDisplay);
+        Text += IntegerToText(Params.begin()[0][0], 0, ofDisplay,
+                              {.Base = 16, .ThousandSeparator = UseThousandSeparator});
         Text += u")";
     }
     const int64_t Column = static_cast<int64_t>(FBufferIndex) - static_cast<int64_t>(FLineStart);

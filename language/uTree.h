@@ -1,134 +1,154 @@
-// Expression tree nodes and the process-wide current tree with its statistics.
-// Nodes are plain allocations of exactly the room their kind needs; freeing walks
-// the tree without recursion, so chains of any length are safe.
+// TExpression: a parsed expression that owns its nodes, and the process-wide current
+// tree with its statistics. Nodes lie in post-order in one array, so evaluating is one
+// pass through memory and freeing is dropping the object. It does not evaluate: the
+// engine does, with the registry entries that the calls keep.
 #pragma once
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
-#include <span>
 #include <string_view>
+#include <vector>
+
+static_assert(LDBL_MANT_DIG == 64, "numbers are 80-bit extended values");
+
+// The engine's registry entry; the grammar only hands it on.
+struct TFunction;
 
 // A function name of at most 15 single-byte characters, NUL-terminated.
 struct TFunctionName {
     char Text[16];
     std::string_view View() const { return Text; }
-    bool IsNumber() const { return std::memcmp(Text, "Number", sizeof "Number") == 0; }
     // Longer names are cut to 15 characters.
     void Assign(std::u16string_view Name);
+    friend bool operator==(const TFunctionName& A, const TFunctionName& B) {
+        return std::memcmp(A.Text, B.Text, sizeof A.Text) == 0;
+    }
 };
 
-struct TNode;
-using PNode = TNode*;
-
-struct TNode {
-    TFunctionName Operation;
-    union {
-        long double Num;  // number leaves: Operation is "Number"
-        int32_t ArgCount; // other nodes
-    };
-    // The argument slots of other nodes follow ArgCount in the same allocation.
-    PNode* Args();
-    PNode const* Args() const;
+// A call's name as written and the registry entry it was found as: none for an
+// unknown name or a count of arguments the name does not take.
+struct TCallee {
+    TFunctionName Name;
+    const TFunction* Function;
 };
 
-// Past ArgCount, at the next multiple of a pointer's size.
-inline constexpr std::size_t NodeArgsOffset = offsetof(TNode, ArgCount) + sizeof(PNode);
-
-inline PNode* TNode::Args() {
-    return reinterpret_cast<PNode*>(reinterpret_cast<char*>(this) + NodeArgsOffset);
-}
-
-inline PNode const* TNode::Args() const {
-    return reinterpret_cast<PNode const*>(reinterpret_cast<const char*>(this) + NodeArgsOffset);
-}
-
-// Node allocation; every node is freed with FreeTree. A node is made after its
-// arguments, each of which must be a tree that no other node holds.
-PNode NewNumberNode(const long double& Value);
-PNode NewNode(const TFunctionName& Operation, std::span<const PNode> Args);
-inline PNode NewNode(const TFunctionName& Operation, std::initializer_list<PNode> Args) {
-    return NewNode(Operation, std::span<const PNode>(Args.begin(), Args.size()));
-}
-
-// The room a node takes in the node store, a multiple of the alignment of Num. The
-// argument slots start right after ArgCount, so an inner node needs no room for Num.
-constexpr std::size_t InnerNodeStride(std::size_t ArgCount) {
-    constexpr std::size_t Alignment = alignof(long double);
-    const std::size_t Size = NodeArgsOffset + sizeof(PNode) * ArgCount;
-    return Size <= sizeof(TNode) ? sizeof(TNode) : (Size + Alignment - 1) / Alignment * Alignment;
-}
-inline std::size_t NodeStride(const TNode* Node) {
-    return Node->Operation.IsNumber() ? sizeof(TNode)
-                                      : InnerNodeStride(static_cast<std::size_t>(Node->ArgCount));
-}
-
-// Root's tree when it is all that the node store holds: the stretches of memory that
-// hold its nodes in the order they were made, and the number of its levels. Since
-// every node is made after its arguments, that order is a post-order walk of the
-// tree, and a walk straight through memory needs no pointer chasing.
-struct TNodeBlock {
-    const char* Begin;
-    const char* End;
+enum class TNodeKind : uint8_t {
+    Number,
+    Absent, // an argument left out ("-2" is Minus of an absent and 2): the empty value
+    Call,
 };
-struct TSoleTree {
-    std::span<const TNodeBlock> Blocks; // empty when other nodes share the store
-    std::size_t Depth = 0;
-};
-TSoleTree SoleTree(const TNode* Root);
 
-// Visits the nodes of a sole tree in post-order. Where the next node starts depends on
-// the one before, so the memory ahead is fetched early; only within the block, as the
-// memory past a stretch of a feed may be what the building thread writes next.
-template <typename TVisit>
-void VisitNodes(std::span<const TNodeBlock> Blocks, TVisit&& Visit) {
-    constexpr std::ptrdiff_t FetchDistance = 2048;
-    for (const TNodeBlock& Block : Blocks)
-        for (const char* At = Block.Begin; At < Block.End;) {
-            if (Block.End - At > FetchDistance)
-                __builtin_prefetch(At + FetchDistance);
-            const auto* Node = reinterpret_cast<const TNode*>(At);
-            At += NodeStride(Node);
-            Visit(Node);
-        }
-}
-
-// A feed lets one other thread follow a tree while this one builds it: the nodes are
-// handed over in the order they are made, a stretch of memory at a time, for as long
-// as they form one tree in post-order. No node may be released while the feed is open.
-
-// Opens the feed when the node store is empty; false, and no feed, otherwise.
-bool OpenNodeFeed();
-// Hands over the last nodes and ends the feed, if one is open.
-void CloseNodeFeed();
-
-// The following end of the feed.
-class TNodeFeedReader {
+// A node as read from its expression.
+class TNode {
 public:
-    // Waits for the nodes made since the last call. False once the feed has ended and
-    // every node has gone out, or once the nodes have stopped forming one tree in
-    // post-order; those made since then never go out.
-    bool Next(TNodeBlock& Stretch);
+    TNodeKind Kind() const { return FKind; }
+    long double Number() const { return FNumber; }
+    uint32_t CalleeIndex() const { return FCallee; }
+    uint32_t ArgCount() const { return FArgCount; }
 
 private:
-    const struct TBlockHeader* FBlock = nullptr;
-    const char* FAt = nullptr;
+    friend class TExpression;
+    TNodeKind FKind;
+    uint32_t FCallee = 0;
+    uint32_t FArgCount = 0;
+    long double FNumber = 0;
 };
 
-// The nodes of an operator chain are allocated one after another, and walks go from a
-// chain's last node down to its first: fetching the memory just below a node early
-// hides most of the wait for the nodes that follow it.
-inline void PrefetchChain(const TNode* Node) {
-    constexpr std::uintptr_t Distance = 1024;
-    __builtin_prefetch(
-        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(Node) - Distance));
+// The nodes lie in post-order in one byte array, each as short as it can be: a digit
+// takes 2 bytes, a call of an operator 3, other numbers 11. A fresh process touches
+// little more memory than the text it reads.
+class TExpression {
+public:
+    bool Empty() const { return FEnd == 0; }
+    // The nodes are read from offset 0 up to End, each moving the offset past it.
+    std::size_t End() const { return FEnd; }
+    TNode Read(std::size_t& Offset) const;
+    TNode Root() const {
+        std::size_t Offset = FRoot;
+        return Read(Offset);
+    }
+    std::size_t NodeTotal() const { return FNodeTotal; }
+    const TCallee& Callee(const TNode& Call) const { return FCallees[Call.CalleeIndex()]; }
+    // The number of levels of present nodes: 3 for "1+2*3", 0 when empty.
+    int32_t Depth() const { return FDepth; }
+    // How many values an evaluation holds at most at once.
+    std::size_t MaxPending() const { return FMaxPending; }
+
+    // Building. Every node follows its arguments: a call takes the last ArgCount
+    // nodes that no call has taken yet. Numbers and calls count in NodeCount. After
+    // a failure to allocate, the expression is only fit to be dropped.
+    void Reserve(std::size_t Bytes) { FBytes.reserve(Bytes + Tail); }
+    void AddNumber(const long double& Value);
+    void AddAbsent();
+    void AddCall(const TFunctionName& Name, const TFunction* Function, uint32_t ArgCount) {
+        AddCall(CalleeIndex(Name, Function), ArgCount);
+    }
+    // The index of a callee, for calls that name it again.
+    uint32_t CalleeIndex(const TFunctionName& Name, const TFunction* Function);
+    void AddCall(uint32_t CalleeIndex, uint32_t ArgCount);
+
+private:
+    enum TTag : unsigned char { tgByte, tgNumber, tgAbsent, tgShortCall, tgCall };
+    static constexpr std::size_t ValueSize = 10;
+    // Past the last node, so that the FPU may load a value as the 16 bytes of its type.
+    static constexpr std::size_t Tail = sizeof(long double) - ValueSize;
+    // The value is loaded by the FPU, as it is computed with, straight from its place.
+    typedef long double TUnalignedExtended __attribute__((aligned(1), may_alias));
+
+    std::vector<unsigned char> FBytes;
+    std::size_t FEnd = 0;
+    std::size_t FRoot = 0;
+    std::size_t FNodeTotal = 0;
+    std::vector<TCallee> FCallees;
+    // The depth of every node not yet taken by a call; the last one is the root's.
+    std::vector<int32_t> FPending;
+    std::size_t FMaxPending = 0;
+    int32_t FDepth = 0;
+
+    unsigned char* Append(std::size_t Size);
+    void Pend(int32_t Depth);
+};
+
+inline TNode TExpression::Read(std::size_t& Offset) const {
+    const unsigned char* At = FBytes.data() + Offset;
+    TNode Node;
+    switch (At[0]) {
+    case tgByte:
+        Node.FKind = TNodeKind::Number;
+        Node.FNumber = At[1];
+        Offset += 2;
+        break;
+    case tgNumber:
+        Node.FKind = TNodeKind::Number;
+        Node.FNumber = *reinterpret_cast<const TUnalignedExtended*>(At + 1);
+        Offset += 1 + ValueSize;
+        break;
+    case tgAbsent:
+        Node.FKind = TNodeKind::Absent;
+        Offset += 1;
+        break;
+    case tgShortCall:
+        Node.FKind = TNodeKind::Call;
+        Node.FCallee = At[1];
+        Node.FArgCount = At[2];
+        Offset += 3;
+        break;
+    default:
+        Node.FKind = TNodeKind::Call;
+        std::memcpy(&Node.FCallee, At + 1, sizeof Node.FCallee);
+        std::memcpy(&Node.FArgCount, At + 1 + sizeof Node.FCallee, sizeof Node.FArgCount);
+        Offset += 1 + sizeof Node.FCallee + sizeof Node.FArgCount;
+        break;
+    }
+    return Node;
 }
 
-void FreeTree(PNode& Node);
+// Drops the current tree and its statistics.
 void FreeCurrentTree();
 
-extern PNode CurrentTree;
+extern TExpression CurrentTree;
 extern int32_t TreeDepth;
 extern int32_t NodeCount;
 extern int32_t MaxBracketDepth;

@@ -82,8 +82,8 @@ TEST_F(Driver, EvaluatesAFlatSumOfTenMillionTerms) {
     FreeCurrentTree();
 }
 
-// A long text is evaluated while it is read; the outcome is that of reading it
-// first and evaluating it after.
+// Long texts, nested deeply enough to be read on the large-stack thread or not, give
+// through the driver the outcome of reading the tree and evaluating it by hand.
 TEST_F(Driver, EvaluatesLongTextsAsReadingFirstWould) {
     const auto Repeat = [](std::u16string_view Part, int Count) {
         std::u16string Text;

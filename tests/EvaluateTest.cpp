@@ -4,9 +4,11 @@
 #include "uError.h"
 #include "uEvaluate.h"
 #include "uFloatPolicy.h"
+#include "uMathFunctions.h"
 #include "uNamespace.h"
 #include "uUnicode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -56,6 +58,15 @@ TEST_F(Evaluate, GivesTheValueOfEachTree) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
         EXPECT_EQ(Run(Row.Input), Row.Expected);
     }
+}
+
+// Numbers beyond a byte and calls of many arguments take the longer forms of a node.
+TEST_F(Evaluate, KeepsLargeNumbersAndCallsWhole) {
+    EXPECT_EQ(Run(u"255+256+0.5-70000"), TVector{-69488.5L});
+    std::u16string Many = u"max(";
+    for (int I = 0; I < 300; ++I)
+        Many += u"1;";
+    EXPECT_EQ(Run(Many + u"300.5)"), TVector{300.5L});
 }
 
 TEST_F(Evaluate, MeasuresTheDepthOfTheTree) {
@@ -140,38 +151,19 @@ TEST_F(Evaluate, HandlesChainsAndNestingOfAnyDepth) {
     EXPECT_EQ(Run(Negations + u"5"), TVector{5});
 }
 
-// A tree that is all the node store holds is evaluated by one pass through memory;
-// with another node alive it is walked. Both give the same value, error and depth.
-TEST_F(Evaluate, GivesTheSameOutcomeWithOtherNodesAlive) {
-    const std::u16string_view Inputs[] = {
-        u"1+2*3",
-        u"-(5)",
-        u"2*-3",
-        u"max(,1;2)",
-        u"sin(1;2)",
-        u"!",
-        u"max(1;;3)*4",
-        u"\u00AC\u00AC5",
-        u"2^-1",
-        u"IfElse(ln(0); 1; 2)",
-        u"1+max(2;ln(0))",
-        u"ln(0)+(1+(2+(3+4)))",
-        u"fact(3)! + 1",
-        u"foo+1",
-        u"(1+(2+(3+4)))*5",
-    };
-    for (const std::u16string_view Input : Inputs) {
-        SCOPED_TRACE(Utf16ToUtf8(Input));
-        ReadCurrentTree(Input);
-        const TOutcome Alone = EvaluateCurrentOutcome();
-        ReadCurrentTree(Input);
-        PNode Other = NewNumberNode(1);
-        const TOutcome Shared = EvaluateCurrentOutcome();
-        FreeTree(Other);
-        EXPECT_EQ(Alone.Value, Shared.Value);
-        EXPECT_EQ(Alone.Error, Shared.Error);
-        EXPECT_EQ(Alone.Depth, Shared.Depth);
+// An expression is a value: reading another meanwhile leaves it as it was, and each
+// evaluation reads the x of its moment, as the chart's drawing does.
+TEST_F(Evaluate, KeepsEachExpressionApart) {
+    ReadCurrentTree(u"2*x+1");
+    const TExpression Line = std::move(CurrentTree);
+    ReadCurrentTree(u"max(1;x)");
+    for (const long double X : {0.0L, 3.0L, -2.5L}) {
+        SCOPED_TRACE(static_cast<double>(X));
+        VariableX = {X};
+        EXPECT_EQ(EvaluateTree(Line), TVector{2 * X + 1});
+        EXPECT_EQ(EvaluateCurrentTree(), TVector{std::max(1.0L, X)});
     }
+    VariableX.clear();
 }
 
 } // namespace

@@ -5,42 +5,73 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-// Names as the registry would answer: -1 for any number of arguments.
-bool TestFunctions(std::u16string_view Name, int32_t ArgCount) {
-    struct Entry {
-        std::u16string_view Name;
-        int32_t Count;
-    };
-    static constexpr Entry Entries[] = {{u"max", -1}, {u"sin", 1}, {u"mod", 2}, {u"pi", 0}};
-    for (const Entry& E : Entries) {
+// Names as the registry would answer: -1 for any number of arguments. The grammar
+// only hands the entries on, so they stand for the registry's without being any.
+struct TTestEntry {
+    std::u16string_view Name;
+    int32_t Count;
+};
+constexpr TTestEntry TestEntries[] = {
+    {u"max", -1}, {u"sin", 1}, {u"mod", 2}, {u"pi", 0}, {u"plus", 2}};
+
+const TFunction* Entry(const TTestEntry& E) {
+    return reinterpret_cast<const TFunction*>(&E);
+}
+
+const TFunction* TestFunctions(std::u16string_view Name, int32_t ArgCount) {
+    for (const TTestEntry& E : TestEntries) {
         bool Same = Name.size() == E.Name.size();
         for (std::size_t I = 0; Same && I < Name.size(); ++I)
             Same = std::tolower(Name[I]) == E.Name[I];
-        if (Same)
-            return ArgCount == -1 || E.Count == -1 || E.Count == ArgCount;
+        if (Same && (ArgCount == -1 || E.Count == -1 || E.Count == ArgCount))
+            return Entry(E);
     }
-    return false;
+    return nullptr;
 }
 
-// "Plus(1,Mul(2,3))", with "_" for an absent operand.
-std::string TreeText(const TNode* Node) {
-    if (Node == nullptr)
-        return "_";
-    if (Node->Operation.IsNumber()) {
-        std::string Text = std::to_string(static_cast<double>(Node->Num));
-        Text.erase(Text.find_last_not_of('0') + 1);
-        if (Text.back() == '.')
-            Text.pop_back();
-        return Text;
+// "Plus(1,Mul(2,3))", with "_" for an absent operand; the roots left over, if any,
+// side by side.
+std::string TreeText(const TExpression& Tree) {
+    std::vector<std::string> Pending;
+    for (std::size_t Offset = 0; Offset < Tree.End();) {
+        const TNode Node = Tree.Read(Offset);
+        switch (Node.Kind()) {
+        case TNodeKind::Number: {
+            std::string Text = std::to_string(static_cast<double>(Node.Number()));
+            Text.erase(Text.find_last_not_of('0') + 1);
+            if (Text.back() == '.')
+                Text.pop_back();
+            Pending.push_back(Text);
+            break;
+        }
+        case TNodeKind::Absent:
+            Pending.push_back("_");
+            break;
+        case TNodeKind::Call: {
+            std::string Text(Tree.Callee(Node).Name.View());
+            const auto First = Pending.end() - Node.ArgCount();
+            for (auto Argument = First; Argument != Pending.end(); ++Argument)
+                Text += (Argument == First ? "(" : ",") + *Argument;
+            Pending.erase(First, Pending.end());
+            Pending.push_back(Text + (Node.ArgCount() == 0 ? "()" : ")"));
+            break;
+        }
+        }
     }
-    std::string Text(Node->Operation.View());
-    Text += '(';
-    for (int32_t I = 0; I < Node->ArgCount; ++I)
-        Text += (I > 0 ? "," : "") + TreeText(Node->Args()[I]);
-    return Text + ')';
+    std::string Text;
+    for (const std::string& Root : Pending)
+        Text += (Text.empty() ? "" : " ") + Root;
+    return Text.empty() ? "_" : Text;
+}
+
+TExpression Read(TDParser& Parser) {
+    Parser.FindFunction = TestFunctions;
+    Parser.ReadInput();
+    return Parser.ReadExpression();
 }
 
 struct TParsed {
@@ -54,14 +85,9 @@ TParsed Parse(std::u16string_view Input) {
     {
         TDParser Parser(Input);
         Parser.Messages = &Messages;
-        Parser.FunctionExists = TestFunctions;
-        Parser.ReadInput();
-        FreeCurrentTree();
-        CurrentTree = Parser.NodeE(nullptr);
-        Parsed.Tree = TreeText(CurrentTree);
+        Parsed.Tree = TreeText(Read(Parser));
     }
     Parsed.Messages = Utf16ToUtf8(Messages.ToString());
-    FreeCurrentTree();
     return Parsed;
 }
 
@@ -108,6 +134,8 @@ constexpr Case Cases[] = {
     {u"2 sin 3", "2", "[Error] (1, 3..6): Line too long, unused chars"},
     {u"foo+1", "Plus(_,1)", "[Error] (1, 1..4): Undeclared identifier 'foo'"},
     {u"NIL", "0", ""},
+    {u"255+256*0.5", "Plus(255,Mul(256,0.5))", ""},
+    {u"0+1+128-7.5/0.001", "Minus(Plus(Plus(0,1),128),Div(7.5,0.001))", ""},
     {u"nil+1", "Plus(0,1)", ""},
     {u"1 2", "1", "[Error] (1, 3..4): Line too long, unused chars"},
     {u"max(*)", "max(_)", "[Error] (1, 5..6): Expression expected but '*' found"},
@@ -130,6 +158,20 @@ TEST(Grammar, CutsLongFunctionNamesToFifteenCharacters) {
     EXPECT_EQ(Name.View(), "GreaterOrEqualA");
 }
 
+// Each call keeps the entry found when it was made; a count the name does not take finds none.
+TEST(Grammar, KeepsTheEntryOfEachCall) {
+    TDParser Parser(u"max(1;2)+sin(1;2)+pi");
+    const TExpression Tree = Read(Parser);
+    std::vector<const TFunction*> Callees;
+    for (std::size_t Offset = 0; Offset < Tree.End();)
+        if (const TNode Node = Tree.Read(Offset); Node.Kind() == TNodeKind::Call)
+            Callees.push_back(Tree.Callee(Node).Function);
+    const TFunction* const Plus = Entry(TestEntries[4]);
+    const std::vector<const TFunction*> Expected = {Entry(TestEntries[0]), nullptr, Plus,
+                                                    Entry(TestEntries[3]), Plus};
+    EXPECT_EQ(Callees, Expected);
+}
+
 struct StatisticsCase {
     std::u16string_view Input;
     int32_t NodeCount;
@@ -142,11 +184,9 @@ TEST(Grammar, CountsNodesAndBracketDepth) {
     for (const StatisticsCase& Row : Rows) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
         MaxBracketDepth = 0;
-        TDParser Parser(Row.Input);
-        Parser.FunctionExists = TestFunctions;
-        Parser.ReadInput();
         FreeCurrentTree();
-        CurrentTree = Parser.NodeE(nullptr);
+        TDParser Parser(Row.Input);
+        CurrentTree = Read(Parser);
         EXPECT_EQ(NodeCount, Row.NodeCount);
         EXPECT_EQ(MaxBracketDepth, Row.MaxBracketDepth);
     }
@@ -159,11 +199,11 @@ TEST(Grammar, ReadsLongChainsWithoutRecursion) {
     std::u16string Text = u"1";
     for (int I = 1; I < Terms; ++I)
         Text += u"+1";
-    TDParser Parser(Text);
-    Parser.ReadInput();
     FreeCurrentTree();
-    CurrentTree = Parser.NodeE(nullptr);
+    TDParser Parser(Text);
+    CurrentTree = Read(Parser);
     EXPECT_EQ(NodeCount, 2 * Terms - 1);
+    EXPECT_EQ(CurrentTree.Depth(), Terms);
     EXPECT_EQ(Parser.InputType, itEOI);
     FreeCurrentTree();
 }

@@ -101,9 +101,9 @@ TEST_F(InputFormat, StringToFloatWithoutAListRaisesTheMessages) {
     }
     // The left-over text is reported only when the lexer is freed, after the list went.
     EXPECT_EQ(ValueText(StringToFloat(u"1 2", false, nullptr, 0, 5, 10)), "1");
-    EXPECT_NE(CurrentTree, nullptr);
+    EXPECT_FALSE(CurrentTree.Empty());
     EXPECT_EQ(ValueText(StringToFloat(u"MAX", false, nullptr, 0, 5, 10)), "10");
-    EXPECT_EQ(CurrentTree, nullptr);
+    EXPECT_TRUE(CurrentTree.Empty());
 }
 
 TEST_F(InputFormat, RegionalSeparatorsReadTheUsersNumbers) {

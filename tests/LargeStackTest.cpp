@@ -3,7 +3,6 @@
 #include "uError.h"
 #include "uLargeStack.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -28,28 +27,6 @@ TEST(LargeStack, HoldsRecursionBeyondAnOrdinaryStack) {
 TEST(LargeStack, PassesExceptionsBackToTheCaller) {
     EXPECT_THROW(RunWithLargeStack(1 << 20, [] { throw EError("deep"); }), EError);
     EXPECT_THROW(RunWithLargeStack(1 << 20, [] { throw std::bad_alloc(); }), std::bad_alloc);
-    // The work's exception comes first; the other side's only when the work succeeded.
-    const auto Fail = [] { throw std::bad_alloc(); };
-    EXPECT_THROW(RunWithLargeStack(
-                     1 << 20, [] { throw EError("deep"); }, Fail),
-                 EError);
-    EXPECT_THROW(RunWithLargeStack(
-                     1 << 20, [] {}, Fail),
-                 std::bad_alloc);
-}
-
-// The calling thread works alongside: here it waits for a sign the work gives.
-TEST(LargeStack, RunsOtherWorkAlongside) {
-    std::atomic<bool> Started = false;
-    bool Seen = false;
-    RunWithLargeStack(
-        1 << 20, [&] { Started.store(true); },
-        [&] {
-            while (!Started.load()) {
-            }
-            Seen = true;
-        });
-    EXPECT_TRUE(Seen);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "uDParser.h"
+#include "uOutputFormat.h"
 #include "uUnicode.h"
 
 #include <cstdio>
@@ -358,6 +359,21 @@ TEST(Lexer, EmptyTextReadsEndOfInput) {
     EXPECT_EQ(Parser.InputType, itEOI);
 }
 
+// The code is hexadecimal whatever base the module settings hold, which reading leaves alone.
+TEST(Lexer, IllegalCharacterCodeIsHexadecimalInAnyModuleBase) {
+    NumericBase = 2;
+    TParserMessages Messages;
+    {
+        TDParser Parser(u"?");
+        Parser.Messages = &Messages;
+        Parser.ReadInput();
+    }
+    EXPECT_EQ(NumericBase, 2);
+    NumericBase = 10;
+    EXPECT_EQ(Utf16ToUtf8(Messages.ToString()),
+              "[Error] (1, 1..2): Illegal character in input file: '?' ($3F)");
+}
+
 TEST(Lexer, IllegalCharacterStaysInIdAtEnd) {
     TDParser Parser(u"1 ?");
     Parser.ReadInput();
@@ -452,12 +468,6 @@ TEST(Lexer, MessageTableAndInputNames) {
     EXPECT_EQ(InputName(itReal), u"Real");
     EXPECT_EQ(InputName(itQuote), u"\"");
     EXPECT_EQ(InputName(itAssign), u":=");
-}
-
-TEST(Lexer, ConstructionFreesTheCurrentTree) {
-    CurrentTree = NewNumberNode(1);
-    TDParser Parser(u"1");
-    EXPECT_EQ(CurrentTree, nullptr);
 }
 
 } // namespace

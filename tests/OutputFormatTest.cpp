@@ -202,6 +202,58 @@ TEST_F(OutputFormatTest, RealToTextWritesTheDigitsTheValueHolds) {
     }
 }
 
+// Settings passed to a conversion win over the module's, which stay as they were.
+TEST_F(OutputFormatTest, ExplicitSettingsLeaveTheModuleSettingsAlone) {
+    NumericBase = 2;
+    UseThousandSeparator = false;
+    EXPECT_EQ(IntegerToText(65535, 0, ofHTML, {.Base = 16}), u"F,FFF");
+    EXPECT_EQ(RealToText(255.75L, ofIO, {.Base = 16}), u"FF.C");
+    EXPECT_EQ(IntegerToText(1234, 0, ofHTML), u"10011010010");
+    EXPECT_EQ(NumericBase, 2);
+    EXPECT_FALSE(UseThousandSeparator);
+}
+
+TEST_F(OutputFormatTest, BaseScopeRestoresTheBaseBeforeIt) {
+    NumericBase = 8;
+    {
+        const TNumericBaseScope Outer(16);
+        {
+            const TNumericBaseScope Inner(2);
+            EXPECT_EQ(IntegerToText(5, ofIO), u"101");
+        }
+        EXPECT_EQ(IntegerToText(255, ofIO), u"FF");
+    }
+    EXPECT_EQ(NumericBase, 8);
+}
+
+TEST_F(OutputFormatTest, GeneralFloatTextWritesExponentsOnlyAtTheEnds) {
+    struct Case {
+        long double X;
+        char16_t Separator;
+        std::u16string_view Expected;
+    };
+    const long double Infinity = std::numeric_limits<long double>::infinity();
+    const Case Cases[] = {
+        {2, u'.', u"2"},
+        {0, u'.', u"0"},
+        {0.5L, u'.', u"0.5"},
+        {0.00001L, u'.', u"0.00001"},
+        {1.5e-6L, u'.', u"1.5E-6"},
+        {123456789012345.0L, u'.', u"123456789012345"},
+        {1e15L, u'.', u"1E15"},
+        {-1.1e4932L, u'.', u"-1.1E4932"},
+        {1.0L / 3, u',', u"0,333333333333333"},
+        {-2.5e20L, u',', u"-2,5E20"},
+        {std::numeric_limits<long double>::quiet_NaN(), u'.', u"NAN"},
+        {Infinity, u'.', u"INF"},
+        {-Infinity, u'.', u"-INF"},
+    };
+    for (const Case& Row : Cases) {
+        SCOPED_TRACE(Narrow(Row.Expected));
+        EXPECT_EQ(GeneralFloatText(Row.X, Row.Separator), Row.Expected);
+    }
+}
+
 TEST_F(OutputFormatTest, RealToTextInOtherBases) {
     NumericBase = 2;
     const std::u16string Binary = RealToText(0.1L, ofIO);

@@ -111,17 +111,17 @@ TEST_F(Readers, ReadFAMeetsTheUpperBoundWithNaN) {
 }
 
 TEST_F(Readers, ReadFALeavesItsTreeInCurrentTree) {
-    CurrentTree = NewNumberNode(7);
+    CurrentTree.AddNumber(7);
     Run(u"2*3", [](TDParser& Parser) { Parser.ReadFA(0, 0, 10); });
-    ASSERT_NE(CurrentTree, nullptr);
-    EXPECT_EQ(CurrentTree->Operation.View(), "Mul");
+    ASSERT_FALSE(CurrentTree.Empty());
+    EXPECT_EQ(CurrentTree.Callee(CurrentTree.Root()).Name.View(), "Mul");
     EXPECT_EQ(EvaluateCurrentTree(), TVector({6}));
 
     Run(u"MAX", [](TDParser& Parser) {
-        CurrentTree = NewNumberNode(7);
+        CurrentTree.AddNumber(7);
         Parser.ReadFA(0, 0, 10);
     });
-    EXPECT_EQ(CurrentTree, nullptr);
+    EXPECT_TRUE(CurrentTree.Empty());
 }
 
 TEST_F(Readers, ReadFAReportsTooDeepANesting) {
@@ -411,9 +411,7 @@ TEST_F(ReadersFile, CreateFromFileKeepsTheFileText) {
         EXPECT_EQ(Utf16ToUtf8(Parser->Id), Row.Text);
     }
     Write("2*(3+4)");
-    CurrentTree = NewNumberNode(1);
     const auto Parser = TDParser::CreateFromFile(FileName);
-    EXPECT_EQ(CurrentTree, nullptr);
     EXPECT_EQ(ValueText(Parser->TokenFloat()), "14");
 }
 

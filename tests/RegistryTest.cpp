@@ -1,4 +1,3 @@
-#include "uError.h"
 #include "uNamespace.h"
 #include "uUnicode.h"
 
@@ -145,20 +144,6 @@ TEST_F(RegistryFixture, CallsEachHandlerFormWithItsArguments) {
     }
 }
 
-TEST(RegistryTest, EntryWithAnInvalidCountCannotBeCalled) {
-    for (const int32_t ArgCount : {-2, 4}) {
-        SCOPED_TRACE(ArgCount);
-        const TFunction Function{u"bad", u"Test", ArgCount, THandler{.FunctionN = Count}, u""};
-        const std::vector<TVector> Args(4, TVector{1});
-        try {
-            CallFunction(Function, Args);
-            ADD_FAILURE() << "no error raised";
-        } catch (const EError& Error) {
-            EXPECT_STREQ(Error.what(), "Invalid number of function arguments.");
-        }
-    }
-}
-
 class BuiltInRegistryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterFunctions(); }
@@ -203,6 +188,25 @@ TEST_F(BuiltInRegistryTest, RegistersOnlyOnce) {
     EXPECT_EQ(FunctionTable().Count(), Count);
     EXPECT_EQ(FunctionTable().GetUsedKeyIndexes().size(), Used);
     EXPECT_EQ(FunctionTable().Capacity(), FunctionTableCapacity);
+}
+
+} // namespace
+
+namespace {
+
+// The table of whole records is made on first use and follows later registrations.
+TEST(RegistryTest, TableHoldsEveryEntryBeforeAndAfterItIsMade) {
+    TFunctionRegistry Registry;
+    Registry.Add(u"Test", u"one", 0, THandler{.Function0 = nullptr}, u"");
+    EXPECT_EQ(Registry.Table().Count(), 1);
+    Registry.Add(u"Test", u"two", 1, THandler{.Function1 = nullptr}, u"");
+    EXPECT_EQ(Registry.Table().Count(), 2);
+    const auto* Two =
+        static_cast<const TFunction*>(Registry.Table().Find(FunctionNameHash(u"two")));
+    ASSERT_NE(Two, nullptr);
+    EXPECT_EQ(Two->ArgCount, 1);
+    ASSERT_NE(Registry.Find(u"ONE", 0), nullptr);
+    EXPECT_EQ(Registry.Find(u"ONE", 0)->Name, u"one");
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 // Reads Text into CurrentTree with "." and "," as separators, as the driver does.
 inline void ReadCurrentTree(std::u16string_view Text) {
     TDParser Parser(Text);
-    Parser.FunctionExists = FunctionExists;
+    Parser.FindFunction = FindFunction;
     Parser.DecimalSep = u".";
     Parser.ThousandSep = u",";
     Parser.ReadInput();

@@ -1,0 +1,56 @@
+// One drawing of the function chart: the current tree evaluated for 1,920 values of x,
+// next to the same formula written in C++ with long double and built alike.
+#include "uDParser.h"
+#include "uEvaluate.h"
+#include "uMathFunctions.h"
+#include "uNamespace.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace {
+
+constexpr int Columns = 1920;
+
+constexpr char16_t Formula[] =
+    u"sin(x/20)*50+sqrt(abs(x))*3-x^2/1000+cos(x/7)*ln(abs(x)+1)-max(x;1;2)/3+min(x;5)*2.5+"
+    u"exp(x/1000)-tan(x/100)+x*x*x/1e6";
+
+// The formula as a C++ programmer would write it. Not inlined, as the tree's calls are not.
+[[gnu::noinline]] long double Native(long double X) {
+    return std::sin(X / 20) * 50 + std::sqrt(std::fabs(X)) * 3 - std::pow(X, 2) / 1000 +
+           std::cos(X / 7) * std::log(std::fabs(X) + 1) - std::max({X, 1.0L, 2.0L}) / 3 +
+           std::min(X, 5.0L) * 2.5L + std::exp(X / 1000) - std::tan(X / 100) + X * X * X / 1e6L;
+}
+
+long double ColumnX(int Column) {
+    return static_cast<long double>(Column - Columns / 2);
+}
+
+void BM_ChartTree(benchmark::State& State) {
+    RegisterFunctions();
+    FreeCurrentTree();
+    TDParser Parser(Formula);
+    Parser.FindFunction = FindFunction;
+    Parser.ReadInput();
+    CurrentTree = Parser.ReadExpression();
+    for (auto _ : State)
+        for (int Column = 0; Column < Columns; ++Column) {
+            VariableX = {ColumnX(Column)};
+            benchmark::DoNotOptimize(EvaluateCurrentTree());
+        }
+    State.counters["Nodes"] = static_cast<double>(CurrentTree.NodeTotal());
+    VariableX.clear();
+    FreeCurrentTree();
+}
+BENCHMARK(BM_ChartTree)->Unit(benchmark::kMicrosecond);
+
+void BM_ChartNative(benchmark::State& State) {
+    for (auto _ : State)
+        for (int Column = 0; Column < Columns; ++Column)
+            benchmark::DoNotOptimize(Native(ColumnX(Column)));
+}
+BENCHMARK(BM_ChartNative)->Unit(benchmark::kMicrosecond);
+
+} // namespace
