@@ -190,25 +190,28 @@ class TallixRun:
         self._xdotool("type", "--delay", "30", keys)
 
     def menu_tree(self):
-        """The main menu as a list of (caption, [items]) for submenus and captions for leaves;
-        separators are left out."""
+        """The main menu as a list of (caption, [items]) for submenus and captions for leaves,
+        separators left out, and the captions of the leaves that offer no action."""
         bar = wait_for(lambda: next((a for a in descendants(self.frame)
                                      if a.getRole() == self.pyatspi.ROLE_MENU_BAR), None),
                        10, "the menu bar")
-        return self._menu_items(bar)
+        without_action = []
+        return self._menu_items(bar, without_action), without_action
 
-    def _menu_items(self, accessible):
+    def _menu_items(self, accessible, without_action):
         items = []
         for child in accessible:
             if child is None or child.getRole() == self.pyatspi.ROLE_SEPARATOR:
                 continue
             popup = next((c for c in child if c is not None and c.childCount > 0), None)
             if popup is not None:
-                items.append((child.name, self._menu_items(popup)))
+                items.append((child.name, self._menu_items(popup, without_action)))
             elif child.getRole() in (self.pyatspi.ROLE_POPUP_MENU, self.pyatspi.ROLE_MENU):
-                items.extend(self._menu_items(child))
+                items.extend(self._menu_items(child, without_action))
             elif child.name:
                 items.append(child.name)
+                if child.queryAction().nActions == 0:
+                    without_action.append(child.name)
         return items
 
     def menu_item(self, *path):

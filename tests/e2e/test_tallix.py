@@ -148,9 +148,10 @@ class Scenarios(unittest.TestCase):
 
     def test_every_menu_item_is_reachable_by_its_caption(self):
         run = self.start()
-        tree = run.menu_tree()
+        tree, without_action = run.menu_tree()
         differences = menu_differences(MAIN_MENU, tree)
         self.assertEqual([], differences, f"the menu as found: {tree}")
+        self.assertEqual([], without_action, "menu items that cannot be triggered")
         run.trigger("Result", "Roman Numerals")
         run.trigger("Common", "Degrees")
         self.assertTrue(run.is_checked("Result", "Roman Numerals"))
