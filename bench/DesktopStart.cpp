@@ -34,7 +34,11 @@ struct Sample {
     long RssKiB;
 };
 
-bool HasTitle(Display* X, Window W, const std::string& Title) {
+// Qt names its hidden client-leader window like the application, so only a mapped window counts.
+bool IsMappedWithTitle(Display* X, Window W, const std::string& Title) {
+    XWindowAttributes Attributes;
+    if (!XGetWindowAttributes(X, W, &Attributes) || Attributes.map_state != IsViewable)
+        return false;
     char* Name = nullptr;
     bool Equal = XFetchName(X, W, &Name) && Name && Title == Name;
     XFree(Name);
@@ -74,7 +78,7 @@ std::optional<Window> FindWindow(Display* X, const std::string& Title, Clock::ti
         std::optional<Window> Found;
         if (XQueryTree(X, DefaultRootWindow(X), &Root, &Parent, &Children, &Count))
             for (unsigned I = 0; I < Count && !Found; ++I)
-                if (HasTitle(X, Children[I], Title))
+                if (IsMappedWithTitle(X, Children[I], Title))
                     Found = Children[I];
         XFree(Children);
         if (Found)

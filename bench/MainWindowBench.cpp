@@ -47,12 +47,12 @@ void KeyPress(benchmark::State& State, const QString& Start) {
 void BM_KeyPressChain1000(benchmark::State& State) {
     KeyPress(State, Chain(999));
 }
-BENCHMARK(BM_KeyPressChain1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyPressChain1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_KeyPressBrackets1000(benchmark::State& State) {
     KeyPress(State, QStringLiteral("(1+2)*").repeated(166) + QStringLiteral("1+1"));
 }
-BENCHMARK(BM_KeyPressBrackets1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyPressBrackets1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Pastes alternate between the text and the empty input, so each paste replaces the whole
 // text as a user's paste into a fresh window does; only the pastes of the text are timed.

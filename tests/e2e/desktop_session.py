@@ -267,6 +267,8 @@ class TallixRun:
             raise AssertionError("the program did not end within 15 s of File > Exit")
         if code != 0:
             raise AssertionError(f"the program ended with code {code}: {self.output()}")
+        if not os.path.isfile(self.settings_file):
+            raise AssertionError(f"no settings file {self.settings_file} after File > Exit")
         with open(self.settings_file, "rb") as file:
             return file.read()
 
