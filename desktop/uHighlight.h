@@ -32,10 +32,9 @@ QRgb MixColors(QRgb A, QRgb B);
 QRgb BracketColor(int32_t I, QRgb WindowText);
 
 // Pairs in the order of their opening brackets; any closing bracket closes the latest open
-// one. A line break (CR LF) counts as one position.
+// one. A line break (CR LF, a lone CR or a lone LF) counts as one position, as in the box.
 void FindBracketPairs(std::u16string_view Text, QRgb WindowText, TBracketTable& Table);
 
 // Re-colours Input from Messages and its text: plain window text first, then the error
 // ranges when Errors, then the bracket pairs when Brackets.
-void HighlightInput(QTextEdit& Input, const TParserMessages& Messages, bool Errors,
-                    bool Brackets);
+void HighlightInput(QTextEdit& Input, const TParserMessages& Messages, bool Errors, bool Brackets);

@@ -26,22 +26,6 @@ namespace {
 constexpr int LogNameAttempts = 9;
 constexpr double MsPerDay = 86400000.0;
 
-// Days since 30 December 1899 of a moment, in local time.
-double LocalDateTime(time_t Seconds, long Milliseconds) {
-    using namespace std::chrono;
-    std::tm Local{};
-    if (localtime_r(&Seconds, &Local) == nullptr) {
-        return 0;
-    }
-    const sys_days Day = year{Local.tm_year + 1900} /
-                         month{static_cast<unsigned>(Local.tm_mon + 1)} /
-                         day{static_cast<unsigned>(Local.tm_mday)};
-    constexpr sys_days Epoch = year{1899} / December / 30;
-    const long Ms =
-        ((Local.tm_hour * 60L + Local.tm_min) * 60L + Local.tm_sec) * 1000L + Milliseconds;
-    return static_cast<double>((Day - Epoch).count()) + static_cast<double>(Ms) / MsPerDay;
-}
-
 // The file object logs its own operations; while the log writes, those entries would land
 // in the very file being written, so the main log is set aside for the write.
 class TMainLogDetach {
@@ -156,6 +140,21 @@ void TakeOverOldLog(const std::u16string& OldName, const std::u16string& NewName
         Converted.Close(true, false)) {
         std::filesystem::remove(PathOf(OldName), Error);
     }
+}
+
+double LocalDateTime(time_t Seconds, long Milliseconds) {
+    using namespace std::chrono;
+    std::tm Local{};
+    if (localtime_r(&Seconds, &Local) == nullptr) {
+        return 0;
+    }
+    const sys_days Day = year{Local.tm_year + 1900} /
+                         month{static_cast<unsigned>(Local.tm_mon + 1)} /
+                         day{static_cast<unsigned>(Local.tm_mday)};
+    constexpr sys_days Epoch = year{1899} / December / 30;
+    const long Ms =
+        ((Local.tm_hour * 60L + Local.tm_min) * 60L + Local.tm_sec) * 1000L + Milliseconds;
+    return static_cast<double>((Day - Epoch).count()) + static_cast<double>(Ms) / MsPerDay;
 }
 
 double LocalNow() {

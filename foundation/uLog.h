@@ -6,6 +6,7 @@
 #include "uTypes.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,8 @@ bool MainLogAccepts(TMessageLevel Level);
 
 // The local time now, in days since 30 December 1899.
 double LocalNow();
+// A moment since 1970 (a file's time) in local days since 30 December 1899.
+double LocalDateTime(time_t Seconds, long Milliseconds);
 
 // Opens the main log under MainLogFileName (taking over or converting an older log next to
 // the program) and registers the command-line parameter "Log".

@@ -1,0 +1,353 @@
+// The main window's life cycle, its evaluation on every change, the undo history, and the
+// clipboard and view commands.
+#include "uMain.h"
+
+#include "uDriver.h"
+#include "uFloatPolicy.h"
+#include "uGreetings.h"
+#include "uHighlight.h"
+#include "uOutputFormat.h"
+#include "uStatusLine.h"
+#include "uTree.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QWindow>
+#include <algorithm>
+#include <cassert>
+#include <span>
+
+namespace {
+
+constexpr int DesignClientWidth = 499;
+constexpr int DesignClientHeight = 253;
+constexpr int MinimumOuterWidth = 192;
+constexpr int MinimumOuterHeight = 183;
+constexpr int PanelToolHeight = 24;
+constexpr qsizetype MaxPasteLength = 65535;
+// A text box takes about 0.1 s for 65,536 lines, the messages of a pasted line of illegal
+// characters; the first thousand say all there is to say, and the hint gives the count.
+constexpr int32_t MaxShownMessages = 1000;
+
+std::u16string_view View(const QString& Text) {
+    return {reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<size_t>(Text.size())};
+}
+
+// Qt's text boxes break lines with a lone LF.
+QString BoxText(std::u16string_view Text) {
+    return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The messages one per line, as far as the box shows them.
+QString ErrorsText(const TParserMessages& Messages) {
+    const int32_t Count = std::min(Messages.Count(), MaxShownMessages);
+    std::u16string Text;
+    for (int32_t Index = 0; Index < Count; ++Index) {
+        if (Index > 0)
+            Text += u'\n';
+        Text += MessageToText(Messages.Messages()[Index]);
+    }
+    return QString::fromStdU16String(Text);
+}
+
+void SetToolTip(QWidget& Widget, const QString& Hint) {
+    if (Widget.toolTip() != Hint)
+        Widget.setToolTip(Hint);
+}
+
+// Every conversion in the scope groups digits as the check asks; the previous setting
+// comes back at its end, also when a conversion fails.
+class TThousandSeparatorScope {
+public:
+    explicit TThousandSeparatorScope(bool Use) : FPrevious(UseThousandSeparator) {
+        UseThousandSeparator = Use;
+    }
+    ~TThousandSeparatorScope() { UseThousandSeparator = FPrevious; }
+    TThousandSeparatorScope(const TThousandSeparatorScope&) = delete;
+    TThousandSeparatorScope& operator=(const TThousandSeparatorScope&) = delete;
+
+private:
+    bool FPrevious;
+};
+
+} // namespace
+
+TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(QStringLiteral("Tallix Calculator"));
+    CreateControls();
+    CreateActions();
+    CreateMenus();
+    FormCreate();
+}
+
+TfMain::~TfMain() = default;
+
+void TfMain::CreateControls() {
+    auto* Client = new QWidget(this);
+    Client->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(Client);
+
+    PanelTool = new QWidget(Client);
+    PanelTool->setObjectName(QStringLiteral("PanelTool"));
+    PanelTool->setGeometry(0, 0, DesignClientWidth, PanelToolHeight);
+
+    Input = new QTextEdit(Client);
+    Input->setObjectName(QStringLiteral("Input"));
+    Input->setAccessibleName(QStringLiteral("Input"));
+    Input->setAcceptRichText(false);
+    // The window keeps the history itself; the box's own would also record every colouring.
+    Input->setUndoRedoEnabled(false);
+    Input->setLineWrapMode(QTextEdit::NoWrap);
+    QFont SansSerif(QStringLiteral("Sans Serif"));
+    SansSerif.setStyleHint(QFont::SansSerif);
+    SansSerif.setPixelSize(13);
+    Input->setFont(SansSerif);
+    Input->setGeometry(8, PanelToolHeight + 8, DesignClientWidth - 16, 19);
+    Input->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Input, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
+        PopupMenuPopup();
+        PopupMenuInput->popup(Input->viewport()->mapToGlobal(Pos));
+    });
+    connect(Input, &QTextEdit::textChanged, this, &TfMain::InputChange);
+    Input->installEventFilter(this);
+
+    EditErrors = new QPlainTextEdit(Client);
+    EditErrors->setObjectName(QStringLiteral("EditErrors"));
+    EditErrors->setAccessibleName(QStringLiteral("EditErrors"));
+    EditErrors->setReadOnly(true);
+    EditErrors->setLineWrapMode(QPlainTextEdit::NoWrap);
+    EditErrors->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    EditErrors->setGeometry(8, 0, DesignClientWidth - 16, 0);
+
+    EditStatus = new QLineEdit(Client);
+    EditStatus->setObjectName(QStringLiteral("EditStatus"));
+    EditStatus->setAccessibleName(QStringLiteral("EditStatus"));
+    EditStatus->setReadOnly(true);
+    EditStatus->setGeometry(10, 0, DesignClientWidth - 18, 21);
+
+    EditResult = new QPlainTextEdit(Client);
+    EditResult->setObjectName(QStringLiteral("EditResult"));
+    EditResult->setAccessibleName(QStringLiteral("EditResult"));
+    EditResult->setReadOnly(true);
+    QFont Monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    Monospace.setPixelSize(12);
+    EditResult->setFont(Monospace);
+    EditResult->setGeometry(8, 0, DesignClientWidth - 16, 41);
+    EditResult->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(EditResult, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
+        PopupMenuPopup();
+        PopupMenuResult->popup(EditResult->viewport()->mapToGlobal(Pos));
+    });
+
+    Client->installEventFilter(this);
+    setMinimumSize(MinimumOuterWidth, MinimumOuterHeight);
+    resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
+}
+
+void TfMain::FormCreate() {
+    assert(ParserMessages != nullptr);
+    // Overflow and undefined operations give infinities and NaN in this program.
+    SetFloatPolicy(TFloatPolicy::Mask);
+    DeleteIndex = -1;
+    EditErrors->setVisible(ViewErrors1->isChecked());
+    EditStatus->setVisible(ViewStatus1->isChecked());
+    UndoIndex = 0;
+    Undos = {Input->toPlainText()};
+    UndoCount = 1;
+    PopupMenuInput = CreatePopupMenu(*Input1);
+    PopupMenuResult = CreatePopupMenu(*Result1);
+    InitMenu();
+    Input->selectAll();
+    Recalculate();
+}
+
+void TfMain::showEvent(QShowEvent* Event) {
+    UpdateUndoMenu();
+    // The least size is that of the whole window, frame included, as far as the frame is
+    // known.
+    if (const QWindow* Window = windowHandle()) {
+        const QMargins Frame = Window->frameMargins();
+        setMinimumSize(std::max(0, MinimumOuterWidth - Frame.left() - Frame.right()),
+                       std::max(0, MinimumOuterHeight - Frame.top() - Frame.bottom()));
+    }
+    QMainWindow::showEvent(Event);
+}
+
+bool TfMain::eventFilter(QObject* Watched, QEvent* Event) {
+    // The input box would claim the undo and redo keys for its own (switched off) history.
+    if (Watched == Input && Event->type() == QEvent::ShortcutOverride &&
+        IsUndoKey(QKeySequence(static_cast<QKeyEvent*>(Event)->keyCombination()))) {
+        Event->ignore();
+        return true;
+    }
+    if (Watched == centralWidget() && Event->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+bool TfMain::IsUndoKey(const QKeySequence& Key) const {
+    for (const QAction* Action : {ActionUndo, ActionRedo}) {
+        if (Action->shortcuts().contains(Key))
+            return true;
+    }
+    return false;
+}
+
+// Top to bottom: tool bar, input, errors (sharing the height above the status line
+// with the input), status line and result, each box keeping its left edge.
+void TfMain::FormResize() {
+    const int W = centralWidget()->width();
+    const int H = centralWidget()->height();
+    const QRect Result = EditResult->geometry();
+    EditResult->setGeometry(Result.left(), H - Result.height() - 8, W - 2 * Result.left(),
+                            Result.height());
+    const QRect Status = EditStatus->geometry();
+    EditStatus->setGeometry(Status.left(), EditResult->y() - Status.height() - 8,
+                            W - Status.left() - EditResult->x(), Status.height());
+    const int h = (EditStatus->y() - 16) / 2;
+    const int Left = Input->x();
+    Input->setGeometry(Left, PanelTool->height() + Left, W - 2 * Left, std::max(h, 19));
+    const int ErrorsLeft = EditErrors->x();
+    EditErrors->setGeometry(ErrorsLeft, Input->y() + Input->height(), W - 2 * ErrorsLeft,
+                            std::max(0, h - PanelTool->height()));
+    PanelTool->resize(W, PanelTool->height());
+}
+
+void TfMain::InputChange() {
+    const QString Text = Input->toPlainText();
+    if (Text != Undos[UndoIndex]) {
+        ++UndoIndex;
+        Undos.resize(UndoIndex);
+        Undos.push_back(Text);
+        UndoCount = UndoIndex + 1;
+        UpdateUndoMenu();
+    }
+    Recalculate();
+}
+
+void TfMain::Recalculate() {
+    const bool UseRegional = UseWindowsFormat1->isChecked();
+    Output.OutputFormat = UseRegional ? ofDisplay : ofIO;
+    {
+        const TThousandSeparatorScope Grouping(UseThousandSeparator1->isChecked());
+        const QString Text = Input->toPlainText();
+        if (const auto Greeting = GreetingFor(View(Text))) {
+            ParserMessages->Clear();
+            if (FResultText != BoxText(*Greeting)) {
+                FResultText = BoxText(*Greeting);
+                EditResult->setPlainText(FResultText);
+            }
+        } else {
+            Calculate(View(Text), UseRegional, CurrentValue);
+            ShowResult();
+        }
+
+        const QString Errors = ErrorsText(*ParserMessages);
+        if (Errors != FErrorsText) {
+            FErrorsText = Errors;
+            EditErrors->setPlainText(Errors);
+        }
+        const int32_t Count = ParserMessages->Count();
+        SetToolTip(*EditErrors, BoxText(IntegerToText(Count, 0, ofDisplay) + u" message" +
+                                        (Count == 1 ? u"." : u"s.")));
+
+        SetToolTip(*Input,
+                   Text.isEmpty()
+                       ? QStringLiteral("Ctrl+I Indent\nCtrl+L Left Alignment\n"
+                                        "Ctrl+E Center Alignment\nCtrl+R Right Alignment")
+                       : BoxText(u"Text Size: " + IntegerToText(Text.size(), 0, ofDisplay)));
+        HighlightInput();
+    }
+}
+
+void TfMain::ShowResult() {
+    const TThousandSeparatorScope Grouping(UseThousandSeparator1->isChecked());
+    std::u16string Text = VectorToText(std::span(CurrentValue.data(), CurrentValue.size()), Output);
+    if (Output.OutputType == otNumber && Output.Base != 10)
+        Text += u"\n(" + IntegerToText(Output.Base, 0, ofDisplay) + u")";
+    const QString Result = BoxText(Text);
+    if (Result != FResultText) {
+        FResultText = Result;
+        EditResult->setPlainText(Result);
+    }
+
+    const QString Status = BoxText(
+        StatusLineText({ElapsedTicks, TickFrequency, Input->document()->characterCount() - 1,
+                        MaxBracketDepth, TreeDepth, NodeCount}));
+    if (Status != EditStatus->text()) {
+        EditStatus->setText(Status);
+        // The line shows its beginning, not the caret that setting the text left at its end.
+        EditStatus->setCursorPosition(0);
+    }
+}
+
+void TfMain::HighlightInput() {
+    const QSignalBlocker Detached(Input);
+    ::HighlightInput(*Input, *ParserMessages, SyntaxHighlight1->isChecked(),
+                     HighlightBrackets1->isChecked());
+}
+
+void TfMain::UpdateUndoMenu() {
+    Redo1->setEnabled(UndoIndex + 1 < UndoCount);
+    Undo1->setEnabled(UndoIndex > 0);
+}
+
+void TfMain::ActionUndoRedoExecute(const QAction* Sender) {
+    const int32_t Index = UndoIndex + Sender->data().toInt();
+    if (Index < 0 || Index >= UndoCount)
+        return;
+    UndoIndex = Index;
+    UpdateUndoMenu();
+    const QSignalBlocker Detached(Input);
+    SetInputText(Undos[Index]);
+    Recalculate();
+}
+
+void TfMain::SetInputText(const QString& Text) {
+    Input->setPlainText(Text);
+    Input->moveCursor(QTextCursor::End);
+}
+
+void TfMain::Copy2Click() {
+    QGuiApplication::clipboard()->setText(Input->toPlainText());
+}
+
+void TfMain::Paste1Click() {
+    QString Text = QGuiApplication::clipboard()->text();
+    if (Text.size() > MaxPasteLength) {
+        Text.truncate(MaxPasteLength);
+        // Half of a character is no character.
+        if (Text.back().isHighSurrogate())
+            Text.chop(1);
+    }
+    SetInputText(Text);
+}
+
+void TfMain::CopyResult1Click() {
+    QGuiApplication::clipboard()->setText(EditResult->toPlainText());
+}
+
+void TfMain::ResultToInput1Click() {
+    SetInputText(EditResult->toPlainText());
+}
+
+void TfMain::ViewErrors1Click() {
+    EditErrors->setVisible(ViewErrors1->isChecked());
+}
+
+void TfMain::ViewStatus1Click() {
+    EditStatus->setVisible(ViewStatus1->isChecked());
+}

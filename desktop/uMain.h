@@ -1,0 +1,174 @@
+// The desktop program's calculator window: the input box, evaluated on every change, with
+// the parser's messages, a status line and the result below it, the undo history of the
+// input, the clipboard commands and the menus that choose how results are shown. The
+// companion windows (favorites, function list, chart) and the common menu items of the
+// framework are not made here.
+#pragma once
+
+#include "uCalc.h"
+#include "uVector.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QKeySequence;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QTextEdit;
+class TIntegerDialog;
+
+class TfMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfMain(QWidget* Parent = nullptr);
+    ~TfMain() override;
+
+    // Evaluates the input and refreshes the result, the messages, the hints and the colours.
+    void Recalculate();
+    // Redraws the result and the status line from CurrentValue and Output.
+    void ShowResult();
+    void UpdateUndoMenu();
+    // Checks the items of the output kind, base, time layout, language and angle unit.
+    void InitMenu();
+    void HighlightInput();
+
+    TOutput Output;
+    // The last result, kept so that a change of format redraws it without evaluating.
+    TVector CurrentValue;
+    // Undos[UndoIndex] is the current text; entries after it up to UndoCount - 1 are redone.
+    int32_t UndoIndex = 0;
+    int32_t UndoCount = 0;
+    std::vector<QString> Undos;
+    // The word before the caret that the completion command replaces; -1 when none.
+    int32_t DeleteIndex = -1;
+    int32_t DeleteLength = 0;
+
+    QWidget* PanelTool;
+    QTextEdit* Input;
+    QPlainTextEdit* EditErrors;
+    QLineEdit* EditStatus;
+    QPlainTextEdit* EditResult;
+
+    QAction* ActionUndo;
+    QAction* ActionRedo;
+
+    QMenu* File1;
+    QMenu* Input1;
+    QAction* Undo1;
+    QAction* Redo1;
+    QAction* AvailableFunctionList1;
+    QAction* AddToFavorites1;
+    QAction* Copy2;
+    QAction* Paste1;
+    QAction* SyntaxHighlight1;
+    QAction* HighlightBrackets1;
+
+    QMenu* Common1;
+    QAction* ResultToInput1;
+    QAction* UseWindowsFormat1;
+    QAction* UseThousandSeparator1;
+    QAction* Rad1;
+    QAction* Grad1;
+    QAction* Cycle1;
+    QAction* Deg1;
+
+    QMenu* Result1;
+    QAction* CopyResult1;
+    QAction* Normal1;
+    QMenu* Base1;
+    QAction* Bin2;
+    QAction* Oct2;
+    QAction* Dec2;
+    QAction* Hex2;
+    QAction* Custom1;
+    QAction* Time1;
+    QMenu* XTimeFormat1;
+    QAction* SS1;
+    QAction* MMSS1;
+    QAction* HMMSS1;
+    QAction* HHMMSS1;
+    QAction* DaysHHMMSS1;
+    QAction* RomanNumerals1;
+    QAction* ext1;
+    QMenu* TextLanguage1;
+    QAction* EnText1;
+    QAction* FrText1;
+    QAction* CzText1;
+    QMenu* Precision1;
+    QAction* Single32bit1;
+    QAction* Double64bit1;
+    QAction* Extended80bit1;
+    QAction* ChangePrecision1;
+
+    QMenu* Options1;
+    QAction* ViewFunctions1;
+    QAction* OrganizeFavorites1;
+    QAction* Chart1;
+    QAction* CopyChart1;
+    QAction* ViewErrors1;
+    QAction* ViewStatus1;
+
+    QMenu* Help1;
+
+    QMenu* PopupMenuInput;
+    QMenu* PopupMenuResult;
+
+    // The dialog of "Custom..." while it exists; made on first use.
+    TIntegerDialog* BaseDialog() const { return FBaseDialog; }
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void CreateControls();
+    void CreateActions();
+    void CreateMenus();
+    void CreateInputMenu();
+    void CreateCommonMenu();
+    void CreateResultMenu();
+    void CreateOptionsMenu();
+    QMenu* CreatePopupMenu(const QMenu& Source);
+    void CopyMenuItems(const QMenu& Source, QMenu& Copy);
+    void FormCreate();
+
+    void FormResize();
+    void InputChange();
+    void ActionUndoRedoExecute(const QAction* Sender);
+    void Copy2Click();
+    void Paste1Click();
+    void CopyResult1Click();
+    void ResultToInput1Click();
+    void ViewErrors1Click();
+    void ViewStatus1Click();
+    // Before either context menu opens: every copied item takes its source's state.
+    void PopupMenuPopup();
+
+    void Normal1Click(const QAction* Sender);
+    void CurBase1Click(const QAction* Sender);
+    void Custom1Click();
+    void ApplyCustomBase(int32_t Base);
+    void SS1Click(const QAction* Sender);
+    void LanguageText1Click(const QAction* Sender);
+    void Extended80bit1Click(QAction* Sender);
+    void ChangePrecision1Click();
+    void Rad1Click(const QAction* Sender);
+    void UseWindowsFormat1Click();
+    void UseThousandSeparator1Click();
+
+    // The whole input text, with the caret at its end.
+    void SetInputText(const QString& Text);
+    bool IsUndoKey(const QKeySequence& Key) const;
+
+    TIntegerDialog* FBaseDialog = nullptr;
+    // Each item of the context menus with the main-menu item it mirrors.
+    std::vector<std::pair<QAction*, const QAction*>> FPopupItems;
+    // What the result and error boxes show, so that an unchanged text is not set again.
+    QString FResultText;
+    QString FErrorsText;
+};

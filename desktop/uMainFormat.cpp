@@ -1,0 +1,114 @@
+// The commands that choose how results are shown and how the input is read, and the check
+// marks that show the current choice.
+#include "uGoniometricFunctions.h"
+#include "uIntegerDialog.h"
+#include "uMain.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+int Tag(const QAction* Item) {
+    return Item->data().toInt();
+}
+
+// Checks the first item of Items, from First onwards, that carries the tag Value; items
+// without a tag are passed over.
+bool CheckTagged(const QList<QAction*>& Items, const QAction* First, int Value) {
+    for (qsizetype Index = Items.indexOf(First); Index >= 0 && Index < Items.size(); ++Index) {
+        QAction* Item = Items[Index];
+        if (Item->data().isValid() && Tag(Item) == Value) {
+            Item->setChecked(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CheckAt(const QList<QAction*>& Items, qsizetype Index) {
+    if (Index >= 0 && Index < Items.size())
+        Items[Index]->setChecked(true);
+}
+
+} // namespace
+
+void TfMain::Normal1Click(const QAction* Sender) {
+    Output.OutputType = static_cast<TOutputType>(Tag(Sender));
+    ShowResult();
+    InitMenu();
+}
+
+void TfMain::CurBase1Click(const QAction* Sender) {
+    Output.Base = static_cast<uint8_t>(Tag(Sender));
+    Output.OutputType = otNumber;
+    ShowResult();
+    InitMenu();
+}
+
+void TfMain::Custom1Click() {
+    if (FBaseDialog == nullptr) {
+        FBaseDialog = new TIntegerDialog(this, QStringLiteral("Numeric Base"), 2, 36, 10,
+                                         [this](int32_t Base) { ApplyCustomBase(Base); });
+        FBaseDialog->setObjectName(QStringLiteral("NumericBaseDialog"));
+    }
+    FBaseDialog->Execute(Output.Base);
+}
+
+void TfMain::ApplyCustomBase(int32_t Base) {
+    Output.Base = static_cast<uint8_t>(Base);
+    Output.OutputType = otNumber;
+    InputChange();
+    InitMenu();
+}
+
+void TfMain::SS1Click(const QAction* Sender) {
+    Output.TimeFormat = static_cast<TDisplay>(XTimeFormat1->actions().indexOf(Sender));
+    Output.OutputType = otTime;
+    ShowResult();
+    InitMenu();
+}
+
+void TfMain::LanguageText1Click(const QAction* Sender) {
+    Output.Language = static_cast<TNumLanguage>(Tag(Sender));
+    Output.OutputType = otText;
+    ShowResult();
+    InitMenu();
+}
+
+void TfMain::Extended80bit1Click(QAction* Sender) {
+    Sender->setChecked(true);
+    Output.Precision = Tag(Sender);
+    ShowResult();
+}
+
+// A stored precision outside the menu's range formats as extended, so the cycle goes on
+// from there to single.
+void TfMain::ChangePrecision1Click() {
+    Output.Precision = Output.Precision >= 0 && Output.Precision < 2 ? Output.Precision + 1 : 0;
+    Extended80bit1Click(Precision1->actions().at(Output.Precision));
+}
+
+void TfMain::Rad1Click(const QAction* Sender) {
+    GoniometricFormat = static_cast<TGoniometricFormat>(Tag(Sender));
+    InputChange();
+    InitMenu();
+}
+
+void TfMain::UseWindowsFormat1Click() {
+    Recalculate();
+}
+
+void TfMain::UseThousandSeparator1Click() {
+    Recalculate();
+}
+
+// A base without an item of its own shows "Custom..." checked.
+void TfMain::InitMenu() {
+    CheckTagged(Result1->actions(), Normal1, Output.OutputType);
+    if (!CheckTagged(Base1->actions(), Bin2, Output.Base))
+        Custom1->setChecked(true);
+    CheckAt(XTimeFormat1->actions(), Output.TimeFormat);
+    CheckTagged(TextLanguage1->actions(), EnText1, Output.Language);
+    CheckAt(Common1->actions(), Common1->actions().indexOf(Rad1) + GoniometricFormat);
+}

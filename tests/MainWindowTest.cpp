@@ -1,0 +1,532 @@
+// The calculator window driven as a user drives it: typing, keys, menu commands, clipboard.
+#include "uDriver.h"
+#include "uGoniometricFunctions.h"
+#include "uIntegerDialog.h"
+#include "uMain.h"
+#include "uNamespace.h"
+#include "uOutputFormat.h"
+#include "uStatusLine.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+struct TRegional {
+    QString Decimal = QStringLiteral(".");
+    QString Thousand = QStringLiteral(",");
+};
+
+void SetRegional(const TRegional& Regional) {
+    TRegionalSettings Settings;
+    Settings.DecimalSeparator = Regional.Decimal.toStdU16String();
+    Settings.ThousandSeparator = Regional.Thousand.toStdU16String();
+    Settings.FirstGroupSize = 3;
+    Settings.LeadingZero = 1;
+    Settings.ListSeparator = u";";
+    SetRegionalSettings(Settings);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TRegional)
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    TParserMessages Messages;
+    std::unique_ptr<TfMain> Main;
+
+    QAction* Item(const QString& Name) const {
+        auto* Found = Main->findChild<QAction*>(Name);
+        if (Found == nullptr)
+            qFatal("no menu item %s", qPrintable(Name));
+        return Found;
+    }
+    QString ResultText() const { return Main->EditResult->toPlainText(); }
+    QString InputText() const { return Main->Input->toPlainText(); }
+    QStringList History() const {
+        return QStringList(Main->Undos.begin(), Main->Undos.begin() + Main->UndoCount);
+    }
+    void Type(const QString& Text) { QTest::keyClicks(Main->Input, Text); }
+    void Paste(const QString& Text) {
+        QGuiApplication::clipboard()->setText(Text);
+        Item(QStringLiteral("Paste1"))->trigger();
+    }
+    // One step of a script: "type:1+2", "paste:5", "key:Ctrl+Z", or the name of an item or
+    // action to trigger.
+    void Run(const QString& Step) {
+        if (Step.startsWith(u"type:"))
+            Type(Step.mid(5));
+        else if (Step.startsWith(u"paste:"))
+            Paste(Step.mid(6));
+        else if (Step.startsWith(u"key:"))
+            QTest::keySequence(Main->Input, QKeySequence(Step.mid(4)));
+        else
+            Item(Step)->trigger();
+    }
+
+private slots:
+    void initTestCase() {
+        RegisterFunctions();
+        ParserMessages = &Messages;
+    }
+
+    void init() {
+        SetRegional({});
+        GoniometricFormat = gfRad;
+        Main = std::make_unique<TfMain>();
+        Main->show();
+        Main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+        Main->Input->setFocus();
+    }
+
+    void cleanup() { Main.reset(); }
+
+    void undoRedo_data() {
+        QTest::addColumn<QStringList>("Steps");
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<QString>("Result");
+        QTest::addColumn<QStringList>("History");
+        QTest::addColumn<bool>("UndoEnabled");
+        QTest::addColumn<bool>("RedoEnabled");
+        const QStringList Typed = {"", "1", "1+", "1+2"};
+        QTest::newRow("typing one character at a time") << QStringList{"type:1+2"} << "1+2"
+                                                        << "3" << Typed << true << false;
+        QTest::newRow("three undos reach the empty text")
+            << QStringList{"type:1+2", "ActionUndo", "ActionUndo", "ActionUndo"} << ""
+            << "" << Typed << false << true;
+        QTest::newRow("redo after undoing everything")
+            << QStringList{"type:1+2", "Undo1", "Undo1", "Undo1", "Redo1"} << "1"
+            << "1" << Typed << true << true;
+        QTest::newRow("typing after an undo drops the redo entries")
+            << QStringList{"type:1+2", "ActionUndo", "ActionUndo", "type:5"} << "15"
+            << "15" << QStringList{"", "1", "15"} << true << false;
+        QTest::newRow("undo of the oldest entry does nothing")
+            << QStringList{"ActionUndo", "key:Ctrl+Z"} << ""
+            << "" << QStringList{""} << false << false;
+        QTest::newRow("redo of the newest entry does nothing")
+            << QStringList{"type:7", "ActionRedo", "key:Ctrl+Y"} << "7"
+            << "7" << QStringList{"", "7"} << true << false;
+        QTest::newRow("Ctrl+Z") << QStringList{"type:1+2", "key:Ctrl+Z"} << "1+"
+                                << "1" << Typed << true << true;
+        QTest::newRow("Alt+Backspace")
+            << QStringList{"type:1+2", "key:Alt+Backspace", "key:Alt+Backspace"} << "1"
+            << "1" << Typed << true << true;
+        QTest::newRow("Ctrl+Y") << QStringList{"type:1+2", "key:Ctrl+Z", "key:Ctrl+Y"} << "1+2"
+                                << "3" << Typed << true << false;
+        QTest::newRow("Ctrl+Shift+Z")
+            << QStringList{"type:1+2", "key:Ctrl+Z", "key:Ctrl+Z", "key:Ctrl+Shift+Z"} << "1+"
+            << "1" << Typed << true << true;
+        QTest::newRow("Shift+Alt+Backspace")
+            << QStringList{"type:1+2", "key:Ctrl+Z", "key:Shift+Alt+Backspace"} << "1+2"
+            << "3" << Typed << true << false;
+        QTest::newRow("paste of the same text adds no entry")
+            << QStringList{"type:5", "paste:5"} << "5"
+            << "5" << QStringList{"", "5"} << true << false;
+        QTest::newRow("paste adds one entry")
+            << QStringList{"type:5", "paste:2*3"} << "2*3"
+            << "6" << QStringList{"", "5", "2*3"} << true << false;
+    }
+
+    void undoRedo() {
+        QFETCH(QStringList, Steps);
+        for (const QString& Step : Steps)
+            Run(Step);
+        QTEST(InputText(), "Text");
+        QTEST(ResultText(), "Result");
+        QTEST(History(), "History");
+        QCOMPARE(Main->Undos.size(), static_cast<size_t>(Main->UndoCount));
+        QTEST(Item("Undo1")->isEnabled(), "UndoEnabled");
+        QTEST(Item("Redo1")->isEnabled(), "RedoEnabled");
+    }
+
+    void menuCommands_data() {
+        QTest::addColumn<QString>("Input");
+        QTest::addColumn<TRegional>("Regional");
+        QTest::addColumn<QStringList>("Commands");
+        QTest::addColumn<QString>("Result");
+        QTest::addColumn<QStringList>("Checked");
+        const TRegional Dot;
+        const TRegional Comma{",", "."};
+        QTest::newRow("hexadecimal with its base line")
+            << "255" << Dot << QStringList{"Hex2"} << "FF\n(16)" << QStringList{"Normal1", "Hex2"};
+        QTest::newRow("binary") << "5" << Dot << QStringList{"Bin2"} << "101\n(2)"
+                                << QStringList{"Normal1", "Bin2"};
+        QTest::newRow("decimal has no base line")
+            << "255" << Dot << QStringList{"Hex2", "Dec2"} << "255" << QStringList{"Dec2"};
+        QTest::newRow("time in seconds")
+            << "61" << Dot << QStringList{"Time1", "SS1"} << "1:01" << QStringList{"Time1", "SS1"};
+        QTest::newRow("a base after a time is a number again")
+            << "255" << Dot << QStringList{"Time1", "SS1", "Hex2"} << "FF\n(16)"
+            << QStringList{"Normal1", "Hex2", "SS1"};
+        QTest::newRow("normal number keeps the base")
+            << "255" << Dot << QStringList{"Hex2", "RomanNumerals1", "Normal1"} << "FF\n(16)"
+            << QStringList{"Normal1", "Hex2"};
+        QTest::newRow("Roman numerals") << "14" << Dot << QStringList{"RomanNumerals1"} << "XIV"
+                                        << QStringList{"RomanNumerals1"};
+        QTest::newRow("French text") << "21" << Dot << QStringList{"FrText1"} << "vingt-un "
+                                     << QStringList{"ext1", "FrText1"};
+        QTest::newRow("single precision") << "0.1" << Dot << QStringList{"Single32bit1"}
+                                          << "0.100000001490116119" << QStringList{"Single32bit1"};
+        QTest::newRow("degrees evaluate again")
+            << "sin(90)" << Dot << QStringList{"Deg1"} << "1" << QStringList{"Deg1"};
+        QTest::newRow("thousand separator")
+            << "1234567" << Dot << QStringList{"UseThousandSeparator1"} << "1,234,567"
+            << QStringList{"UseThousandSeparator1"};
+        QTest::newRow("a base without grouping marks")
+            << "1234567" << Dot << QStringList{"Hex2"} << "12D687\n(16)" << QStringList{"Hex2"};
+        QTest::newRow("regional separators")
+            << "1,5" << Comma << QStringList{} << "1,5" << QStringList{"UseWindowsFormat1"};
+        QTest::newRow("fixed separators read a comma as thousands")
+            << "1,5" << Comma << QStringList{"UseWindowsFormat1"} << "15" << QStringList{};
+    }
+
+    void menuCommands() {
+        QFETCH(QString, Input);
+        QFETCH(TRegional, Regional);
+        QFETCH(QStringList, Commands);
+        QFETCH(QStringList, Checked);
+        SetRegional(Regional);
+        Paste(Input);
+        const int32_t Entries = Main->UndoCount;
+        for (const QString& Command : Commands)
+            Item(Command)->trigger();
+        QTEST(ResultText(), "Result");
+        for (const QString& Name : Checked)
+            QVERIFY2(Item(Name)->isChecked(), qPrintable(Name));
+        QCOMPARE(Main->UndoCount, Entries);
+    }
+
+    void changePrecisionCycles() {
+        const char* Items[] = {"Single32bit1", "Double64bit1", "Extended80bit1"};
+        for (int32_t Precision : {0, 1, 2, 0}) {
+            QTest::keySequence(Main->Input, QKeySequence(QStringLiteral("Ctrl+P")));
+            QCOMPARE(Main->Output.Precision, Precision);
+            QVERIFY(Item(QString::fromLatin1(Items[Precision]))->isChecked());
+        }
+    }
+
+    void angleUnitKeepsTheHistory() {
+        Paste(QStringLiteral("sin(90)"));
+        QCOMPARE(ResultText().left(8), QStringLiteral("0.893996"));
+        Item(QStringLiteral("Deg1"))->trigger();
+        QCOMPARE(GoniometricFormat, gfDeg);
+        QCOMPARE(ResultText(), QStringLiteral("1"));
+        QCOMPARE(History(), (QStringList{"", "sin(90)"}));
+    }
+
+    void customBaseFollowsTheDialog() {
+        Paste(QStringLiteral("35"));
+        Item(QStringLiteral("Hex2"))->trigger();
+        Item(QStringLiteral("Custom1"))->trigger();
+        TIntegerDialog* Dialog = Main->BaseDialog();
+        QVERIFY(Dialog != nullptr && Dialog->isVisible());
+        QVERIFY(!Dialog->isModal());
+        QVERIFY(Dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(Dialog->windowTitle(), QStringLiteral("Numeric Base"));
+        QCOMPARE(Dialog->Value(), 16);
+        QCOMPARE(ResultText(), QStringLiteral("23\n(16)"));
+
+        Dialog->SetValue(36);
+        QCOMPARE(ResultText(), QStringLiteral("Z\n(36)"));
+        QVERIFY(Item(QStringLiteral("Custom1"))->isChecked());
+        Dialog->findChild<QSlider*>()->setValue(2);
+        QCOMPARE(Dialog->Value(), 2);
+        QCOMPARE(ResultText(), QStringLiteral("100011\n(2)"));
+        QVERIFY(Item(QStringLiteral("Bin2"))->isChecked());
+        Dialog->SetValue(99);
+        QCOMPARE(Main->Output.Base, 36);
+        QCOMPARE(Main->UndoCount, 2);
+    }
+
+    void shortcutsReachTheirCommands_data() {
+        QTest::addColumn<QString>("Key");
+        QTest::addColumn<QString>("Name");
+        QTest::addColumn<bool>("Checked");
+        QTest::newRow("Ctrl+2") << "Ctrl+2"
+                                << "Bin2" << true;
+        QTest::newRow("Ctrl+8") << "Ctrl+8"
+                                << "Oct2" << true;
+        QTest::newRow("Ctrl+6") << "Ctrl+6"
+                                << "Hex2" << true;
+        QTest::newRow("Ctrl+P") << "Ctrl+P"
+                                << "Single32bit1" << true;
+        QTest::newRow("Ctrl+T") << "Ctrl+T"
+                                << "UseThousandSeparator1" << true;
+        QTest::newRow("Ctrl+W") << "Ctrl+W"
+                                << "UseWindowsFormat1" << false;
+        QTest::newRow("Ctrl+H") << "Ctrl+H"
+                                << "SyntaxHighlight1" << false;
+        QTest::newRow("Ctrl+B") << "Ctrl+B"
+                                << "HighlightBrackets1" << false;
+    }
+
+    void shortcutsReachTheirCommands() {
+        QFETCH(QString, Key);
+        QFETCH(QString, Name);
+        Type(QStringLiteral("12"));
+        QTest::keySequence(Main->Input, QKeySequence(Key));
+        QTEST(Item(Name)->isChecked(), "Checked");
+        QCOMPARE(InputText(), QStringLiteral("12"));
+    }
+
+    void resultToInputTakesBothLines() {
+        Paste(QStringLiteral("255"));
+        Item(QStringLiteral("Hex2"))->trigger();
+        QTest::keySequence(Main->Input, QKeySequence(QStringLiteral("Ctrl+Q")));
+        QCOMPARE(InputText(), QStringLiteral("FF\n(16)"));
+        QCOMPARE(History().size(), 3);
+        Item(QStringLiteral("CopyResult1"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), ResultText());
+    }
+
+    void statusAndHints_data() {
+        QTest::addColumn<QString>("Input");
+        QTest::addColumn<bool>("Grouping");
+        QTest::addColumn<QString>("Status");
+        QTest::addColumn<QString>("InputHint");
+        QTest::addColumn<QString>("Errors");
+        QTest::addColumn<QString>("ErrorsHint");
+        QTest::newRow("number")
+            << "123" << false << ";Input Text Size: 3;Bracket Depth: 0;Tree Depth: 1;Node Count: 1"
+            << "Text Size: 3"
+            << ""
+            << "0 messages.";
+        QTest::newRow("empty") << "" << false
+                               << ";Input Text Size: 0;Bracket Depth: 0;Tree Depth: 0;Node Count: 0"
+                               << "Ctrl+I Indent\nCtrl+L Left Alignment\nCtrl+E Center "
+                                  "Alignment\nCtrl+R Right Alignment"
+                               << ""
+                               << "0 messages.";
+        QTest::newRow("one message")
+            << "1, 5" << false << ";Input Text Size: 4;Bracket Depth: 0;Tree Depth: 1;Node Count: 1"
+            << "Text Size: 4"
+            << "[Error] (1, 2..3): Line too long, unused chars"
+            << "1 message.";
+        QTest::newRow("two messages")
+            << "foo+bar" << false
+            << ";Input Text Size: 7;Bracket Depth: 0;Tree Depth: 1;Node Count: 1"
+            << "Text Size: 7"
+            << "[Error] (1, 1..4): Undeclared identifier 'foo'\n"
+               "[Error] (1, 5..8): Undeclared identifier 'bar'"
+            << "2 messages.";
+        QTest::newRow("brackets")
+            << "((1+2))*3" << false
+            << ";Input Text Size: 9;Bracket Depth: 2;Tree Depth: 3;Node Count: 5"
+            << "Text Size: 9"
+            << ""
+            << "0 messages.";
+        QTest::newRow("grouped counts")
+            << QString(1200, u'1') << true
+            << ";Input Text Size: 1,200;Bracket Depth: 0;Tree Depth: 1;Node Count: 1"
+            << "Text Size: 1,200"
+            << ""
+            << "0 messages.";
+    }
+
+    void statusAndHints() {
+        QFETCH(QString, Input);
+        QFETCH(bool, Grouping);
+        QFETCH(QString, Status);
+        Item(QStringLiteral("UseThousandSeparator1"))->setChecked(Grouping);
+        Paste(Input);
+        const QString Line = Main->EditStatus->text();
+        const QRegularExpression Time(QStringLiteral("^Calc Time: \\d\\.\\d{6} s"));
+        const QRegularExpressionMatch Match = Time.match(Line);
+        QVERIFY2(Match.hasMatch(), qPrintable(Line));
+        QCOMPARE(Line.mid(Match.capturedLength()), Status);
+        QTEST(Main->Input->toolTip(), "InputHint");
+        QTEST(Main->EditErrors->toPlainText(), "Errors");
+        QTEST(Main->EditErrors->toolTip(), "ErrorsHint");
+    }
+
+    void errorBoxShowsTheFirstThousandMessages() {
+        Paste(QString(1500, u'@'));
+        const QStringList Lines = Main->EditErrors->toPlainText().split(u'\n');
+        QCOMPARE(Lines.size(), 1000);
+        QCOMPARE(Lines.front(),
+                 QStringLiteral("[Error] (1, 1..2): Illegal character in input file: '@' ($40)"));
+        QCOMPARE(
+            Lines[100],
+            QStringLiteral("[Fatal Error] (1, 100..101): Compilation terminated; too many errors"));
+        QCOMPARE(Main->EditErrors->toolTip(), QStringLiteral("1501 messages."));
+    }
+
+    void ticksToMicroseconds_data() {
+        QTest::addColumn<qint64>("Ticks");
+        QTest::addColumn<qint64>("Frequency");
+        QTest::addColumn<qint64>("Microseconds");
+        QTest::newRow("42 microseconds") << qint64(42'000) << qint64(1'000'000'000) << qint64(42);
+        QTest::newRow("half rounds up") << qint64(500) << qint64(1'000'000'000) << qint64(1);
+        QTest::newRow("below half") << qint64(499) << qint64(1'000'000'000) << qint64(0);
+        QTest::newRow("negative half rounds away")
+            << qint64(-500) << qint64(1'000'000'000) << qint64(-1);
+        QTest::newRow("millisecond clock") << qint64(3) << qint64(1000) << qint64(3000);
+        QTest::newRow("product beyond 64 bits")
+            << qint64(9'000'000'000'000'000'000) << qint64(1'000'000'000)
+            << qint64(9'000'000'000'000'000);
+    }
+
+    void ticksToMicroseconds() {
+        QFETCH(qint64, Ticks);
+        QFETCH(qint64, Frequency);
+        QTEST(static_cast<qint64>(TicksToMicroseconds(Ticks, Frequency)), "Microseconds");
+    }
+
+    void statusLineFormatsTheTime() {
+        QCOMPARE(StatusLineText({42'000, 1'000'000'000, 3, 0, 1, 1}),
+                 std::u16string(u"Calc Time: 0.000042 s;Input Text Size: 3;Bracket Depth: 0;"
+                                u"Tree Depth: 1;Node Count: 1"));
+    }
+
+    void greetings_data() {
+        QTest::addColumn<QString>("Input");
+        QTest::addColumn<bool>("Greeted");
+        QTest::newRow("word") << "hello" << true;
+        QTest::newRow("any case, more text") << "HeLLo there 1+2" << true;
+        QTest::newRow("shorter than the word") << "hell" << false;
+        QTest::newRow("an expression") << "1+2" << false;
+    }
+
+    void greetings() {
+        QFETCH(QString, Input);
+        QFETCH(bool, Greeted);
+        Paste(QStringLiteral("foo"));
+        const QString Status = Main->EditStatus->text();
+        Paste(Input);
+        QCOMPARE(ResultText().startsWith(u"Hello!"), Greeted);
+        if (Greeted) {
+            QCOMPARE(Main->EditErrors->toPlainText(), QString());
+            QCOMPARE(Main->EditStatus->text(), Status);
+        }
+    }
+
+    void pasteLimit_data() {
+        QTest::addColumn<QString>("Clipboard");
+        QTest::addColumn<int>("Length");
+        QTest::newRow("short") << "1+2" << 3;
+        QTest::newRow("at the limit") << QString(65535, u'1') << 65535;
+        QTest::newRow("beyond the limit") << QString(70000, u'1') << 65535;
+        QTest::newRow("a character cut in half is dropped")
+            << QString(65534, u'1') + QString::fromUtf8("\xF0\x9D\x84\x9E") << 65534;
+    }
+
+    void pasteLimit() {
+        QFETCH(QString, Clipboard);
+        Paste(Clipboard);
+        QTEST(static_cast<int>(InputText().size()), "Length");
+        QCOMPARE(Main->Input->textCursor().position(), static_cast<int>(InputText().size()));
+    }
+
+    void pasteOfNoTextGivesTheEmptyText() {
+        Type(QStringLiteral("12"));
+        auto* Image = new QMimeData;
+        Image->setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
+        QGuiApplication::clipboard()->setMimeData(Image);
+        Item(QStringLiteral("Paste1"))->trigger();
+        QCOMPARE(InputText(), QString());
+        QCOMPARE(History(), (QStringList{"", "1", "12", ""}));
+    }
+
+    void richTextIsTypedAsPlainText() {
+        auto* Rich = new QMimeData;
+        Rich->setHtml(QStringLiteral("<b>1</b>+<i>2</i>"));
+        Rich->setText(QStringLiteral("1+2"));
+        QGuiApplication::clipboard()->setMimeData(Rich);
+        Main->Input->paste();
+        QCOMPARE(InputText(), QStringLiteral("1+2"));
+        QVERIFY(!Main->Input->toHtml().contains(u"font-weight:700"));
+        QCOMPARE(ResultText(), QStringLiteral("3"));
+    }
+
+    void viewSwitches_data() {
+        QTest::addColumn<QString>("Command");
+        QTest::addColumn<QString>("Box");
+        QTest::newRow("errors") << "ViewErrors1"
+                                << "EditErrors";
+        QTest::newRow("status") << "ViewStatus1"
+                                << "EditStatus";
+    }
+
+    void viewSwitches() {
+        QFETCH(QString, Command);
+        QFETCH(QString, Box);
+        auto* Widget = Main->findChild<QWidget*>(Box);
+        const QRect Bounds = Widget->geometry();
+        Item(Command)->trigger();
+        QVERIFY(!Widget->isVisible());
+        QVERIFY(!Item(Command)->isChecked());
+        QCOMPARE(Main->Input->geometry().bottom() + 1, Main->EditErrors->geometry().top());
+        Item(Command)->trigger();
+        QVERIFY(Widget->isVisible());
+        QCOMPARE(Widget->geometry(), Bounds);
+    }
+
+    void formResize_data() {
+        QTest::addColumn<QSize>("Client");
+        QTest::addColumn<QRect>("Input");
+        QTest::addColumn<QRect>("Errors");
+        QTest::addColumn<QRect>("Status");
+        QTest::addColumn<QRect>("Result");
+        QTest::newRow("design size")
+            << QSize(499, 253) << QRect(8, 32, 483, 79) << QRect(8, 111, 483, 55)
+            << QRect(10, 175, 481, 21) << QRect(8, 204, 483, 41);
+        QTest::newRow("odd height")
+            << QSize(600, 400) << QRect(8, 32, 584, 153) << QRect(8, 185, 584, 129)
+            << QRect(10, 322, 582, 21) << QRect(8, 351, 584, 41);
+        QTest::newRow("too small for the input")
+            << QSize(150, 100) << QRect(8, 32, 134, 19) << QRect(8, 51, 134, 0)
+            << QRect(10, 22, 132, 21) << QRect(8, 51, 134, 41);
+    }
+
+    void formResize() {
+        QFETCH(QSize, Client);
+        Main->centralWidget()->resize(Client);
+        QTEST(Main->Input->geometry(), "Input");
+        QTEST(Main->EditErrors->geometry(), "Errors");
+        QTEST(Main->EditStatus->geometry(), "Status");
+        QTEST(Main->EditResult->geometry(), "Result");
+    }
+
+    void contextMenusMirrorTheMenus() {
+        Type(QStringLiteral("255"));
+        Item(QStringLiteral("SyntaxHighlight1"))->trigger();
+        emit Main->Input->customContextMenuRequested(QPoint(1, 1));
+        QMenu* Popup = Main->PopupMenuInput;
+        QVERIFY(Popup->isVisible());
+        QVERIFY(Item(QStringLiteral("Undo11"))->isEnabled());
+        QVERIFY(!Item(QStringLiteral("Redo11"))->isEnabled());
+        QVERIFY(!Item(QStringLiteral("SyntaxHighlight11"))->isChecked());
+        Popup->close();
+
+        Item(QStringLiteral("Undo11"))->trigger();
+        QCOMPARE(InputText(), QStringLiteral("25"));
+        emit Main->EditResult->customContextMenuRequested(QPoint(1, 1));
+        QVERIFY(Main->PopupMenuResult->isVisible());
+        Main->PopupMenuResult->close();
+        Item(QStringLiteral("Hex21"))->trigger();
+        QCOMPARE(ResultText(), QStringLiteral("19\n(16)"));
+        QVERIFY(Item(QStringLiteral("Hex2"))->isChecked());
+    }
+
+    void windowNamesForScreenReaders() {
+        QCOMPARE(Main->windowTitle(), QStringLiteral("Tallix Calculator"));
+        for (const char* Name : {"Input", "EditErrors", "EditStatus", "EditResult"})
+            QCOMPARE(Main->findChild<QWidget*>(Name)->accessibleName(), QString::fromLatin1(Name));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
