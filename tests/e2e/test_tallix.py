@@ -167,7 +167,7 @@ def main():
     known, rest = parser.parse_known_args()
     if not os.access(known.program, os.X_OK):
         sys.exit(f"e2e: the program {known.program} is not built")
-    Scenarios.program = known.program
+    Scenarios.program = os.path.abspath(known.program)
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
