@@ -1,6 +1,8 @@
 // Tallix, the desktop program: the calculator window over the shared engine, its settings
 // kept in the settings file.
+#include "uDIniFile.h"
 #include "uDriver.h"
+#include "uFiles.h"
 #include "uMain.h"
 #include "uMessageWindow.h"
 #include "uNamespace.h"
@@ -34,13 +36,19 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Tallix Calculator"));
     InstallMessageWindow();
 
+    auto IniFile = std::make_unique<TDIniFile>(MainIniFileName());
+    MainIniFile = IniFile.get();
     int ExitCode = 0;
     {
+        // Closing the window writes its settings into the file's memory image; the file is
+        // written when it is freed, after the window.
         auto Main = std::make_unique<TfMain>();
         AddExitItem(*Main);
         Main->show();
         ExitCode = QApplication::exec();
     }
+    IniFile.reset();
+    MainIniFile = nullptr;
     MessageWindow = nullptr;
     ParserMessages = nullptr;
     return ExitCode;

@@ -161,7 +161,11 @@ void TfMain::FormCreate() {
     assert(ParserMessages != nullptr);
     // Overflow and undefined operations give infinities and NaN in this program.
     SetFloatPolicy(TFloatPolicy::Mask);
-    DeleteIndex = -1;
+    {
+        const QSignalBlocker Detached(Input);
+        DeleteIndex = -1;
+        RWMainOptions(false);
+    }
     EditErrors->setVisible(ViewErrors1->isChecked());
     EditStatus->setVisible(ViewStatus1->isChecked());
     UndoIndex = 0;
@@ -184,6 +188,11 @@ void TfMain::showEvent(QShowEvent* Event) {
                        std::max(0, MinimumOuterHeight - Frame.top() - Frame.bottom()));
     }
     QMainWindow::showEvent(Event);
+}
+
+void TfMain::closeEvent(QCloseEvent* Event) {
+    RWMainOptions(true);
+    Event->accept();
 }
 
 bool TfMain::eventFilter(QObject* Watched, QEvent* Event) {

@@ -35,6 +35,8 @@ public:
     void UpdateUndoMenu();
     // Checks the items of the output kind, base, time layout, language and angle unit.
     void InitMenu();
+    // Reads (Save false) or writes the window's settings in the settings file, if there is one.
+    void RWMainOptions(bool Save);
     void HighlightInput();
 
     TOutput Output;
@@ -123,6 +125,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -1,4 +1,5 @@
 // The calculator window driven as a user drives it: typing, keys, menu commands, clipboard.
+#include "uDIniFile.h"
 #include "uDriver.h"
 #include "uGoniometricFunctions.h"
 #include "uIntegerDialog.h"
@@ -16,9 +17,12 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -45,7 +49,33 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
     TParserMessages Messages;
+    std::unique_ptr<QTemporaryDir> Folder;
+    std::unique_ptr<TDIniFile> IniFile;
     std::unique_ptr<TfMain> Main;
+
+    QString IniFileName() const { return Folder->filePath(QStringLiteral("Tallix.ini")); }
+    // A window made as the program makes it, over a settings file of this content.
+    void OpenWindow(const std::string& Settings) {
+        std::ofstream(IniFileName().toStdString(), std::ios::binary) << Settings;
+        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
+        MainIniFile = IniFile.get();
+        Main = std::make_unique<TfMain>();
+        Main->show();
+        Main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+        Main->Input->setFocus();
+    }
+    // Closes the window and frees the settings file, which writes it; returns its content.
+    std::string CloseWindow() {
+        Main->close();
+        Main.reset();
+        MainIniFile = nullptr;
+        IniFile.reset();
+        std::ifstream File(IniFileName().toStdString(), std::ios::binary);
+        std::ostringstream Text;
+        Text << File.rdbuf();
+        return Text.str();
+    }
 
     QAction* Item(const QString& Name) const {
         auto* Found = Main->findChild<QAction*>(Name);
@@ -85,14 +115,102 @@ private slots:
     void init() {
         SetRegional({});
         GoniometricFormat = gfRad;
-        Main = std::make_unique<TfMain>();
-        Main->show();
-        Main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Main.get()));
-        Main->Input->setFocus();
+        Folder = std::make_unique<QTemporaryDir>();
+        OpenWindow({});
     }
 
-    void cleanup() { Main.reset(); }
+    void cleanup() {
+        CloseWindow();
+        Folder.reset();
+    }
+
+    void settingsRead_data() {
+        QTest::addColumn<QString>("Settings");
+        QTest::addColumn<int>("Base");
+        QTest::addColumn<int>("Precision");
+        QTest::addColumn<QStringList>("Checked");
+        QTest::addColumn<QStringList>("Unchecked");
+        const QStringList Defaults = {
+            "Normal1",           "Dec2",        "HMMSS1",           "EnText1",
+            "Extended80bit1",    "Rad1",        "SyntaxHighlight1", "HighlightBrackets1",
+            "UseWindowsFormat1", "ViewErrors1", "ViewStatus1"};
+        const QStringList Off = {"UseThousandSeparator1", "Chart1", "OrganizeFavorites1",
+                                 "ViewFunctions1"};
+        QTest::newRow("no file content") << "" << 10 << 2 << Defaults << Off;
+        QTest::newRow("no Format section") << "[View]\nChart=0\n" << 10 << 2 << Defaults << Off;
+        QTest::newRow("base 1 reads as 2") << "[Format]\nCurrentBase=1\n"
+                                           << 2 << 2 << QStringList{"Bin2"} << QStringList{};
+        QTest::newRow("base 99 reads as 36")
+            << "[Format]\nCurrentBase=99\n"
+            << 36 << 2 << QStringList{"Custom1"} << QStringList{"Dec2"};
+        QTest::newRow("base 300 keeps 44 and reads as 36")
+            << "[Format]\nCurrentBase=300\n"
+            << 36 << 2 << QStringList{"Custom1"} << QStringList{};
+        QTest::newRow("base 272 keeps 16") << "[Format]\nCurrentBase=272\n"
+                                           << 16 << 2 << QStringList{"Hex2"} << QStringList{};
+        QTest::newRow("precision 0")
+            << "[Format]\nPrecision=0\n"
+            << 10 << 0 << QStringList{"Single32bit1"} << QStringList{"Extended80bit1"};
+        QTest::newRow("precision out of range keeps its number and the design check")
+            << "[Format]\nPrecision=7\n"
+            << 10 << 7 << QStringList{"Extended80bit1"} << QStringList{};
+        QTest::newRow("names")
+            << "[Format]\nOutputType=otTime\nDisplay=diSD\nNumLanguage=nlCzech\n"
+               "GoniometricFormat=gfDeg\nUseThousandSeparator=1\nSyntaxHighlight=0\n"
+            << 10 << 2 << QStringList{"Time1", "SS1", "CzText1", "Deg1", "UseThousandSeparator1"}
+            << QStringList{"SyntaxHighlight1", "Normal1"};
+        QTest::newRow("unknown names keep the defaults")
+            << "[Format]\nOutputType=otBogus\nDisplay=7\nGoniometricFormat=\n"
+            << 10 << 2 << QStringList{"Normal1", "HMMSS1", "Rad1"} << QStringList{};
+        QTest::newRow("view switches")
+            << "[View]\nViewErrors=0\nViewStatus=0\nChart=1\n"
+            << 10 << 2 << QStringList{"Chart1"} << QStringList{"ViewErrors1", "ViewStatus1"};
+    }
+
+    void settingsRead() {
+        QFETCH(QString, Settings);
+        QFETCH(QStringList, Checked);
+        QFETCH(QStringList, Unchecked);
+        CloseWindow();
+        OpenWindow(Settings.toStdString());
+        QTEST(static_cast<int>(Main->Output.Base), "Base");
+        QTEST(static_cast<int>(Main->Output.Precision), "Precision");
+        for (const QString& Name : Checked)
+            QVERIFY2(Item(Name)->isChecked(), qPrintable(Name));
+        for (const QString& Name : Unchecked)
+            QVERIFY2(!Item(Name)->isChecked(), qPrintable(Name));
+        QCOMPARE(Main->EditErrors->isVisible(), Item(QStringLiteral("ViewErrors1"))->isChecked());
+        QCOMPARE(Main->EditStatus->isVisible(), Item(QStringLiteral("ViewStatus1"))->isChecked());
+    }
+
+    void settingsRoundTrip() {
+        Paste(QStringLiteral("2*3\n+1"));
+        for (const char* Name :
+             {"Hex2", "Time1", "MMSS1", "FrText1", "Normal1", "Double64bit1", "Grad1",
+              "UseThousandSeparator1", "HighlightBrackets1", "ViewStatus1"})
+            Item(QString::fromLatin1(Name))->trigger();
+        const std::string Written = CloseWindow();
+        for (const char* Line : {"[Format]", "OutputType=otNumber", "CurrentBase=16",
+                                 "Display=diMSD", "NumLanguage=nlFrench", "Precision=1",
+                                 "GoniometricFormat=gfGrad", "UseThousandSeparator=1",
+                                 "HighlightBrackets=0", "[View]", "ViewStatus=0", "[Options]"})
+            QVERIFY2(Written.find(std::string(Line) + "\r\n") != std::string::npos ||
+                         Written.find(std::string(Line) + "\n") != std::string::npos,
+                     Line);
+
+        GoniometricFormat = gfRad;
+        OpenWindow(Written);
+        QCOMPARE(InputText(), QStringLiteral("2*3\n+1"));
+        QCOMPARE(Main->Input->textCursor().position(), 6);
+        QCOMPARE(History(), QStringList{"2*3\n+1"});
+        QCOMPARE(ResultText(), QStringLiteral("7\n(16)"));
+        QCOMPARE(GoniometricFormat, gfGrad);
+        for (const char* Name : {"Hex2", "Normal1", "MMSS1", "FrText1", "Double64bit1", "Grad1",
+                                 "UseThousandSeparator1"})
+            QVERIFY2(Item(QString::fromLatin1(Name))->isChecked(), Name);
+        QVERIFY(!Item(QStringLiteral("HighlightBrackets1"))->isChecked());
+        QVERIFY(!Main->EditStatus->isVisible());
+    }
 
     void undoRedo_data() {
         QTest::addColumn<QStringList>("Steps");

@@ -1,0 +1,58 @@
+// The main window's settings in the settings file: read once when the window is made,
+// written once when it closes.
+#include "uDIniFile.h"
+#include "uGoniometricFunctions.h"
+#include "uMain.h"
+
+#include <QAction>
+#include <QTextEdit>
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<std::u16string_view, 4> OutputTypeNames = {u"otNumber", u"otTime",
+                                                                u"otRomanNumerals", u"otText"};
+constexpr std::array<std::u16string_view, 5> DisplayNames = {u"diSD", u"diMSD", u"diHMSD",
+                                                             u"diHHMSD", u"diDHMSD"};
+constexpr std::array<std::u16string_view, 3> NumLanguageNames = {u"nlEnglish", u"nlFrench",
+                                                                 u"nlCzech"};
+constexpr std::array<std::u16string_view, 4> GoniometricFormatNames = {u"gfRad", u"gfGrad",
+                                                                       u"gfCycle", u"gfDeg"};
+
+} // namespace
+
+void TfMain::RWMainOptions(bool Save) {
+    if (MainIniFile == nullptr)
+        return;
+    TDIniFile& Ini = *MainIniFile;
+    const bool Read = !Save;
+    Ini.RWFormPos(this, Save);
+
+    if (Read)
+        Output.Base = 10;
+    Ini.RWEnum(u"Format", u"TOutputType", OutputTypeNames, Output.OutputType, Save);
+    // The stored number keeps its low 8 bits: 300 reads as 44, and then as 36.
+    Ini.RWNum(u"Format", u"CurrentBase", Output.Base, Save);
+    Output.Base = std::clamp<uint8_t>(Output.Base, 2, 36);
+    if (Read)
+        Output.TimeFormat = diHMSD;
+    Ini.RWEnum(u"Format", u"TDisplay", DisplayNames, Output.TimeFormat, Save);
+    Ini.RWEnum(u"Format", u"TNumLanguage", NumLanguageNames, Output.Language, Save);
+    if (Read)
+        Output.Precision = 2;
+    Ini.RWNumM(u"Format", Precision1, Output.Precision, Save);
+    Ini.RWEnum(u"Format", u"TGoniometricFormat", GoniometricFormatNames, GoniometricFormat, Save);
+    for (QAction* Item :
+         {SyntaxHighlight1, HighlightBrackets1, UseWindowsFormat1, UseThousandSeparator1})
+        Ini.RWMenuItem(u"Format", Item, Save);
+
+    for (QAction* Item : {Chart1, OrganizeFavorites1, ViewFunctions1, ViewErrors1, ViewStatus1})
+        Ini.RWMenuItem(u"View", Item, Save);
+
+    std::u16string Text = Input->toPlainText().toStdU16String();
+    Ini.RWMultilineString(u"Options", u"Input", Text, Save);
+    if (Read)
+        SetInputText(QString::fromStdU16String(Text));
+}
