@@ -96,6 +96,7 @@ def run_on_private_desktop(timeout):
 def import_atspi():
     # pyatspi calls interfaces of libatspi that it marks deprecated itself.
     warnings.filterwarnings("ignore", category=DeprecationWarning)
+    warnings.filterwarnings("ignore", category=ImportWarning)
     try:
         import pyatspi
     except ImportError:
