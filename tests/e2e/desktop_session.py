@@ -80,14 +80,21 @@ def run_on_private_desktop(timeout):
     env.pop("AT_SPI_BUS_ADDRESS", None)
     inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, *sys.argv],
                              env=env, start_new_session=True)
+
+    def stop(number, _frame):
+        raise SystemExit(128 + number)
+    # A test runner that gives up on us must not leave the programs and the display behind.
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    code = 3
     try:
         code = inner.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
-        os.killpg(inner.pid, signal.SIGKILL)
-        inner.wait()
         sys.stderr.write(f"e2e: the tests did not finish within {timeout} s\n")
-        code = 3
     finally:
+        if inner.poll() is None:
+            os.killpg(inner.pid, signal.SIGKILL)
+            inner.wait()
         xvfb.terminate()
         xvfb.wait()
     sys.exit(code)
@@ -135,10 +142,16 @@ class TallixRun:
         self.log = open(os.path.join(self.home, "output.txt"), "w+")
         self.process = subprocess.Popen([program], env=env, cwd=self.home,
                                         stdout=self.log, stderr=subprocess.STDOUT)
-        self.frame = wait_for(self._find_frame, 20, f'the window "{TITLE}" on the accessibility bus')
-        self.window_id = self._xdotool("search", "--sync", "--onlyvisible", "--pid",
-                                       str(self.process.pid), "--name", f"^{TITLE}$").split()[0]
         self._boxes = {}
+        try:
+            self.frame = wait_for(self._find_frame, 20,
+                                  f'the window "{TITLE}" on the accessibility bus')
+            self.window_id = self._xdotool("search", "--sync", "--onlyvisible", "--pid",
+                                           str(self.process.pid), "--name",
+                                           f"^{TITLE}$").split()[0]
+        except BaseException:
+            self.close()
+            raise
 
     def _find_frame(self):
         if self.process.poll() is not None:
