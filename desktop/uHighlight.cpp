@@ -1,6 +1,5 @@
 #include "uHighlight.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QList>
 #include <QPalette>
@@ -53,8 +52,7 @@ struct TMark {
 
 // Marks are applied in the order of their starts and, at one start, in list order; a later
 // mark draws over an earlier one. Only a start on an existing position is marked.
-std::vector<TMark> ErrorMarks(std::u16string_view Text, const TParserMessages& Messages) {
-    const std::vector<int32_t> Starts = LineStarts(Text);
+std::vector<TMark> ErrorMarks(const std::vector<int32_t>& Starts, const TParserMessages& Messages) {
     const std::size_t LineCount = Starts.size() - 1;
     const int32_t Size = Starts.back();
     std::vector<TMark> Marks;
@@ -78,9 +76,9 @@ std::vector<TMark> ErrorMarks(std::u16string_view Text, const TParserMessages& M
 // Paints the marks from the last applied to the first, each position once: a position
 // already painted belongs to a later mark. Next[p] leads to the first unpainted position
 // from p on, so the cost does not grow with the number of overlapping marks.
-void MarkErrors(std::u16string_view Text, const TParserMessages& Messages,
+void MarkErrors(const std::vector<int32_t>& Starts, const TParserMessages& Messages,
                 std::vector<int32_t>& Looks) {
-    const std::vector<TMark> Marks = ErrorMarks(Text, Messages);
+    const std::vector<TMark> Marks = ErrorMarks(Starts, Messages);
     if (Marks.empty())
         return;
     std::vector<int32_t> Next(Looks.size() + 1);
@@ -187,11 +185,10 @@ void FindBracketPairs(std::u16string_view Text, QRgb WindowText, TBracketTable& 
         case u'{':
             if (Opened < BracketTableSize) {
                 Table[Opened] = {P + 1, 0, BracketColor(Opened, WindowText)};
-                Open.push_back(Opened);
+                Open.push_back(Opened++);
             } else {
                 Open.push_back(Untabled);
             }
-            ++Opened;
             break;
         case u')':
         case u']':
@@ -214,13 +211,16 @@ void HighlightInput(QTextEdit& Input, const TParserMessages& Messages, bool Erro
     const QString Plain = Document.toPlainText();
     const std::u16string_view Text(reinterpret_cast<const char16_t*>(Plain.utf16()),
                                    static_cast<std::size_t>(Plain.size()));
-    std::vector<int32_t> Looks(LineStarts(Text).back(), ::Plain);
+    const std::vector<int32_t> Starts = LineStarts(Text);
+    std::vector<int32_t> Looks(Starts.back(), ::Plain);
 
     const QPalette& Palette = Input.palette();
     const QRgb WindowText = Palette.color(QPalette::Active, QPalette::Text).rgb();
+    // Grey is the box's own disabled text: an opaque grey readable on its base. The
+    // placeholder colour is no stand-in, being the text colour made half transparent.
     const QRgb GrayText = Palette.color(QPalette::Disabled, QPalette::Text).rgb();
     if (Errors)
-        MarkErrors(Text, Messages, Looks);
+        MarkErrors(Starts, Messages, Looks);
     std::vector<QTextCharFormat> Pairs;
     if (Brackets) {
         TBracketTable Table;
@@ -252,6 +252,9 @@ void HighlightInput(QTextEdit& Input, const TParserMessages& Messages, bool Erro
         QTextLayout& Layout = *Block.layout();
         if (Layout.formats() == Ranges)
             continue;
+        // A coloured line keeps its shaped glyphs, so that drawing it (every caret blink)
+        // does not shape each coloured run again.
+        Layout.setCacheEnabled(!Ranges.isEmpty());
         Layout.setFormats(Ranges);
         if (DirtyFrom < 0)
             DirtyFrom = From;

@@ -36,5 +36,8 @@ QRgb BracketColor(int32_t I, QRgb WindowText);
 void FindBracketPairs(std::u16string_view Text, QRgb WindowText, TBracketTable& Table);
 
 // Re-colours Input from Messages and its text: plain window text first, then the error
-// ranges when Errors, then the bracket pairs when Brackets.
+// ranges when Errors, then the bracket pairs when Brackets. The messages' lines and columns
+// are those of the box's plain text. The colours are formats of the box's laid-out lines, as
+// a syntax highlighter's: the document's character formats stay plain, so copied text
+// carries no colour, and the colours hold until the next call.
 void HighlightInput(QTextEdit& Input, const TParserMessages& Messages, bool Errors, bool Brackets);

@@ -93,8 +93,6 @@ TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
     FormCreate();
 }
 
-TfMain::~TfMain() = default;
-
 void TfMain::CreateControls() {
     auto* Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
@@ -145,6 +143,8 @@ void TfMain::CreateControls() {
     QFont Monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     Monospace.setPixelSize(12);
     EditResult->setFont(Monospace);
+    // Two lines, a result and its base, fit the box's 41 pixels without a scroll bar.
+    EditResult->document()->setDocumentMargin(2);
     EditResult->setGeometry(8, 0, DesignClientWidth - 16, 41);
     EditResult->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(EditResult, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {

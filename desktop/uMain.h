@@ -26,7 +26,6 @@ class TfMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfMain(QWidget* Parent = nullptr);
-    ~TfMain() override;
 
     // Evaluates the input and refreshes the result, the messages, the hints and the colours.
     void Recalculate();

@@ -28,6 +28,12 @@ void TDFile::SetSaveInterval(int Milliseconds) {
 }
 
 void TDFile::TimerSave() {
+    // A question asked during the save (a failed write) runs the event loop, and with it
+    // this timer. While the user is asked whether to reload a file changed outside, a save
+    // would overwrite that change.
+    if (FSaving || CheckingWatchedFiles())
+        return;
+    FSaving = true;
     // Our own write must not look like a change made by another program.
     Unwatch();
     try {
@@ -38,6 +44,7 @@ void TDFile::TimerSave() {
     }
     FWatchedName = FFileName;
     WatchFile(FWatchedName, [this] { RWAll(false); });
+    FSaving = false;
 }
 
 void TDFile::Unwatch() {

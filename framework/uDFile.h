@@ -32,6 +32,7 @@ private:
     // The name under which the file is watched (it may have been renamed since); empty
     // while it is not watched.
     std::u16string FWatchedName;
+    bool FSaving = false;
 
     void Unwatch();
 };

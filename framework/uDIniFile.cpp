@@ -7,8 +7,7 @@
 #include "uTextFile.h"
 
 #include <algorithm>
-#include <cctype>
-#include <exception>
+#include <cstddef>
 #include <string>
 
 TDIniFile* MainIniFile = nullptr;
@@ -80,6 +79,16 @@ void AppendKey(TIniSection& Section, std::u16string_view Ident, std::u16string_v
     Section.Keys.push_back({std::u16string(Ident), std::u16string(Value)});
     if (!Section.KeyIndex.empty())
         Section.KeyIndex.emplace(Ident, static_cast<uint32_t>(Section.Keys.size() - 1));
+}
+
+// A line break inside a name or value would end its line and make the rest a key or a
+// section of its own when read; texts that hold line breaks are escaped by their writers.
+void AppendOneLine(std::u16string& Text, std::u16string_view Part) {
+    const size_t Start = Text.size();
+    Text += Part;
+    std::replace_if(
+        Text.begin() + static_cast<std::ptrdiff_t>(Start), Text.end(),
+        [](char16_t C) { return C == u'\r' || C == u'\n'; }, u' ');
 }
 
 std::u16string NumberName(std::u16string_view Prefix, size_t Number) {
@@ -386,8 +395,12 @@ bool TDIniFile::LoadFromFile(std::u16string_view FileName) {
         FFileName = FileName;
     std::u16string Text;
     const TTextRead Read = ReadTextFile(FFileName, MaxIniFileBytes, Text);
+    // Every access tries again; the log hears of it once.
+    if (Read == TTextRead::Unreadable && !std::exchange(FLoadFailed, true))
+        MainLogAdd(FFileName + u" cannot be read", mlWarning);
     if (Read == TTextRead::Unreadable)
         return false;
+    FLoadFailed = false;
     FFileSaved = true;
     if (Read == TTextRead::TooLarge)
         MainLogAdd(FFileName + u" is larger than " + BytesToText(MaxIniFileBytes, ofIO) +
@@ -425,12 +438,12 @@ std::u16string TDIniFile::ToText() {
             Text += u"\r\n";
         const TIniSection& Section = FSections[Index];
         Text += u'[';
-        Text += Section.Name;
+        AppendOneLine(Text, Section.Name);
         Text += u"]\r\n";
         for (const TStringPair& Key : Section.Keys) {
-            Text += Key.Name;
+            AppendOneLine(Text, Key.Name);
             Text += u'=';
-            Text += Key.Value;
+            AppendOneLine(Text, Key.Value);
             Text += u"\r\n";
         }
     }

@@ -47,7 +47,8 @@ using TRWOptions = std::function<void(bool Save)>;
 // Bounds that keep a damaged or foreign file from taking the program's memory. A file of
 // more bytes, or of more sections and keys, is taken as empty and replaced at the next
 // save; content beyond them is not written either, so the program never writes a file it
-// would not read back. Longer lines are skipped. The program's own files stay far below.
+// would not read back. Lines longer than the last bound are skipped. The program's own files
+// stay far below all three.
 inline constexpr int64_t MaxIniFileBytes = 16 * 1024 * 1024;
 inline constexpr size_t MaxIniEntries = 524288;
 inline constexpr size_t MaxIniLineLength = 1024 * 1024;
@@ -180,6 +181,7 @@ private:
     std::vector<std::pair<const void*, TRWOptions>> FRWList;
     // The last reason a save was refused or failed, logged once until it changes.
     std::u16string FSaveProblem;
+    bool FLoadFailed = false;
 
     bool EnsureLoaded();
     // False when the text holds more sections and keys than are kept.

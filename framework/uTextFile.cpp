@@ -76,10 +76,8 @@ TTextRead ReadTextFile(std::u16string_view FileName, int64_t MaxBytes, std::u16s
         return errno == ENOENT ? TTextRead::Missing : TTextRead::Unreadable;
     // A pipe or a device would block or never end; an unreadable file would ask the retry
     // question at every access.
-    if (!S_ISREG(Info.st_mode) || faccessat(AT_FDCWD, Path.c_str(), R_OK, AT_EACCESS) != 0) {
-        MainLogAdd(Name + u" cannot be read", mlWarning);
+    if (!S_ISREG(Info.st_mode) || faccessat(AT_FDCWD, Path.c_str(), R_OK, AT_EACCESS) != 0)
         return TTextRead::Unreadable;
-    }
     if (Info.st_size > MaxBytes)
         return TTextRead::TooLarge;
     TFile File;

@@ -125,6 +125,10 @@ void CheckWatchedFiles() {
         CheckOnce();
 }
 
+bool CheckingWatchedFiles() {
+    return Checking;
+}
+
 std::u16string ReloadQuestion(std::u16string_view FileName, double LocalTime) {
     std::u16string Text(FileName);
     Text += u"\nhas been modified ";

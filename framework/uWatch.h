@@ -28,6 +28,8 @@ bool Watched(std::u16string_view FileName);
 // for while one runs (the question lets the application be activated again) makes the
 // running check go round once more.
 void CheckWatchedFiles();
+// A check is running (its question is shown).
+bool CheckingWatchedFiles();
 
 // "<name>\nhas been modified <time> outside of the application\nReload it?"
 std::u16string ReloadQuestion(std::u16string_view FileName, double LocalTime);

@@ -4,7 +4,6 @@
 #include "uHighlight.h"
 #include "uNamespace.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -36,7 +35,8 @@ QRgb GrayColor(const QTextEdit& Input) {
 }
 
 // One letter per position of the box: "." as typed, "g" grey, "s" grey and struck out, a
-// digit the bold colour of that pair, "\n" a line break. "?" is any other look.
+// digit the bold colour of that pair, "\n" a line break. "?" is any other look, "!" two
+// looks at one position, ">" a format beyond its line.
 QString Looks(const QTextEdit& Input) {
     QString Result;
     for (QTextBlock Block = Input.document()->begin(); Block.isValid(); Block = Block.next()) {
@@ -56,6 +56,10 @@ QString Looks(const QTextEdit& Input) {
                 if (Color == BracketColor(I, TextColor(Input)) && !F.fontStrikeOut() &&
                     F.fontWeight() == QFont::Bold)
                     Look = QChar(u'0' + I);
+            }
+            if (Range.start < 0 || Range.start + Range.length > Line.size()) {
+                Result += u'>';
+                continue;
             }
             for (int32_t P = Range.start; P < Range.start + Range.length; ++P) {
                 // Overlapping formats would leave the look to the drawing order.
@@ -227,6 +231,8 @@ void HighlightTest::looks_data() {
     QTest::newRow("brackets over marks")
         << "(1)+[2" << MakeMessages({{0, 0, 6, Unused}}) << "0s0s1s";
     QTest::newRow("brackets on two lines") << "(1\n+[2)]" << TParserMessages() << "0.\n.1.10";
+    QTest::newRow("set with CR LF")
+        << "(1\r\n+[2)]" << MakeMessages({{1, 2, 3, u"x"}}) << "0.\n.1g10";
 }
 
 void HighlightTest::looks() {
@@ -310,6 +316,7 @@ void HighlightTest::leavesTextHistoryAndNotifications() {
     QVERIFY(Input.document()->isUndoAvailable());
     QSignalSpy TextChanged(&Input, &QTextEdit::textChanged);
     QSignalSpy ContentsChanged(Input.document(), &QTextDocument::contentsChanged);
+    QSignalSpy ContentsChange(Input.document(), &QTextDocument::contentsChange);
     QSignalSpy Modified(Input.document(), &QTextDocument::modificationChanged);
     Input.document()->setModified(false);
     Modified.clear();
@@ -322,6 +329,7 @@ void HighlightTest::leavesTextHistoryAndNotifications() {
         QCOMPARE(Input.document()->availableRedoSteps(), 0);
         QCOMPARE(TextChanged.count(), 0);
         QCOMPARE(ContentsChanged.count(), 0);
+        QCOMPARE(ContentsChange.count(), 0);
         QCOMPARE(Modified.count(), 0);
         QCOMPARE(Input.textCursor().anchor(), 1);
         QCOMPARE(Input.textCursor().position(), 4);

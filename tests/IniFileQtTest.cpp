@@ -347,6 +347,23 @@ private slots:
         Ini.UnregisterRW(&Value);
     }
 
+    // The question runs the event loop and with it the save timer, whose save would
+    // overwrite the change the user is asked about.
+    void noTimerSaveWhileTheReloadQuestionIsShown() {
+        TDIniFile Ini(Name());
+        Ini.SetSaveInterval(10);
+        int64_t Value = 5;
+        Ini.RegisterRW(&Value, [&](bool Save) { Ini.RWInt64(u"M", u"Value", Value, Save); });
+        QTRY_VERIFY(Watched(Name()));
+        WriteFile(Path(), "[M]\nValue=9\n");
+        Touch(Path(), 1700000000);
+        FWhileAsking = [] { QTest::qWait(100); };
+        FAnswers = {TMsgButton::Yes};
+        CheckWatchedFiles();
+        QCOMPARE(Value, int64_t{9});
+        Ini.UnregisterRW(&Value);
+    }
+
     void theFileIsNoLongerWatchedWhenItsObjectIsGone() {
         {
             TDIniFile Ini(Name());

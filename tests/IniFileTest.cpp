@@ -160,6 +160,14 @@ TEST_F(IniFileTest, WritesTheFileFormatAndAppendsNewSectionsAndKeys) {
                                        "W=\xC4\x8D\r\n");
 }
 
+TEST_F(IniFileTest, LineBreaksInNamesAndValuesCannotMakeKeysOrSections) {
+    {
+        TDIniFile Ini(Name());
+        Ini.WriteString(u"S\nT", u"k\r\n[Other]", u"v\nx=1");
+    }
+    EXPECT_EQ(ReadFile(Path()), Mark + "\r\n[S T]\r\nk  [Other]=v x=1\r\n");
+}
+
 TEST_F(IniFileTest, ANewFileIsMadeAtTheFirstSaveAndAnEmptyOneHoldsTheMarkAndOneLine) {
     TDIniFile Ini(Name());
     EXPECT_EQ(Ini.ReadString(u"S", u"k", u"default"), u"default");

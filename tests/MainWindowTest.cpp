@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QtTest>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -154,6 +155,9 @@ private slots:
         QTest::newRow("precision out of range keeps its number and the design check")
             << "[Format]\nPrecision=7\n"
             << 10 << 7 << QStringList{"Extended80bit1"} << QStringList{};
+        QTest::newRow("absurd numbers")
+            << "[Format]\nCurrentBase=-5\nPrecision=99999999999\n"
+            << 36 << 1215752191 << QStringList{"Custom1", "Extended80bit1"} << QStringList{};
         QTest::newRow("names")
             << "[Format]\nOutputType=otTime\nDisplay=diSD\nNumLanguage=nlCzech\n"
                "GoniometricFormat=gfDeg\nUseThousandSeparator=1\nSyntaxHighlight=0\n"
@@ -303,8 +307,14 @@ private slots:
         QTest::newRow("thousand separator")
             << "1234567" << Dot << QStringList{"UseThousandSeparator1"} << "1,234,567"
             << QStringList{"UseThousandSeparator1"};
+        QTest::newRow("decimal after hexadecimal without grouping marks")
+            << "1234567" << Dot << QStringList{"Hex2", "Dec2"} << "1234567" << QStringList{"Dec2"};
         QTest::newRow("a base without grouping marks")
             << "1234567" << Dot << QStringList{"Hex2"} << "12D687\n(16)" << QStringList{"Hex2"};
+        QTest::newRow("overflow gives infinity")
+            << "exp(100000)" << Dot << QStringList{} << "INF" << QStringList{};
+        QTest::newRow("an undefined operation gives NaN")
+            << "sqrt(-1)" << Dot << QStringList{} << "NAN" << QStringList{};
         QTest::newRow("regional separators")
             << "1,5" << Comma << QStringList{} << "1,5" << QStringList{"UseWindowsFormat1"};
         QTest::newRow("fixed separators read a comma as thousands")
@@ -334,6 +344,15 @@ private slots:
             QCOMPARE(Main->Output.Precision, Precision);
             QVERIFY(Item(QString::fromLatin1(Items[Precision]))->isChecked());
         }
+    }
+
+    // A stored precision outside the menu formats as extended, so the cycle goes on to single.
+    void changePrecisionFromAStoredValueOutsideTheMenu() {
+        CloseWindow();
+        OpenWindow("[Format]\nPrecision=-3\n");
+        Item(QStringLiteral("ChangePrecision1"))->trigger();
+        QCOMPARE(Main->Output.Precision, 0);
+        QVERIFY(Item(QStringLiteral("Single32bit1"))->isChecked());
     }
 
     void angleUnitKeepsTheHistory() {
@@ -637,6 +656,33 @@ private slots:
         Item(QStringLiteral("Hex21"))->trigger();
         QCOMPARE(ResultText(), QStringLiteral("19\n(16)"));
         QVERIFY(Item(QStringLiteral("Hex2"))->isChecked());
+    }
+
+    // A key repaints each box at most once: nothing is set twice or set unchanged.
+    void oneRepaintOfEachBoxPerKey() {
+        struct TPaintCounter : QObject {
+            std::map<QObject*, int> Paints;
+            bool eventFilter(QObject* Watched, QEvent* Event) override {
+                if (Event->type() == QEvent::Paint)
+                    ++Paints[Watched];
+                return false;
+            }
+        } Counter;
+        const QList<QWidget*> Boxes = {Main->Input->viewport(), Main->EditErrors->viewport(),
+                                       Main->EditStatus, Main->EditResult->viewport()};
+        for (QWidget* Box : Boxes)
+            Box->installEventFilter(&Counter);
+        QTest::qWait(50);
+        int StatusPaints = 0;
+        for (QChar Character : QStringLiteral("(1+2)*3+foo")) {
+            Counter.Paints.clear();
+            QTest::keyClicks(Main->Input, QString(Character));
+            QTest::qWait(20);
+            for (QWidget* Box : Boxes)
+                QVERIFY2(Counter.Paints[Box] <= 1, qPrintable(Box->parentWidget()->objectName()));
+            StatusPaints += Counter.Paints[Main->EditStatus];
+        }
+        QVERIFY(StatusPaints > 0);
     }
 
     void windowNamesForScreenReaders() {

@@ -1,0 +1,99 @@
+// The desktop message window: the level's caption, the buttons asked for, the one chosen.
+#include "uMessageWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+
+Q_DECLARE_METATYPE(TMessageLevel)
+Q_DECLARE_METATYPE(TMsgButton)
+
+class MessageWindowTest : public QObject {
+    Q_OBJECT
+
+    // What the window showed, read while it is open.
+    QString FTitle;
+    QString FText;
+    QStringList FButtons;
+
+    // Once the window is open: notes what it shows, then presses the button with Caption,
+    // or Escape when Caption is empty.
+    void AnswerWith(const QString& Caption) {
+        QTimer::singleShot(0, this, [this, Caption] {
+            auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(Box != nullptr);
+            FTitle = Box->windowTitle();
+            FText = Box->text();
+            FButtons.clear();
+            for (QAbstractButton* Button : Box->buttons())
+                FButtons << Button->text();
+            if (Caption.isEmpty()) {
+                QTest::keyClick(Box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* Button : Box->buttons()) {
+                if (Button->text() == Caption)
+                    Button->click();
+            }
+        });
+    }
+
+private slots:
+    void answers_data() {
+        QTest::addColumn<TMessageLevel>("Level");
+        QTest::addColumn<TMsgButtons>("Buttons");
+        QTest::addColumn<QString>("Press");
+        QTest::addColumn<QString>("Title");
+        QTest::addColumn<QStringList>("Shown");
+        QTest::addColumn<TMsgButton>("Answer");
+        const TMsgButtons RetryIgnore = MsgButtons({TMsgButton::Retry, TMsgButton::Ignore});
+        QTest::newRow("information") << mlInformation << MsgButtons({TMsgButton::Ok}) << "OK"
+                                     << "Information" << QStringList{"OK"} << TMsgButton::Ok;
+        QTest::newRow("no buttons gives OK") << mlWarning << TMsgButtons(0) << "OK"
+                                             << "Warning" << QStringList{"OK"} << TMsgButton::Ok;
+        QTest::newRow("retry") << mlError << RetryIgnore << "&Retry"
+                               << "Error" << QStringList{"&Retry", "&Ignore"} << TMsgButton::Retry;
+        QTest::newRow("ignore") << mlError << RetryIgnore << "&Ignore"
+                                << "Error" << QStringList{"&Retry", "&Ignore"}
+                                << TMsgButton::Ignore;
+        QTest::newRow("escape answers with the last button")
+            << mlError << RetryIgnore << ""
+            << "Error" << QStringList{"&Retry", "&Ignore"} << TMsgButton::Ignore;
+        QTest::newRow("confirmation")
+            << mlConfirmation
+            << MsgButtons({TMsgButton::Yes, TMsgButton::NoToAll, TMsgButton::Cancel})
+            << "N&o to All"
+            << "Confirm" << QStringList{"&Yes", "N&o to All", "Cancel"} << TMsgButton::NoToAll;
+        QTest::newRow("fatal error") << mlFatalError << MsgButtons({TMsgButton::Abort}) << "&Abort"
+                                     << "Fatal Error" << QStringList{"&Abort"} << TMsgButton::Abort;
+    }
+
+    void answers() {
+        QFETCH(TMessageLevel, Level);
+        QFETCH(TMsgButtons, Buttons);
+        QFETCH(QString, Press);
+        AnswerWith(Press);
+        const TMsgButton Answer = ShowMessageWindow(Level, u"File 'a.txt' is locked.", Buttons);
+        QTEST(Answer, "Answer");
+        QTEST(FTitle, "Title");
+        QCOMPARE(FText, QStringLiteral("File 'a.txt' is locked."));
+        QFETCH(QStringList, Shown);
+        std::sort(Shown.begin(), Shown.end());
+        FButtons.sort();
+        QCOMPARE(FButtons, Shown);
+    }
+
+    void reportsGoThroughTheWindow() {
+        InstallMessageWindow();
+        AnswerWith(QStringLiteral("&Ignore"));
+        QVERIFY(!ErrorRetry(u"Cannot copy %1"));
+        QCOMPARE(FTitle, QStringLiteral("Error"));
+        MessageWindow = nullptr;
+    }
+};
+
+QTEST_MAIN(MessageWindowTest)
+#include "MessageWindowTest.moc"
