@@ -241,6 +241,11 @@ class TallixRun:
                 10, f"the menu item {' > '.join(path)}")
         return current
 
+    def is_showing(self, name):
+        box = self.box(name)
+        box.clearCache()
+        return box.getState().contains(self.pyatspi.STATE_SHOWING)
+
     def is_enabled(self, *path):
         item = self.menu_item(*path)
         item.clearCache()

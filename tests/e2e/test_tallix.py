@@ -11,7 +11,7 @@ import os
 import sys
 import unittest
 
-from desktop_session import TallixRun, parse_settings, run_on_private_desktop
+from desktop_session import TallixRun, parse_settings, run_on_private_desktop, wait_for
 
 # The main menu as the user sees it, in order; items that the program adds behind these
 # (common items, Help) may follow.
@@ -114,6 +114,22 @@ class Scenarios(unittest.TestCase):
         run.wait_text("Input", lambda text: text == "10", "'10'")
         self.assertFalse(run.is_enabled("Input", "Redo"))
         run.exit()
+
+    def test_clipboard_and_view_commands(self):
+        run = self.start()
+        run.type("6*7")
+        run.wait_text("EditResult", lambda text: text.strip() == "42", "the result 42")
+        run.trigger("Result", "Copy")
+        run.trigger("Input", "Paste")
+        run.wait_text("Input", lambda text: text == "42", "the pasted result")
+        run.trigger("Input", "Undo")
+        run.wait_text("Input", lambda text: text == "6*7", "the text before the paste")
+        self.assertTrue(run.is_showing("EditErrors"))
+        run.trigger("Options", "View Errors")
+        wait_for(lambda: not run.is_showing("EditErrors"), 10, "the error box to hide")
+        self.assertFalse(run.is_checked("Options", "View Errors"))
+        stored = parse_settings(run.exit())
+        self.assertEqual("0", stored.get("View", {}).get("ViewErrors"), stored)
 
     def test_base_change_is_stored_at_exit(self):
         run = self.start(settings("", "[Options]", "Input=255"))
