@@ -163,17 +163,23 @@ class Scenarios(unittest.TestCase):
                 run.exit()
 
     def test_every_menu_item_is_reachable_by_its_caption(self):
-        run = self.start()
+        run = self.start(settings("[Options]", "Input=sin(90)"))
         tree, without_action = run.menu_tree()
         differences = menu_differences(MAIN_MENU, tree)
         self.assertEqual([], differences, f"the menu as found: {tree}")
         self.assertEqual([], without_action, "menu items that cannot be triggered")
-        run.trigger("Result", "Roman Numerals")
+        # The angle unit evaluates the unchanged input again at once.
         run.trigger("Common", "Degrees")
+        run.wait_text("EditResult", lambda text: text.strip() == "1", "sin(90) in degrees")
+        run.trigger("Result", "Roman Numerals")
+        run.wait_text("EditResult", lambda text: text.strip() == "I", "1 in Roman numerals")
         self.assertTrue(run.is_checked("Result", "Roman Numerals"))
+        self.assertFalse(run.is_checked("Result", "Normal Number"))
         self.assertTrue(run.is_checked("Common", "Degrees"))
         self.assertFalse(run.is_checked("Common", "Radians"))
-        run.exit()
+        stored = parse_settings(run.exit())
+        self.assertEqual("gfDeg", stored.get("Format", {}).get("GoniometricFormat"), stored)
+        self.assertEqual("otRomanNumerals", stored["Format"].get("OutputType"))
 
 
 def main():
