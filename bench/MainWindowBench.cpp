@@ -1,0 +1,153 @@
+// The main window's response on the offscreen platform: one key press into the input box up
+// to the repainted boxes, and a paste of the longest text the window takes, each with the
+// whole handling (evaluation, messages, highlighting, status line, result). The times are
+// wall times; the CPU times count every thread of the process, the reading helper included.
+#include "uDriver.h"
+#include "uMain.h"
+#include "uNamespace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <benchmark/benchmark.h>
+#include <cstdint>
+
+namespace {
+
+// A flat chain "1+1+...+1" of the given length in characters (odd).
+QString Chain(qsizetype Length) {
+    QString Text(Length, u'+');
+    for (qsizetype I = 0; I < Length; I += 2)
+        Text[I] = u'1';
+    return Text;
+}
+
+QString Nested(qsizetype Pairs) {
+    return QString(Pairs, u'(') + u'1' + QString(Pairs, u')');
+}
+
+// Counts the paint events that reach one box.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* Box) { Box->installEventFilter(this); }
+    int64_t Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        Paints += Event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Each key press adds a digit or takes it away again, so the input keeps its length. The
+// counters give the repaints of each box per key.
+void KeyPress(benchmark::State& State, const QString& Start) {
+    TfMain Form;
+    Form.show();
+    Form.Input->setPlainText(Start);
+    Form.Input->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    TPaintCounter Input(Form.Input->viewport()), Errors(Form.EditErrors->viewport()),
+        Status(Form.EditStatus), Result(Form.EditResult->viewport());
+    bool Add = true;
+    for (auto _ : State) {
+        QTest::keyClick(Form.Input, Add ? Qt::Key_1 : Qt::Key_Backspace);
+        QApplication::processEvents();
+        Add = !Add;
+    }
+    State.counters["Chars"] = static_cast<double>(Start.size() + 1);
+    const auto PerKey = [&](const TPaintCounter& Box) {
+        return static_cast<double>(Box.Paints) / static_cast<double>(State.iterations());
+    };
+    State.counters["InputPaints"] = PerKey(Input);
+    State.counters["ErrorsPaints"] = PerKey(Errors);
+    State.counters["StatusPaints"] = PerKey(Status);
+    State.counters["ResultPaints"] = PerKey(Result);
+}
+
+void BM_KeyPressChain1000(benchmark::State& State) {
+    KeyPress(State, Chain(999));
+}
+BENCHMARK(BM_KeyPressChain1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+void BM_KeyPressBrackets1000(benchmark::State& State) {
+    KeyPress(State, QStringLiteral("(1+2)*").repeated(166) + QStringLiteral("1+1"));
+}
+BENCHMARK(BM_KeyPressBrackets1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// Pastes alternate between the text and the empty input, so each paste replaces the whole
+// text as a user's paste into a fresh window does; only the pastes of the text are timed.
+void Paste(benchmark::State& State, const QString& Text) {
+    TfMain Form;
+    Form.show();
+    QApplication::processEvents();
+    QClipboard* Clipboard = QGuiApplication::clipboard();
+    for (auto _ : State) {
+        State.PauseTiming();
+        Clipboard->setText(QString());
+        Form.Paste1->trigger();
+        Clipboard->setText(Text);
+        QApplication::processEvents();
+        State.ResumeTiming();
+        Form.Paste1->trigger();
+        QApplication::processEvents();
+    }
+    if (Form.Input->toPlainText() != Text)
+        State.SkipWithError("the input box does not hold the pasted text");
+}
+
+void BM_PasteChain65535(benchmark::State& State) {
+    Paste(State, Chain(65535));
+}
+BENCHMARK(BM_PasteChain65535)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+void BM_PasteIllegal65535(benchmark::State& State) {
+    Paste(State, QString(65535, u'?'));
+}
+BENCHMARK(BM_PasteIllegal65535)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+void BM_PasteNestedBrackets30000(benchmark::State& State) {
+    Paste(State, Nested(30000));
+}
+BENCHMARK(BM_PasteNestedBrackets30000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A private settings folder, so that the window starts from the defaults and no user's
+    // settings are read or written.
+    QTemporaryDir Config;
+    qputenv("XDG_CONFIG_HOME", QDir::toNativeSeparators(Config.path()).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    RegisterFunctions();
+    TParserMessages Messages;
+    ParserMessages = &Messages;
+    QApplication Application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ParserMessages = nullptr;
+}

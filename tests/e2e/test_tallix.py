@@ -1,0 +1,197 @@
+#!/usr/bin/python3
+"""End-to-end scenarios of the desktop program Tallix: the real program under Xvfb, typed
+into with xdotool, read and driven through the accessibility bus, ended through File > Exit.
+
+    python3 tests/e2e/test_tallix.py --program build/bin/Tallix [unittest options]
+
+Set TALLIX_E2E_SCREENSHOTS to a folder to keep a picture of the screen of each scenario."""
+
+import argparse
+import os
+import sys
+import unittest
+
+from desktop_session import TallixRun, parse_settings, run_on_private_desktop, wait_for
+
+# The main menu as the user sees it, in order; items that the program adds behind these
+# (common items, Help) may follow.
+MAIN_MENU = [
+    ("File", ["Exit"]),
+    ("Input", ["Undo", "Redo", "Available Function List...", "Add to Favorites...", "Copy",
+               "Paste", "Highlight Errors", "Highlight Brackets"]),
+    ("Common", ["Result To Input", "Use Windows Format", "|- Use Thousand Separator",
+                "Radians", "Gradians", "Cycles", "Degrees"]),
+    ("Result", [
+        "Copy", "Normal Number",
+        ("|-Base", ["Binary (prefix #)", "Octal (prefix 0o)", "Decimal (w/o prefix)",
+                    "Hexadecimal (prefix $ or 0x)", "Custom..."]),
+        "Time",
+        ("|-Time Format", ["SS", "M:SS", "H:MM:SS", "HH:MM:SS", "Days, H:MM:SS"]),
+        "Roman Numerals", "Text",
+        ("|-Text Language", ["English Text", "French Text (français)", "Czech Text (český)"]),
+        ("Precision", ["Single (32bit)", "Double (64bit)", "Extended (80bit)"]),
+        "Change Precision"]),
+    ("Options", ["View Functions", "View Favorites", "View Chart", "Copy Chart", "View Errors",
+                 "View Status"]),
+    ("Help", []),
+]
+
+
+def caption(entry):
+    return entry if isinstance(entry, str) else entry[0]
+
+
+def menu_differences(expected, actual, path=()):
+    """What of the expected menu is missing or out of order in the actual one."""
+    differences = []
+    position = 0
+    for entry in expected:
+        found = next((i for i in range(position, len(actual))
+                      if caption(actual[i]) == caption(entry)), None)
+        where = " > ".join(path + (caption(entry),))
+        if found is None:
+            differences.append(f"{where}: missing or out of order")
+            continue
+        position = found + 1
+        if isinstance(entry, tuple) and entry[1]:
+            items = actual[found][1] if isinstance(actual[found], tuple) else []
+            differences += menu_differences(entry[1], items, path + (entry[0],))
+    return differences
+
+
+def settings(*lines):
+    return "\r\n".join(lines).encode() + b"\r\n"
+
+
+class Scenarios(unittest.TestCase):
+    program = None
+    maxDiff = None
+
+    def start(self, settings_bytes=None):
+        run = TallixRun(self.program, settings_bytes)
+        self.addCleanup(run.close)
+        return run
+
+    def test_typing_evaluates_live(self):
+        run = self.start()
+        run.type("1+2*3")
+        run.wait_text("Input", lambda text: text == "1+2*3", "the typed text")
+        run.wait_text("EditResult", lambda text: text.strip() == "7", "the result 7")
+        status = run.text("EditStatus")
+        self.assertIn("Input Text Size: 5", status)
+        self.assertIn("Node Count:", status)
+        self.assertEqual("", run.text("EditErrors"))
+        run.screenshot("typing")
+        run.exit()
+
+    def test_errors_show_in_the_error_box_and_clear_again(self):
+        run = self.start()
+        run.type("2*(3")
+        errors = run.wait_text("EditErrors", lambda text: text.strip(), "a message")
+        self.assertRegex(errors, r"^\[\w+\] \(1, \d+\.\.\d+\): .+")
+        run.screenshot("errors")
+        run.type(")")
+        run.wait_text("EditResult", lambda text: text.strip() == "6", "the result 6")
+        self.assertEqual("", run.text("EditErrors").strip())
+        run.exit()
+
+    def test_undo_and_redo_through_the_menu(self):
+        run = self.start()
+        self.assertFalse(run.is_enabled("Input", "Undo"))
+        self.assertFalse(run.is_enabled("Input", "Redo"))
+        run.type("1+2")
+        run.wait_text("Input", lambda text: text == "1+2", "the typed text")
+        for expected in ["1+", "1", ""]:
+            run.trigger("Input", "Undo")
+            run.wait_text("Input", lambda text: text == expected, repr(expected))
+        self.assertFalse(run.is_enabled("Input", "Undo"))
+        self.assertTrue(run.is_enabled("Input", "Redo"))
+        run.trigger("Input", "Redo")
+        run.wait_text("Input", lambda text: text == "1", "'1' again")
+        run.wait_text("EditResult", lambda text: text.strip() == "1", "the result 1")
+        # Typing after an undo drops what Redo could have brought back.
+        run.type("0")
+        run.wait_text("Input", lambda text: text == "10", "'10'")
+        self.assertFalse(run.is_enabled("Input", "Redo"))
+        run.exit()
+
+    def test_clipboard_and_view_commands(self):
+        run = self.start()
+        run.type("6*7")
+        run.wait_text("EditResult", lambda text: text.strip() == "42", "the result 42")
+        run.trigger("Result", "Copy")
+        run.trigger("Input", "Paste")
+        run.wait_text("Input", lambda text: text == "42", "the pasted result")
+        run.trigger("Input", "Undo")
+        run.wait_text("Input", lambda text: text == "6*7", "the text before the paste")
+        self.assertTrue(run.is_showing("EditErrors"))
+        run.trigger("Options", "View Errors")
+        wait_for(lambda: not run.is_showing("EditErrors"), 10, "the error box to hide")
+        self.assertFalse(run.is_checked("Options", "View Errors"))
+        stored = parse_settings(run.exit())
+        self.assertEqual("0", stored.get("View", {}).get("ViewErrors"), stored)
+
+    def test_base_change_is_stored_at_exit(self):
+        run = self.start(settings("", "[Options]", "Input=255"))
+        run.wait_text("EditResult", lambda text: text.strip() == "255", "the stored input's result")
+        run.trigger("Result", "|-Base", "Hexadecimal (prefix $ or 0x)")
+        run.wait_text("EditResult", lambda text: text.split() == ["FF", "(16)"], "FF in base 16")
+        self.assertTrue(run.is_checked("Result", "|-Base", "Hexadecimal (prefix $ or 0x)"))
+        run.screenshot("base16")
+        data = run.exit()
+        self.assertTrue(data.startswith(b"\xef\xbb\xbf\r\n["), data[:20])
+        stored = parse_settings(data)
+        self.assertEqual("16", stored.get("Format", {}).get("CurrentBase"), stored)
+        self.assertEqual("otNumber", stored["Format"].get("OutputType"))
+        self.assertEqual("255", stored.get("Options", {}).get("Input"))
+
+    def test_starts_from_prepared_or_damaged_settings(self):
+        cases = [
+            ("base and input", settings("[Format]", "CurrentBase=2", "[Options]", "Input=5"),
+             ["101", "(2)"]),
+            ("base beyond the range", settings("[Format]", "CurrentBase=300", "[Options]",
+                                               "Input=35"), ["Z", "(36)"]),
+            ("garbage before the sections", b"\x00\xff\xfe garbage \x81\n"
+             + settings("[Format]", "OutputType=otNoSuchKind", "[Options]", "Input=6*7"),
+             ["42"]),
+        ]
+        for name, prepared, expected in cases:
+            with self.subTest(name):
+                run = self.start(prepared)
+                run.wait_text("EditResult", lambda text: text.split() == expected,
+                              " ".join(expected))
+                run.exit()
+
+    def test_every_menu_item_is_reachable_by_its_caption(self):
+        run = self.start(settings("[Options]", "Input=sin(90)"))
+        tree, without_action = run.menu_tree()
+        differences = menu_differences(MAIN_MENU, tree)
+        self.assertEqual([], differences, f"the menu as found: {tree}")
+        self.assertEqual([], without_action, "menu items that cannot be triggered")
+        # The angle unit evaluates the unchanged input again at once.
+        run.trigger("Common", "Degrees")
+        run.wait_text("EditResult", lambda text: text.strip() == "1", "sin(90) in degrees")
+        run.trigger("Result", "Roman Numerals")
+        run.wait_text("EditResult", lambda text: text.strip() == "I", "1 in Roman numerals")
+        self.assertTrue(run.is_checked("Result", "Roman Numerals"))
+        self.assertFalse(run.is_checked("Result", "Normal Number"))
+        self.assertTrue(run.is_checked("Common", "Degrees"))
+        self.assertFalse(run.is_checked("Common", "Radians"))
+        stored = parse_settings(run.exit())
+        self.assertEqual("gfDeg", stored.get("Format", {}).get("GoniometricFormat"), stored)
+        self.assertEqual("otRomanNumerals", stored["Format"].get("OutputType"))
+
+
+def main():
+    run_on_private_desktop(timeout=600)
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--program", required=True)
+    known, rest = parser.parse_known_args()
+    if not os.access(known.program, os.X_OK):
+        sys.exit(f"e2e: the program {known.program} is not built")
+    Scenarios.program = os.path.abspath(known.program)
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
