@@ -1,5 +1,6 @@
 // The function chart: the points and the axis range drawn for an input, and the chart
 // window as the main window's commands drive it.
+#include "MainWindowSupport.h"
 #include "uChart.h"
 #include "uChartData.h"
 #include "uDIniFile.h"
@@ -63,43 +64,15 @@ TChartData SampleExpression(const QString& Input, int32_t Width, TFloatPolicy Po
 
 Q_DECLARE_METATYPE(TFloatPolicy)
 
-class ChartTest : public QObject {
+class ChartTest : public TMainWindowTestBase {
     Q_OBJECT
 
-    TParserMessages Messages;
-    std::unique_ptr<QTemporaryDir> Folder;
-    std::unique_ptr<TDIniFile> IniFile;
-    std::unique_ptr<TfMain> Main;
-
-    QString IniFileName() const { return Folder->filePath(QStringLiteral("Tallix.ini")); }
-    void OpenWindow(const std::string& Settings) {
-        std::ofstream(IniFileName().toStdString(), std::ios::binary) << Settings;
-        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
-        MainIniFile = IniFile.get();
-        Main = std::make_unique<TfMain>();
-        Main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
-    }
-    // Frees the main window and the settings file, which writes it; returns its content.
-    std::string CloseWindow() {
-        Main->close();
-        Main.reset();
-        MainIniFile = nullptr;
-        IniFile.reset();
-        std::ifstream File(IniFileName().toStdString(), std::ios::binary);
-        std::ostringstream Text;
-        Text << File.rdbuf();
-        return Text.str();
-    }
     QAction* Item(const QString& Name) const { return Main->findChild<QAction*>(Name); }
     TfChart* Chart() const { return Main->findChild<TfChart*>(); }
     void SetInput(const QString& Text) { Main->Input->setPlainText(Text); }
 
 private slots:
-    void initTestCase() {
-        RegisterFunctions();
-        ParserMessages = &Messages;
-    }
+    void initTestCase() { InitEngine(); }
 
     void init() { Folder = std::make_unique<QTemporaryDir>(); }
 

@@ -1,6 +1,7 @@
 // The function list window in both of its roles, driven through the main window as a user
 // drives it: the rows it shows, the completion of the word before the caret, the templates
 // it inserts, the "View Functions" switch, reference links, and its stored layout.
+#include "MainWindowSupport.h"
 #include "uCompletion.h"
 #include "uDIniFile.h"
 #include "uDriver.h"
@@ -30,36 +31,10 @@ public slots:
     void Open(const QUrl& Url) { Opened.append(Url); }
 };
 
-class FunctionsTest : public QObject {
+class FunctionsTest : public TMainWindowTestBase {
     Q_OBJECT
 
-    TParserMessages Messages;
-    std::unique_ptr<QTemporaryDir> Folder;
-    std::unique_ptr<TDIniFile> IniFile;
-    std::unique_ptr<TfMain> Main;
     TUrlRecorder Browser;
-
-    QString IniFileName() const { return Folder->filePath(QStringLiteral("Tallix.ini")); }
-    void OpenWindow(const std::string& Settings = {}) {
-        std::ofstream(IniFileName().toStdString(), std::ios::binary) << Settings;
-        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
-        MainIniFile = IniFile.get();
-        Main = std::make_unique<TfMain>();
-        Main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
-        Main->Input->setFocus();
-    }
-    // Frees the main window and the settings file, which writes it; returns its content.
-    std::string CloseWindow() {
-        Main->close();
-        Main.reset();
-        MainIniFile = nullptr;
-        IniFile.reset();
-        std::ifstream File(IniFileName().toStdString(), std::ios::binary);
-        std::ostringstream Text;
-        Text << File.rdbuf();
-        return Text.str();
-    }
 
     TfFunctions* ViewWindow() const { return Main->findChild<TfFunctions*>("fFunctions"); }
     TfFunctions* CompletionWindow() const { return Main->findChild<TfFunctions*>("fFunctions_1"); }
@@ -89,8 +64,7 @@ class FunctionsTest : public QObject {
 
 private slots:
     void initTestCase() {
-        RegisterFunctions();
-        ParserMessages = &Messages;
+        InitEngine();
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &Browser, "Open");
     }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }

@@ -1,4 +1,5 @@
 // The calculator window driven as a user drives it: typing, keys, menu commands, clipboard.
+#include "MainWindowSupport.h"
 #include "uDIniFile.h"
 #include "uDriver.h"
 #include "uGoniometricFunctions.h"
@@ -46,37 +47,8 @@ void SetRegional(const TRegional& Regional) {
 
 Q_DECLARE_METATYPE(TRegional)
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public TMainWindowTestBase {
     Q_OBJECT
-
-    TParserMessages Messages;
-    std::unique_ptr<QTemporaryDir> Folder;
-    std::unique_ptr<TDIniFile> IniFile;
-    std::unique_ptr<TfMain> Main;
-
-    QString IniFileName() const { return Folder->filePath(QStringLiteral("Tallix.ini")); }
-    // A window made as the program makes it, over a settings file of this content.
-    void OpenWindow(const std::string& Settings) {
-        std::ofstream(IniFileName().toStdString(), std::ios::binary) << Settings;
-        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
-        MainIniFile = IniFile.get();
-        Main = std::make_unique<TfMain>();
-        Main->show();
-        Main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Main.get()));
-        Main->Input->setFocus();
-    }
-    // Closes the window and frees the settings file, which writes it; returns its content.
-    std::string CloseWindow() {
-        Main->close();
-        Main.reset();
-        MainIniFile = nullptr;
-        IniFile.reset();
-        std::ifstream File(IniFileName().toStdString(), std::ios::binary);
-        std::ostringstream Text;
-        Text << File.rdbuf();
-        return Text.str();
-    }
 
     QAction* Item(const QString& Name) const {
         auto* Found = Main->findChild<QAction*>(Name);
@@ -108,10 +80,7 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        RegisterFunctions();
-        ParserMessages = &Messages;
-    }
+    void initTestCase() { InitEngine(); }
 
     void init() {
         SetRegional({});

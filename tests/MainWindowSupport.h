@@ -1,0 +1,53 @@
+// A main window made as the program makes it, over a settings file of given content in a
+// temporary folder: the base of the tests that drive the desktop program's windows.
+#pragma once
+
+#include "uDIniFile.h"
+#include "uDriver.h"
+#include "uMain.h"
+#include "uNamespace.h"
+
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+class TMainWindowTestBase : public QObject {
+protected:
+    TParserMessages Messages;
+    std::unique_ptr<QTemporaryDir> Folder;
+    std::unique_ptr<TDIniFile> IniFile;
+    std::unique_ptr<TfMain> Main;
+
+    // Once per test program: the functions and the message list the program would make.
+    void InitEngine() {
+        RegisterFunctions();
+        ParserMessages = &Messages;
+    }
+    QString IniFileName() const { return Folder->filePath(QStringLiteral("Tallix.ini")); }
+    // The window shown and active, with the caret in its input box.
+    void OpenWindow(const std::string& Settings = {}) {
+        std::ofstream(IniFileName().toStdString(), std::ios::binary) << Settings;
+        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
+        MainIniFile = IniFile.get();
+        Main = std::make_unique<TfMain>();
+        Main->show();
+        Main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Main.get()));
+        Main->Input->setFocus();
+    }
+    // Closes the window and frees the settings file, which writes it; returns its content.
+    std::string CloseWindow() {
+        Main->close();
+        Main.reset();
+        MainIniFile = nullptr;
+        IniFile.reset();
+        std::ifstream File(IniFileName().toStdString(), std::ios::binary);
+        std::ostringstream Text;
+        Text << File.rdbuf();
+        return Text.str();
+    }
+};
