@@ -9,7 +9,9 @@
 #include "uMenuPictures.h"
 #include "uMessageWindow.h"
 #include "uMsg.h"
+#include "uMultiIns.h"
 #include "uNamespace.h"
+#include "uParams.h"
 #include "uToolBar.h"
 
 #include <QAction>
@@ -30,6 +32,32 @@ void AddExitItem(TfMain& Form) {
     QObject::connect(Exit1, &QAction::triggered, &Form, &QWidget::close);
 }
 
+// A later start's command line brings the window to the front, unless it is minimized.
+void BringToFront(QWidget& Form) {
+    if (Form.isMinimized()) {
+        return;
+    }
+    Form.show();
+    Form.raise();
+    Form.activateWindow();
+}
+
+// The command-line parameters act on the main window; "Exit" waits for the message loop.
+void SetUpParameters(TfMain& Form) {
+    MinimizeMainWindow = [&Form] { Form.setWindowState(Form.windowState() | Qt::WindowMinimized); };
+    TerminateApplication = [&Form] {
+        QMetaObject::invokeMethod(
+            &Form,
+            [&Form] {
+                Form.close();
+                QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
+    };
+    RegisterBuiltInParameters();
+    RegisterLogParameter();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +69,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tallix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tallix Calculator"));
     InstallMessageWindow();
+    // Only one instance per program file: a later start hands its command line over and ends
+    // before it touches the log or the settings.
+    TMultiInstance Instance(InstanceServerName(QCoreApplication::applicationFilePath()));
+    if (Instance.HandOver(QCoreApplication::arguments())) {
+        MessageWindow = nullptr;
+        ParserMessages = nullptr;
+        return 1;
+    }
     // Files ask their retry questions in the message window and log to the main log, which
     // therefore opens only once both exist.
     SetFileCallbacks(FileReport, FileRetryQuestion);
@@ -54,11 +90,20 @@ int main(int argc, char** argv) {
         // Closing the window writes its settings into the file's memory image; the file is
         // written when it is freed, after the window.
         auto Main = std::make_unique<TfMain>();
+        SetUpParameters(*Main);
+        ReadCommandLine(JoinCommandLine(QCoreApplication::arguments()));
+        QObject::connect(&Instance, &TMultiInstance::Received, Main.get(),
+                         [&Form = *Main](const QStringList& Arguments) {
+                             BringToFront(Form);
+                             ReadCommandLine(JoinCommandLine(Arguments));
+                         });
         AddExitItem(*Main);
         LoadMenuPictures(*Main->menuBar(), GraphDir() + QStringLiteral("Images/"));
         BuildToolBar(*Main->PanelTool, *Main->menuBar());
         Main->show();
         ExitCode = QApplication::exec();
+        MinimizeMainWindow = nullptr;
+        TerminateApplication = nullptr;
     }
     IniFile.reset();
     MainIniFile = nullptr;
