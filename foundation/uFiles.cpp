@@ -119,6 +119,25 @@ const std::u16string& MainLogFileName() {
     return MainFiles().Log;
 }
 
+std::u16string DataFolder(std::u16string_view Name) {
+    return DataFolderFrom(ExeDir(), Name);
+}
+
+std::u16string DataFolderFrom(std::u16string_view ExeFolder, std::u16string_view Name) {
+    std::u16string Beside(ExeFolder);
+    Beside += Name;
+    std::error_code Error;
+    if (std::filesystem::is_directory(Native(Beside), Error))
+        return Beside;
+    // The build writes the way from the installed programs to the installed data.
+    const std::filesystem::path Installed =
+        (std::filesystem::path(Native(ExeFolder)) / TALLIX_DATA_FROM_BIN / Native(Name))
+            .lexically_normal();
+    if (std::filesystem::is_directory(Installed, Error))
+        return WithSlash(Installed.string());
+    return Beside;
+}
+
 std::u16string AppDataDirFrom(const char* XdgConfigHome, const char* Home) {
     if (XdgConfigHome != nullptr && *XdgConfigHome == '/')
         return WithSlash(XdgConfigHome);

@@ -26,8 +26,14 @@ bool FirstRun();
 const std::u16string& MainIniFileName();
 // "Log/Tallix.log" in the folder of the settings file.
 const std::u16string& MainLogFileName();
+// The program's data folder Name ("Graphics/"), ending with "/": next to the program, as in
+// the build tree, else in the installed data folder beside the program's ("../share/tallix/");
+// next to the program when neither exists.
+std::u16string DataFolder(std::u16string_view Name);
 
 // The computations behind the folders, for callers (and tests) with other inputs.
+// DataFolder for a program in ExeFolder (ending with "/").
+std::u16string DataFolderFrom(std::u16string_view ExeFolder, std::u16string_view Name);
 // XdgConfigHome and Home may be null; a relative XdgConfigHome is ignored.
 std::u16string AppDataDirFrom(const char* XdgConfigHome, const char* Home);
 // The temporary folder for the value of $TMPDIR (may be null): under it when it is an

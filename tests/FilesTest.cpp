@@ -144,6 +144,37 @@ TEST_F(FilesTest, ForceFolderCreatesParents) {
     EXPECT_FALSE(ForceFolder(Utf8ToUtf16(Folder + "file/sub/"), Existed));
 }
 
+// Data next to the program wins (the build tree), then the installed data beside the
+// program's folder; a program with neither looks next to itself.
+TEST_F(FilesTest, DataFolderNextToTheProgramOrInstalled) {
+    const std::string Bin = Folder + "bin/";
+    const std::string Beside = Bin + "Graphics/";
+    const std::string Installed =
+        (fs::path(Bin) / TALLIX_DATA_FROM_BIN / "Graphics/").lexically_normal().string();
+    struct Case {
+        bool MakeBeside, MakeInstalled;
+        std::string Expected;
+    };
+    const Case Cases[] = {
+        {true, false, Beside},
+        {false, true, Installed},
+        {true, true, Beside},
+        {false, false, Beside},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Expected + (C.MakeBeside ? " beside" : "") +
+                     (C.MakeInstalled ? " installed" : ""));
+        for (const fs::directory_entry& Entry : fs::directory_iterator(Folder))
+            fs::remove_all(Entry.path());
+        fs::create_directories(Bin);
+        if (C.MakeBeside)
+            fs::create_directories(Beside);
+        if (C.MakeInstalled)
+            fs::create_directories(Installed);
+        EXPECT_EQ(Utf16ToUtf8(DataFolderFrom(Utf8ToUtf16(Bin), u"Graphics/")), C.Expected);
+    }
+}
+
 TEST_F(FilesTest, AbsoluteFileNames) {
     const struct {
         std::u16string_view Name;

@@ -35,7 +35,7 @@ void LoadPictures(const QMenu& Menu, const QString& Folder) {
 } // namespace
 
 QString GraphDir() {
-    return QString::fromStdU16String(ExeDir()) + QStringLiteral("Graphics/");
+    return QString::fromStdU16String(DataFolder(u"Graphics/"));
 }
 
 QString MenuPictureFile(const QString& Folder, const QString& Name) {

@@ -7,7 +7,7 @@
 
 class QMenuBar;
 
-// The program's "Graphics/" folder next to it, ending with "/".
+// The program's "Graphics/" data folder, ending with "/": next to it or where it is installed.
 QString GraphDir();
 // The file for the item named Name in Folder (ending with "/"): the name without its trailing
 // digits, then cut before its last capital letter until a file exists ("HighlightBrackets1":

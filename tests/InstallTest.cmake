@@ -1,0 +1,23 @@
+# Installs the build tree BUILD_DIR into the fresh folder STAGE, checks that every file of
+# EXPECTED ("|"-separated, relative to the prefix, the console program first) is there, and
+# that the installed console program calculates. Run by ctest with `cmake -P`.
+file(REMOVE_RECURSE ${STAGE})
+set(ENV{DESTDIR} ${STAGE})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
+                RESULT_VARIABLE Installed OUTPUT_QUIET)
+if(NOT Installed EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${Installed}")
+endif()
+string(REPLACE "|" ";" EXPECTED "${EXPECTED}")
+foreach(File IN LISTS EXPECTED)
+  if(NOT EXISTS ${STAGE}/usr/${File})
+    message(FATAL_ERROR "not installed: ${File}")
+  endif()
+endforeach()
+list(GET EXPECTED 0 Console)
+execute_process(COMMAND ${STAGE}/usr/${Console} "1+2*3" OUTPUT_VARIABLE Result
+                RESULT_VARIABLE Ran)
+if(NOT Ran EQUAL 0 OR NOT Result STREQUAL "7\n")
+  message(FATAL_ERROR "installed TallixCLine gave '${Result}' (${Ran})")
+endif()
+file(REMOVE_RECURSE ${STAGE})
