@@ -91,11 +91,11 @@ int main(int argc, char** argv) {
         // written when it is freed, after the window.
         auto Main = std::make_unique<TfMain>();
         SetUpParameters(*Main);
-        ReadCommandLine(JoinCommandLine(QCoreApplication::arguments()));
+        ReadArguments(ArgumentTexts(QCoreApplication::arguments()));
         QObject::connect(&Instance, &TMultiInstance::Received, Main.get(),
                          [&Form = *Main](const QStringList& Arguments) {
                              BringToFront(Form);
-                             ReadCommandLine(JoinCommandLine(Arguments));
+                             ReadArguments(ArgumentTexts(Arguments));
                          });
         AddExitItem(*Main);
         LoadMenuPictures(*Main->menuBar(), GraphDir() + QStringLiteral("Images/"));

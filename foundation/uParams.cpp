@@ -72,6 +72,13 @@ void ProcessUnknown(std::u16string_view Item, bool MayBeBare) {
     }
 }
 
+// Every item but the first, which names the program.
+void ProcessItems(const std::vector<std::u16string>& Items) {
+    for (size_t Index = 1; Index < Items.size(); ++Index) {
+        ProcessParameter(Items[Index]);
+    }
+}
+
 } // namespace
 
 const std::vector<TParameter>& Parameters() {
@@ -145,10 +152,17 @@ void ReadCommandLine(std::u16string_view CommandLine) {
     std::u16string Entry = u"Reading command line: ";
     Entry += CommandLine;
     MainLogAdd(Entry, mlInformation);
-    const std::vector<std::u16string> Items = SplitCommandLine(CommandLine);
-    for (size_t Index = 1; Index < Items.size(); ++Index) {
-        ProcessParameter(Items[Index]);
+    ProcessItems(SplitCommandLine(CommandLine));
+}
+
+void ReadArguments(const std::vector<std::u16string>& Items) {
+    std::u16string Entry = u"Reading command line:";
+    for (const std::u16string& Item : Items) {
+        Entry += u' ';
+        Entry += Item;
     }
+    MainLogAdd(Entry, mlInformation);
+    ProcessItems(Items);
 }
 
 void ProcessParameter(std::u16string_view Item) {

@@ -41,6 +41,9 @@ void ClearParameters();
 
 // Items are separated by blanks outside double quotes; the first item names the program.
 void ReadCommandLine(std::u16string_view CommandLine);
+// The items as the system hands them to a program, already split; the first names the
+// program.
+void ReadArguments(const std::vector<std::u16string>& Items);
 void ProcessParameter(std::u16string_view Item);
 void ShowParameterHelp();
 // The texts of the items of a command line, the program's own path first, quotes kept.

@@ -102,20 +102,10 @@ QString InstanceServerName(const QString& ProgramPath) {
     return RuntimeFolder() + QStringLiteral("Tallix-%1-%2").arg(getuid()).arg(Hash.left(16));
 }
 
-std::u16string JoinCommandLine(const QStringList& Arguments) {
-    std::u16string CommandLine;
-    for (const QString& Argument : Arguments) {
-        if (!CommandLine.empty()) {
-            CommandLine += u' ';
-        }
-        const bool Quote = Argument.isEmpty() || Argument.contains(u' ');
-        if (Quote) {
-            CommandLine += u'"';
-        }
-        CommandLine += Argument.toStdU16String();
-        if (Quote) {
-            CommandLine += u'"';
-        }
-    }
-    return CommandLine;
+std::vector<std::u16string> ArgumentTexts(const QStringList& Arguments) {
+    std::vector<std::u16string> Texts;
+    Texts.reserve(static_cast<size_t>(Arguments.size()));
+    for (const QString& Argument : Arguments)
+        Texts.push_back(Argument.toStdU16String());
+    return Texts;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <vector>
 
 class TMultiInstance : public QObject {
     Q_OBJECT
@@ -33,6 +34,5 @@ private:
 // The socket of the program file at ProgramPath, in the user's private runtime folder or,
 // without one, in the private temporary folder.
 QString InstanceServerName(const QString& ProgramPath);
-// The arguments as one command line for the parameter processing: items with blanks in
-// double quotes.
-std::u16string JoinCommandLine(const QStringList& Arguments);
+// The arguments as the parameter processing reads them.
+std::vector<std::u16string> ArgumentTexts(const QStringList& Arguments);

@@ -97,7 +97,7 @@ private slots:
                  QFile::Permissions());
     }
 
-    // The joined command line reaches a parameter's handler with its value whole.
+    // The arguments reach a parameter's handler with their values whole.
     void commandLineKeepsItems_data() {
         QTest::addColumn<QString>("Item");
         QTest::addColumn<QString>("Value");
@@ -116,7 +116,7 @@ private slots:
         RegisterParameter(u"Probe", u"", [&Seen](std::u16string_view Text, size_t) {
             Seen << QString::fromStdU16String(std::u16string(Text));
         });
-        ReadCommandLine(JoinCommandLine({"/opt/my apps/Tallix", Item, "-Probe=end"}));
+        ReadArguments(ArgumentTexts({"/opt/my apps/Tallix", Item, "-Probe=end"}));
         ClearParameters();
         QCOMPARE(Seen, (QStringList{Value, "end"}));
     }
