@@ -1,5 +1,6 @@
 // The settings file with Qt: the state of menu items and windows, the save timer, and the
 // reload question for files changed by other programs.
+#include "FileSupport.h"
 #include "uDIniFile.h"
 #include "uError.h"
 #include "uLog.h"
@@ -17,8 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -28,17 +27,6 @@ namespace {
 std::u16string TextOf(const QString& Text) {
     return std::u16string(reinterpret_cast<const char16_t*>(Text.utf16()),
                           static_cast<size_t>(Text.size()));
-}
-
-void WriteFile(const QString& Path, const std::string& Text) {
-    std::ofstream(Path.toStdString(), std::ios::binary) << Text;
-}
-
-std::string ReadFile(const QString& Path) {
-    std::ifstream File(Path.toStdString(), std::ios::binary);
-    std::ostringstream Text;
-    Text << File.rdbuf();
-    return Text.str();
 }
 
 // Gives the file another modification time, as a change by another program would.
@@ -66,6 +54,9 @@ private:
     std::function<void()> FWhileAsking;
 
     QString Path(const char* Name = "Tallix.ini") const { return FFolder.filePath(Name); }
+    std::filesystem::path FilePath(const char* Name = "Tallix.ini") const {
+        return Path(Name).toStdString();
+    }
     std::u16string Name(const char* File = "Tallix.ini") const { return TextOf(Path(File)); }
 
 private slots:
@@ -107,7 +98,7 @@ private slots:
         QFETCH(QString, Stored);
         QFETCH(bool, Checked);
         QFETCH(bool, Expected);
-        WriteFile(Path(), "[Format]\n" + Stored.toStdString() + "\n");
+        WriteFile(FilePath(), "[Format]\n" + Stored.toStdString() + "\n");
         TDIniFile Ini(Name());
         QAction Item("Highlight Errors");
         Item.setObjectName("SyntaxHighlight1");
@@ -135,7 +126,7 @@ private slots:
         QFETCH(QString, Stored);
         QFETCH(int, Value);
         QFETCH(int, Checked);
-        WriteFile(Path(), "[Format]\n" + Stored.toStdString() + "\n");
+        WriteFile(FilePath(), "[Format]\n" + Stored.toStdString() + "\n");
         TDIniFile Ini(Name());
         QMenu Precision("Precision");
         Precision.setObjectName("Precision1");
@@ -205,7 +196,7 @@ private slots:
     void windowBounds() {
         QFETCH(QString, Stored);
         QFETCH(QRect, Expected);
-        WriteFile(Path(), "[fMain]\n" + Stored.toStdString() + "\n");
+        WriteFile(FilePath(), "[fMain]\n" + Stored.toStdString() + "\n");
         TDIniFile Ini(Name());
         QWidget Form;
         Form.setObjectName("fMain");
@@ -246,8 +237,8 @@ private slots:
         QFETCH(int, Reloads);
         for (int Answer : Answers)
             FAnswers.push_back(static_cast<TMsgButton>(Answer));
-        WriteFile(Path(), "[S]\n");
-        WriteFile(Path("Other.ini"), "[S]\n");
+        WriteFile(FilePath(), "[S]\n");
+        WriteFile(FilePath("Other.ini"), "[S]\n");
         int Reloaded = 0;
         WatchFile(Name(), [&] { ++Reloaded; });
         WatchFile(Name("Other.ini"), [&] { ++Reloaded; });
@@ -277,7 +268,7 @@ private slots:
     void aFileThatAppearsIsOnlyRecorded() {
         int Reloaded = 0;
         WatchFile(Name(), [&] { ++Reloaded; });
-        WriteFile(Path(), "[S]\n");
+        WriteFile(FilePath(), "[S]\n");
         CheckWatchedFiles();
         QVERIFY(FQuestions.empty());
         Touch(Path(), 1700000000);
@@ -288,8 +279,8 @@ private slots:
     }
 
     void aFailedReloadIsReportedAndTheCheckGoesOn() {
-        WriteFile(Path(), "[S]\n");
-        WriteFile(Path("Other.ini"), "[S]\n");
+        WriteFile(FilePath(), "[S]\n");
+        WriteFile(FilePath("Other.ini"), "[S]\n");
         int Reloaded = 0;
         WatchFile(Name(), [] { throw EError("The file is damaged"); });
         WatchFile(Name("Other.ini"), [&] { ++Reloaded; });
@@ -306,7 +297,7 @@ private slots:
     // The question lets the application be activated again: that check is not run inside the
     // running one but once after it.
     void anActivationDuringTheQuestionChecksOnceMore() {
-        WriteFile(Path(), "[S]\n");
+        WriteFile(FilePath(), "[S]\n");
         int Reloaded = 0;
         WatchFile(Name(), [&] { ++Reloaded; });
         Touch(Path(), 1700000000);
@@ -332,12 +323,12 @@ private slots:
             Ini.RWInt64(u"M", u"Value", Value, Save);
         });
         QVERIFY(!Watched(Name()));
-        QTRY_COMPARE(ReadFile(Path()), std::string("\xEF\xBB\xBF\r\n[M]\r\nValue=5\r\n"));
+        QTRY_COMPARE(ReadFile(FilePath()), std::string("\xEF\xBB\xBF\r\n[M]\r\nValue=5\r\n"));
         QTRY_VERIFY(Watched(Name()));
 
         // Stop the timer's saves, or the value written below would be written back.
         Ini.SetSaveInterval(3600000);
-        WriteFile(Path(), "[M]\nValue=9\n");
+        WriteFile(FilePath(), "[M]\nValue=9\n");
         Touch(Path(), 1700000000);
         FAnswers = {TMsgButton::Yes};
         emit qApp->applicationStateChanged(Qt::ApplicationActive);
@@ -355,7 +346,7 @@ private slots:
         int64_t Value = 5;
         Ini.RegisterRW(&Value, [&](bool Save) { Ini.RWInt64(u"M", u"Value", Value, Save); });
         QTRY_VERIFY(Watched(Name()));
-        WriteFile(Path(), "[M]\nValue=9\n");
+        WriteFile(FilePath(), "[M]\nValue=9\n");
         Touch(Path(), 1700000000);
         FWhileAsking = [] { QTest::qWait(100); };
         FAnswers = {TMsgButton::Yes};

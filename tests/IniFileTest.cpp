@@ -1,5 +1,6 @@
 // The settings file on real files in a fresh folder: reading, the written form, the typed
 // operations and what happens to damaged, foreign and unwritable files.
+#include "FileSupport.h"
 #include "uCalc.h"
 #include "uDIniFile.h"
 #include "uError.h"
@@ -9,11 +10,9 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,17 +26,6 @@ const std::string Mark = "\xEF\xBB\xBF";
 
 constexpr std::array<std::u16string_view, 4> OutputTypeNames = {u"otNumber", u"otTime",
                                                                 u"otRomanNumerals", u"otText"};
-
-std::string ReadFile(const fs::path& Path) {
-    std::ifstream File(Path, std::ios::binary);
-    std::ostringstream Text;
-    Text << File.rdbuf();
-    return Text.str();
-}
-
-void WriteFile(const fs::path& Path, const std::string& Text) {
-    std::ofstream(Path, std::ios::binary) << Text;
-}
 
 struct TFileId {
     ino_t Inode;

@@ -1,3 +1,4 @@
+#include "FileSupport.h"
 #include "uLog.h"
 #include "uMainLog.h"
 #include "uMsg.h"
@@ -7,10 +8,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -27,17 +26,6 @@ const std::string Mark = "\xEF\xBB\xBF";
 const std::string Header = ";Local Date Time\tType\tMessage\r\n";
 // 2010-05-17 09:04:05.120 in days since 30 December 1899.
 const double SampleTime = 40315 + 32645120.0 / 86400000.0;
-
-std::string ReadFile(const fs::path& Path) {
-    std::ifstream File(Path, std::ios::binary);
-    std::ostringstream Text;
-    Text << File.rdbuf();
-    return Text.str();
-}
-
-void WriteFile(const fs::path& Path, const std::string& Text) {
-    std::ofstream(Path, std::ios::binary) << Text;
-}
 
 // Sets the last change of Path to noon of a local day.
 void SetChangeDay(const fs::path& Path, int Year, int Month, int Day) {

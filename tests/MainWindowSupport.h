@@ -2,6 +2,7 @@
 // temporary folder: the base of the tests that drive the desktop program's windows.
 #pragma once
 
+#include "FileSupport.h"
 #include "uDIniFile.h"
 #include "uDriver.h"
 #include "uMain.h"
@@ -10,9 +11,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 class TMainWindowTestBase : public QObject {
@@ -30,7 +29,7 @@ protected:
     QString IniFileName() const { return Folder->filePath(QStringLiteral("Tallix.ini")); }
     // The window shown and active, with the caret in its input box.
     void OpenWindow(const std::string& Settings = {}) {
-        std::ofstream(IniFileName().toStdString(), std::ios::binary) << Settings;
+        WriteFile(IniFileName().toStdString(), Settings);
         IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
         MainIniFile = IniFile.get();
         Main = std::make_unique<TfMain>();
@@ -45,9 +44,6 @@ protected:
         Main.reset();
         MainIniFile = nullptr;
         IniFile.reset();
-        std::ifstream File(IniFileName().toStdString(), std::ios::binary);
-        std::ostringstream Text;
-        Text << File.rdbuf();
-        return Text.str();
+        return ReadFile(IniFileName().toStdString());
     }
 };
