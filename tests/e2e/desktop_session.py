@@ -63,7 +63,18 @@ def start_xvfb():
                 number += chunk
             else:
                 time.sleep(STEP)
-    return xvfb, ":" + number.decode().strip()
+    display = ":" + number.decode().strip()
+    # Xvfb may report its number before it takes connections; a client started at once could
+    # then fail to reach it.
+    env = dict(os.environ, DISPLAY=display)
+    try:
+        wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=env, timeout=5,
+                                        capture_output=True).returncode == 0,
+                 15, f"the display {display} to take connections")
+    except TimeoutError as error:
+        xvfb.kill()
+        fail(str(error))
+    return xvfb, display
 
 
 def run_on_private_desktop(timeout):
