@@ -5,11 +5,10 @@
 
 #include "uCompletion.h"
 #include "uDIniFile.h"
-#include "uLog.h"
 #include "uMain.h"
+#include "uShellOpen.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -19,7 +18,6 @@
 #include <QTableView>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -236,8 +234,7 @@ void TfFunctions::OpenReferenceLink(int Row) {
     const std::u16string_view Link = ReferenceLink(Function->Description);
     if (Link.empty())
         return;
-    MainLogAdd(u"Open " + std::u16string(Link), mlDebug);
-    QDesktopServices::openUrl(QUrl(Text(Link)));
+    ShellOpen(Text(Link));
 }
 
 void TfFunctions::RWGridLayout(bool Save) {
