@@ -31,7 +31,7 @@ public:
               QMetaObject::invokeMethod(
                   QCoreApplication::instance(),
                   [Done, Token] {
-                      if (!Token.stop_requested())
+                      if (Done && !Token.stop_requested())
                           Done();
                   },
                   Qt::QueuedConnection);

@@ -8,7 +8,8 @@
 #include <optional>
 #include <type_traits>
 
-// Runs Work on a thread of its own, then Done on the main thread. Called on the main thread.
+// Runs Work on a thread of its own, then Done (when given) on the main thread. Called on the
+// main thread.
 void StartWorker(std::function<void()> Work, std::function<void()> Done);
 
 // Asks every worker to stop and waits until they have ended; their pending steps and their
