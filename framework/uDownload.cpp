@@ -143,16 +143,20 @@ void DownloadFile(std::u16string_view URL, std::u16string_view FileName) {
     // Exclusive and without following links: nothing planted at the name is written through.
     const int Handle =
         open(Utf16ToUtf8(Name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (Handle < 0)
-        throw EError(Utf16ToUtf8(Name + u": " + ErrorCodeToText(errno)));
+    if (Handle < 0) {
+        const int Code = errno;
+        throw EError(Utf16ToUtf8(Name + u": " + ErrorCodeToText(Code)));
+    }
     try {
         Fetch(Utf16ToUtf8(Address), Handle);
     } catch (...) {
         close(Handle);
         throw;
     }
-    if (close(Handle) != 0)
-        throw EError(Utf16ToUtf8(Name + u": " + ErrorCodeToText(errno)));
+    if (close(Handle) != 0) {
+        const int Code = errno;
+        throw EError(Utf16ToUtf8(Name + u": " + ErrorCodeToText(Code)));
+    }
 }
 
 std::u16string WebVersionFileName() {

@@ -13,7 +13,10 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -22,6 +25,35 @@ constexpr int MaxShownVersion = 64;
 
 // Only decimal digits and blanks ("4\n" ends a file) make a field a number: the converter
 // would also read names, such as "x" for the chart's variable, and whole expressions.
+// One temporary file serves every check, so a check asked for while another runs starts when
+// that one is done. Main thread only.
+struct TRequest {
+    bool Interactive;
+    std::function<void()> Done;
+    std::u16string WebAddress;
+};
+std::shared_ptr<std::atomic<bool>> Running;
+std::deque<TRequest> Waiting;
+
+void StartNow(TRequest Request) {
+    auto Busy = std::make_shared<std::atomic<bool>>(true);
+    Running = Busy;
+    StartWorker(
+        [Busy, Interactive = Request.Interactive, WebAddress = std::move(Request.WebAddress)] {
+            CheckForUpdate(Interactive, WebAddress);
+            Busy->store(false);
+        },
+        [Done = std::move(Request.Done)] {
+            if (Done)
+                Done();
+            if (!Waiting.empty()) {
+                TRequest Next = std::move(Waiting.front());
+                Waiting.pop_front();
+                StartNow(std::move(Next));
+            }
+        });
+}
+
 bool PlainNumber(std::u16string_view Field) {
     return std::ranges::all_of(Field, [](char16_t Char) {
         return (Char >= u'0' && Char <= u'9') || Char == u' ' || Char == u'\t' || Char == u'\r' ||
@@ -125,7 +157,12 @@ void StartCheckForUpdate(bool Interactive, std::function<void()> Done) {
 }
 
 void StartCheckForUpdate(bool Interactive, std::function<void()> Done, std::u16string WebAddress) {
-    StartWorker([Interactive,
-                 WebAddress = std::move(WebAddress)] { CheckForUpdate(Interactive, WebAddress); },
-                std::move(Done));
+    TRequest Request{Interactive, std::move(Done), std::move(WebAddress)};
+    if (Running && Running->load()) {
+        Waiting.push_back(std::move(Request));
+        return;
+    }
+    // Requests left by a check that was stopped belong to a program that was ending.
+    Waiting.clear();
+    StartNow(std::move(Request));
 }

@@ -38,6 +38,7 @@ void CheckForUpdate(bool Interactive, std::u16string_view WebAddress);
 void CheckForUpdate(bool Interactive);
 
 // CheckForUpdate on a worker, so that no window waits for the network; Done runs on the main
-// thread afterwards, also when the check failed, but not when the program ends first.
+// thread afterwards, also when the check failed, but not when the program ends first. A check
+// asked for while another runs follows it. Main thread only.
 void StartCheckForUpdate(bool Interactive, std::function<void()> Done);
 void StartCheckForUpdate(bool Interactive, std::function<void()> Done, std::u16string WebAddress);

@@ -283,6 +283,20 @@ private slots:
         QVERIFY(Logged.contains(u"Delete file \"%1\""_qs.arg(FTempName)));
     }
 
+    // Both share the temporary file, so the second waits for the first.
+    void checksAskedTogetherRunOneAfterTheOther() {
+        FAnswer = TMsgButton::No;
+        int Done = 0;
+        for (const char16_t* Folder : {u"newer/", u"older/"})
+            StartCheckForUpdate(
+                true, [&Done] { ++Done; }, FServer.Base().toStdU16String() + Folder);
+        QTRY_COMPARE_WITH_TIMEOUT(Done, 2, 30000);
+        QCOMPARE(FServer.Requested, (QByteArrayList{"/newer/version.txt", "/older/version.txt"}));
+        QCOMPARE(FMessages.size(), 2);
+        QVERIFY(FMessages[0].startsWith(u"Confirm: New version 99.1 "_qs));
+        QVERIFY(FMessages[1].startsWith(u"Warning: You are using newer version "_qs));
+    }
+
     // The program ends while the server keeps the check waiting: the transfer is abandoned
     // at once, nothing is shown and Done is dropped.
     void endingAbandonsAHangingCheck() {
