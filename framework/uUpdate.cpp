@@ -23,8 +23,6 @@ namespace {
 
 constexpr int MaxShownVersion = 64;
 
-// Only decimal digits and blanks ("4\n" ends a file) make a field a number: the converter
-// would also read names, such as "x" for the chart's variable, and whole expressions.
 // One temporary file serves every check, so a check asked for while another runs starts when
 // that one is done. Main thread only.
 struct TRequest {
@@ -54,6 +52,8 @@ void StartNow(TRequest Request) {
         });
 }
 
+// Only decimal digits and blanks ("4\n" ends a file) make a field a number: the converter
+// would also read names, such as "x" for the chart's variable, and whole expressions.
 bool PlainNumber(std::u16string_view Field) {
     return std::ranges::all_of(Field, [](char16_t Char) {
         return (Char >= u'0' && Char <= u'9') || Char == u' ' || Char == u'\t' || Char == u'\r' ||

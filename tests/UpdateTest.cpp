@@ -111,6 +111,8 @@ class UpdateTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(FServer.Listen());
+        // A proxy of the machine must not stand between the check and the server.
+        qputenv("no_proxy", "127.0.0.1");
         const QByteArray Local = QString::fromUtf16(ProductVersion).toUtf8();
         FServer.Answers = {
             {"/newer/version.txt", Ok("99.1")},
