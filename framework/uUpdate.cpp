@@ -136,7 +136,7 @@ void CheckForUpdate(bool Interactive, std::u16string_view WebAddress) {
             return Confirm(Text, MsgButtons({TMsgButton::Yes, TMsgButton::No}));
         });
         if (Answer == TMsgButton::Yes)
-            ShellOpen(QString::fromStdU16String(Web + InternalName + u".zip"));
+            ShellOpen(QString::fromStdU16String(Web + std::u16string(InternalName) + u".zip"));
         break;
     }
     default:
