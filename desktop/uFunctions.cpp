@@ -5,6 +5,7 @@
 
 #include "uCompletion.h"
 #include "uDIniFile.h"
+#include "uDictionary.h"
 #include "uLog.h"
 #include "uMain.h"
 
@@ -93,6 +94,7 @@ TfFunctions::TfFunctions(TfMain& Owner, const QString& Name)
 
     resize(DesignClientWidth, DesignClientHeight);
     FormCreate();
+    TranslateWindow(*this);
 }
 
 void TfFunctions::FormCreate() {

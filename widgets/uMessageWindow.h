@@ -5,10 +5,17 @@
 
 #include "uMsg.h"
 
+#include <string>
+#include <string_view>
+
 // The window that shows Text under the caption of Level with the buttons of Buttons ("OK"
 // alone when the set is empty) and returns the one chosen. Closing it without a choice
 // answers with the last button of the set ("&Ignore" of "&Retry"/"&Ignore").
 TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons);
 
-// Points MessageWindow at ShowMessageWindow.
-void InstallMessageWindow();
+// Gives the text of a caption as it is shown (translated).
+using TShownText = std::u16string (*)(std::u16string_view Text);
+
+// Points MessageWindow at ShowMessageWindow. The caption and the button captions pass through
+// Shown when it is given.
+void InstallMessageWindow(TShownText Shown = nullptr);
