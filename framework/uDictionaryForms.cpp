@@ -81,8 +81,10 @@ public:
             TranslateControl(FDictionary, *Control);
             // A table and its header views share one model.
             auto* View = qobject_cast<QAbstractItemView*>(Control);
-            if (View != nullptr && View->model() != nullptr && First(*View->model()))
+            if (View != nullptr && View->model() != nullptr && !FModels.contains(View->model())) {
+                FModels.insert(View->model());
                 TranslateHeader(FDictionary, *View->model());
+            }
         }
     }
 
@@ -98,6 +100,7 @@ public:
 private:
     TDictionary& FDictionary;
     QSet<const QObject*> FDone;
+    QSet<const QAbstractItemModel*> FModels;
 
     bool First(const QObject& Object) {
         if (FDone.contains(&Object))

@@ -259,6 +259,56 @@ private slots:
         if (!Spoiled.isEmpty())
             QFAIL(qPrintable(Spoiled.join(u'\n')));
     }
+
+    // The program's steps in their order: the dictionary after the settings file, the
+    // Language submenu, then the window translated once its tool bar is built.
+    void TheWindowsShowTheChosenLanguage() {
+        Folder = std::make_unique<QTemporaryDir>();
+        WriteFile(IniFileName().toStdString(), "[Options]\nLanguage=german\n");
+        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
+        MainIniFile = IniFile.get();
+        Dictionary = new TDictionary((LanguagesDir + u'/').toStdU16String(), u"French");
+        Main = std::make_unique<TfMain>();
+        LoadMenuPictures(*Main->menuBar(), QStringLiteral(GRAPHICS_DIR "Images/"));
+        BuildToolBar(*Main->PanelTool, *Main->menuBar());
+        Dictionary->CreateLanguageMenu(*Main->Options1);
+        TranslateWindow(*Main);
+
+        QCOMPARE(Main->windowTitle(), QStringLiteral("Tallix Calculator"));
+        QCOMPARE(Main->File1->title(), QStringLiteral("Datei"));
+        QCOMPARE(Main->findChild<QAction*>(QStringLiteral("Copy2"))->text(),
+                 QStringLiteral("Kopieren"));
+        QCOMPARE(Main->findChild<QWidget*>(QStringLiteral("Copy2I"))->toolTip(),
+                 QStringLiteral("Kopieren"));
+        QCOMPARE(Main->findChild<QWidget*>(QStringLiteral("ChangePrecision1I"))->toolTip(),
+                 QStringLiteral("Genauigkeit ändern (Ctrl+P)"));
+        QCOMPARE(Main->PopupMenuInput->actions().constFirst()->text(),
+                 QStringLiteral("Rückgängig"));
+        const QMenu* Language = Dictionary->LanguageMenuItem();
+        QCOMPARE(Language->title(), QStringLiteral("Sprache"));
+        QStringList Items;
+        for (const QAction* Item : Language->actions())
+            Items += Item->text() + (Item->isChecked() ? QStringLiteral("*") : QString());
+        QCOMPARE(Items,
+                 QStringList({QStringLiteral("English"), QStringLiteral("Czech"),
+                              QStringLiteral("French (Standard)"), QStringLiteral("German*")}));
+        QVERIFY(Main->EditStatus->text().startsWith(QStringLiteral("Rechenzeit: ")));
+        auto* Functions = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions"));
+        QCOMPARE(Functions->windowTitle(), QStringLiteral("Funktionsliste"));
+        QCOMPARE(Functions->Model->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Gruppe"));
+        Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
+        QCOMPARE(Main->BaseDialog()->windowTitle(), QStringLiteral("Zahlenbasis"));
+        QStringList Buttons;
+        for (const QAbstractButton* Button : Main->BaseDialog()->findChildren<QAbstractButton*>())
+            Buttons += Button->text();
+        QVERIFY2(Buttons.contains(QStringLiteral("Schließen")), qPrintable(Buttons.join(u',')));
+
+        Main.reset();
+        FreeDictionary();
+        MainIniFile = nullptr;
+        IniFile.reset();
+    }
 };
 
 QTEST_MAIN(LanguagesTest)
