@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <algorithm>
+#include <bitset>
 #include <numeric>
 
 TDictionary* Dictionary = nullptr;
@@ -49,6 +50,27 @@ std::u16string WithoutAccelerators(std::u16string_view Line) {
     }
     return Text;
 }
+
+// The pairs of neighbouring characters a text holds, hashed into 4,096 bits: an entry whose
+// first two characters are no pair of the text cannot occur in it, and is passed over
+// without a search. Pairs of removed text may stay marked; that only costs a search.
+class TPairFilter {
+public:
+    explicit TPairFilter(std::u16string_view Upper) { Add(Upper); }
+    void Add(std::u16string_view Upper) {
+        for (size_t Index = 1; Index < Upper.size(); ++Index)
+            FBits.set(Hash(Upper[Index - 1], Upper[Index]));
+    }
+    bool MayHold(std::u16string_view Upper) const {
+        return Upper.size() < 2 || FBits.test(Hash(Upper[0], Upper[1]));
+    }
+
+private:
+    std::bitset<4096> FBits;
+    static size_t Hash(char16_t First, char16_t Second) {
+        return (static_cast<size_t>(First) * 31 + Second) & 4095;
+    }
+};
 
 bool IsLetter(char16_t C) {
     const TCharType Type = CharType(C, StdCharTable);
@@ -198,8 +220,11 @@ std::u16string TDictionary::Translate(std::u16string_view Line) {
         return std::u16string(Line);
     std::u16string Text = WithoutAccelerators(Line);
     std::u16string Upper = UpperAscii(Text);
+    TPairFilter Pairs(Upper);
     for (const int32_t Index : FAIndex) {
         const std::u16string& En = FUpperEn[static_cast<size_t>(Index)];
+        if (!Pairs.MayHold(En))
+            continue;
         const std::u16string& Other = FEntries[static_cast<size_t>(Index)].Other;
         size_t Pos = 0;
         while (Pos < Text.size()) {
@@ -216,6 +241,10 @@ std::u16string TDictionary::Translate(std::u16string_view Line) {
                 Replacement.front() = static_cast<char16_t>(QChar::toUpper(Replacement.front()));
             Text.replace(Found, En.size(), Replacement);
             Upper.replace(Found, En.size(), UpperAscii(Replacement));
+            // The replacement and its two neighbours.
+            const size_t From = Found > 0 ? Found - 1 : 0;
+            Pairs.Add(
+                std::u16string_view(Upper).substr(From, Found + Replacement.size() + 1 - From));
             Pos = Found + Replacement.size();
         }
     }

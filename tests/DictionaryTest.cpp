@@ -22,7 +22,7 @@
 
 namespace {
 
-// "Once" shows a second translation: "Once more more".
+// "Once" shows a second translation: "Once more more". "Greet" makes a text for "Once".
 const std::string CzechEntries = "# entries\n"
                                  "Copy,kopírovat\n"
                                  "\"Copy Chart\";\"kopírovat graf\"\n"
@@ -32,6 +32,7 @@ const std::string CzechEntries = "# entries\n"
                                  "Paste\n"
                                  ",nothing\n"
                                  "Once,Once more\n"
+                                 "Greet,\"Hi, Once again!\"\n"
                                  "Default,Výchozí\n";
 
 QString Joined(const std::vector<std::u16string>& Fields) {
@@ -166,6 +167,8 @@ private slots:
                                                 << "1 zpráva, 2 messages";
         QTest::newRow("replacement not searched again") << "Once"
                                                         << "Once more";
+        QTest::newRow("later entries see a replacement") << "Greet"
+                                                         << "Hi, Once more again!";
         QTest::newRow("line without a translation") << "Paste"
                                                     << "Paste";
         QTest::newRow("empty") << ""
@@ -182,7 +185,7 @@ private slots:
         QCOMPARE(Dictionary->Loaded(), TLoaded::loNo);
         Dictionary->Translate(QStringLiteral("x"));
         QCOMPARE(Dictionary->Loaded(), TLoaded::loYes);
-        QCOMPARE(Dictionary->EntryCount(), 7);
+        QCOMPARE(Dictionary->EntryCount(), 8);
     }
 
     void EnglishKeepsTheText() {
