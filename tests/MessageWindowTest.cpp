@@ -93,6 +93,22 @@ private slots:
         QCOMPARE(FTitle, QStringLiteral("Error"));
         MessageWindow = nullptr;
     }
+
+    // The captions are shown translated; the report's own text, which names files, is not.
+    void captionsPassThroughTheTranslation() {
+        InstallMessageWindow(
+            [](std::u16string_view Text) { return u"<" + std::u16string(Text) + u">"; });
+        AnswerWith(QStringLiteral("<&Ignore>"));
+        QCOMPARE(ShowMessageWindow(mlError, u"Copy",
+                                   MsgButtons({TMsgButton::Retry, TMsgButton::Ignore})),
+                 TMsgButton::Ignore);
+        QCOMPARE(FTitle, QStringLiteral("<Error>"));
+        QCOMPARE(FText, QStringLiteral("Copy"));
+        FButtons.sort();
+        QCOMPARE(FButtons, QStringList({QStringLiteral("<&Ignore>"), QStringLiteral("<&Retry>")}));
+        InstallMessageWindow();
+        MessageWindow = nullptr;
+    }
 };
 
 QTEST_MAIN(MessageWindowTest)
