@@ -2,6 +2,7 @@
 // translation of one text.
 #include "uDictionary.h"
 
+#include "uCSVFile.h"
 #include "uCharTable.h"
 #include "uDIniFile.h"
 #include "uFiles.h"
@@ -102,15 +103,16 @@ TDictionary::TDictionary(std::u16string Folder, std::u16string SystemLanguage)
               [](const std::u16string& A, const std::u16string& B) {
                   return QString::localeAwareCompare(ToQString(A), ToQString(B)) < 0;
               });
-    if (MainIniFile != nullptr)
-        MainIniFile->RegisterRW(this, [this](bool Save) { RWLanguage(Save); });
+    FIniFile = MainIniFile;
+    if (FIniFile != nullptr)
+        FIniFile->RegisterRW(this, [this](bool Save) { RWLanguage(Save); });
     else
         RWLanguage(false);
 }
 
 TDictionary::~TDictionary() {
-    if (MainIniFile != nullptr)
-        MainIniFile->UnregisterRW(this);
+    if (FIniFile != nullptr)
+        FIniFile->UnregisterRW(this);
 }
 
 QMenu* TDictionary::LanguageMenuItem() const {
@@ -148,8 +150,8 @@ void TDictionary::RWLanguage(bool Save) {
         const int32_t Found = FindLanguage(Value);
         FDefaultLanguageIndex = Value == u"English" ? -1 : Found >= 0 ? Found : -2;
     }
-    if (MainIniFile != nullptr)
-        MainIniFile->RWString(u"Options", u"Language", Value, Save);
+    if (FIniFile != nullptr)
+        FIniFile->RWString(u"Options", u"Language", Value, Save);
     if (Save)
         return;
     FLanguageIndex = FindLanguage(Value);

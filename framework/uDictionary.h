@@ -4,8 +4,6 @@
 // dictionary is chosen; a dictionary once loaded stays in use until the program ends.
 #pragma once
 
-#include "uCSVFile.h"
-
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -16,6 +14,7 @@
 class QMenu;
 class QObject;
 class QWidget;
+class TDIniFile;
 
 struct TDictEntry {
     std::u16string En;
@@ -75,6 +74,8 @@ public:
 private:
     std::u16string FFolder;
     std::u16string FSystemLanguage;
+    // The settings file RWLanguage is registered with.
+    TDIniFile* FIniFile = nullptr;
     int32_t FLanguageIndex = 0;
     std::vector<std::u16string> FAvailableLanguages;
     int32_t FDefaultLanguageIndex = -2;
