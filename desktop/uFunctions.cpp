@@ -6,11 +6,10 @@
 #include "uCompletion.h"
 #include "uDIniFile.h"
 #include "uDictionary.h"
-#include "uLog.h"
 #include "uMain.h"
+#include "uShellOpen.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -20,7 +19,6 @@
 #include <QTableView>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -238,8 +236,7 @@ void TfFunctions::OpenReferenceLink(int Row) {
     const std::u16string_view Link = ReferenceLink(Function->Description);
     if (Link.empty())
         return;
-    MainLogAdd(u"Open " + std::u16string(Link), mlDebug);
-    QDesktopServices::openUrl(QUrl(Text(Link)));
+    ShellOpen(Text(Link));
 }
 
 void TfFunctions::RWGridLayout(bool Save) {

@@ -8,11 +8,12 @@
 #include "uFunctions.h"
 #include "uMain.h"
 #include "uNamespace.h"
+#include "uShellOpen.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFont>
 #include <QHeaderView>
+#include <QMutex>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -22,13 +23,26 @@
 #include <memory>
 #include <sstream>
 
-// Stands in for the web browser: records every address handed to it.
-class TUrlRecorder : public QObject {
-    Q_OBJECT
+// Stands in for the web browser: records every address handed to it, on the opener's thread.
+class TUrlRecorder {
 public:
-    QList<QUrl> Opened;
-public slots:
-    void Open(const QUrl& Url) { Opened.append(Url); }
+    QStringList Opened() {
+        const QMutexLocker Locker(&FLock);
+        return FOpened;
+    }
+    void Clear() {
+        const QMutexLocker Locker(&FLock);
+        FOpened.clear();
+    }
+    bool Open(const QString& Name) {
+        const QMutexLocker Locker(&FLock);
+        FOpened.append(Name);
+        return true;
+    }
+
+private:
+    QMutex FLock;
+    QStringList FOpened;
 };
 
 class FunctionsTest : public TMainWindowTestBase {
@@ -65,13 +79,12 @@ class FunctionsTest : public TMainWindowTestBase {
 private slots:
     void initTestCase() {
         InitEngine();
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &Browser, "Open");
+        ShellOpener = [this](const QString& Name) { return Browser.Open(Name); };
     }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
 
     void init() {
         Folder = std::make_unique<QTemporaryDir>();
-        Browser.Opened.clear();
+        Browser.Clear();
         OpenWindow();
     }
     void cleanup() {
@@ -146,7 +159,8 @@ private slots:
         QTest::keyClick(Window.DViewFunctions, Qt::Key_Return);
         QTest::keyClick(Window.DViewFunctions, Qt::Key_F1);
         QCOMPARE(Main->Input->toPlainText(), QStringLiteral("12"));
-        QVERIFY(Browser.Opened.isEmpty());
+        QTest::qWait(50);
+        QVERIFY(Browser.Opened().isEmpty());
     }
 
     void wordBeforeCaret_data() {
@@ -386,12 +400,11 @@ private slots:
         QTableView& Grid = *Window.DViewFunctions;
         Grid.setCurrentIndex(Window.Model->index(RowOf(Window, QStringLiteral("power")), 1));
         QTest::keyClick(&Grid, Qt::Key_F1);
-        QCOMPARE(Browser.Opened,
-                 (QList<QUrl>{QUrl("https://en.wikipedia.org/wiki/Exponentiation")}));
+        QTRY_COMPARE(Browser.Opened(),
+                     QStringList{QStringLiteral("https://en.wikipedia.org/wiki/Exponentiation")});
 
         Grid.setCurrentIndex(Window.Model->index(RowOf(Window, QStringLiteral("VarianceCoef")), 1));
         QTest::keyClick(&Grid, Qt::Key_F1);
-        QCOMPARE(Browser.Opened.size(), 1);
 
         const auto Click = [&](const QString& Name, int Column) {
             const QModelIndex Cell = Window.Model->index(RowOf(Window, Name), Column);
@@ -399,11 +412,13 @@ private slots:
             QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, Grid.visualRect(Cell).center());
         };
         Click(QStringLiteral("div"), 1);
-        QCOMPARE(Browser.Opened.size(), 1);
         Click(QStringLiteral("div"), 3);
-        QCOMPARE(Browser.Opened.size(), 2);
-        QCOMPARE(Browser.Opened.last(),
-                 QUrl("https://en.wikipedia.org/wiki/Division_(mathematics)"));
+        // Only the description's click opens: the row without a link and the name column add
+        // nothing between the two addresses.
+        QTRY_COMPARE(
+            Browser.Opened(),
+            (QStringList{QStringLiteral("https://en.wikipedia.org/wiki/Exponentiation"),
+                         QStringLiteral("https://en.wikipedia.org/wiki/Division_(mathematics)")}));
     }
 
     // Every link of the registry is an absolute web address that a browser can open.
