@@ -1,5 +1,6 @@
 // The desktop message window: the level's caption, the buttons asked for, the one chosen.
 #include "uMessageWindow.h"
+#include "uShownText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -96,8 +97,8 @@ private slots:
 
     // The captions are shown translated; the report's own text, which names files, is not.
     void captionsPassThroughTheTranslation() {
-        InstallMessageWindow(
-            [](std::u16string_view Text) { return u"<" + std::u16string(Text) + u">"; });
+        SetShownTranslation(
+            [](std::u16string_view Text) { return u"<" + std::u16string(Text) + u">"; }, nullptr);
         AnswerWith(QStringLiteral("<&Ignore>"));
         QCOMPARE(ShowMessageWindow(mlError, u"Copy",
                                    MsgButtons({TMsgButton::Retry, TMsgButton::Ignore})),
@@ -106,8 +107,7 @@ private slots:
         QCOMPARE(FText, QStringLiteral("Copy"));
         FButtons.sort();
         QCOMPARE(FButtons, QStringList({QStringLiteral("<&Ignore>"), QStringLiteral("<&Retry>")}));
-        InstallMessageWindow();
-        MessageWindow = nullptr;
+        SetShownTranslation(nullptr, nullptr);
     }
 };
 

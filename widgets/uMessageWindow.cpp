@@ -1,5 +1,7 @@
 #include "uMessageWindow.h"
 
+#include "uShownText.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -8,12 +10,8 @@
 
 namespace {
 
-TShownText ShownText = nullptr;
-
 QString ShownCaption(std::u16string_view Text) {
-    return ShownText != nullptr
-               ? QString::fromStdU16String(ShownText(Text))
-               : QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+    return QString::fromStdU16String(ShownText(Text));
 }
 
 QMessageBox::Icon LevelIcon(TMessageLevel Level) {
@@ -78,7 +76,6 @@ TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsg
     return Shown.back().second;
 }
 
-void InstallMessageWindow(TShownText Shown) {
-    ShownText = Shown;
+void InstallMessageWindow() {
     MessageWindow = ShowMessageWindow;
 }

@@ -5,17 +5,11 @@
 
 #include "uMsg.h"
 
-#include <string>
-#include <string_view>
-
 // The window that shows Text under the caption of Level with the buttons of Buttons ("OK"
 // alone when the set is empty) and returns the one chosen. Closing it without a choice
-// answers with the last button of the set ("&Ignore" of "&Retry"/"&Ignore").
+// answers with the last button of the set ("&Ignore" of "&Retry"/"&Ignore"). The caption and
+// the button captions are shown translated (uShownText); the report's text as it is.
 TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons);
 
-// Gives the text of a caption as it is shown (translated).
-using TShownText = std::u16string (*)(std::u16string_view Text);
-
-// Points MessageWindow at ShowMessageWindow. The caption and the button captions pass through
-// Shown when it is given.
-void InstallMessageWindow(TShownText Shown = nullptr);
+// Points MessageWindow at ShowMessageWindow.
+void InstallMessageWindow();
