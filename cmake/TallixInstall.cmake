@@ -5,11 +5,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/TallixCLine.1 DESTINATION ${CMAKE_INSTA
 
 if(TALLIX_DESKTOP)
   install(TARGETS Tallix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Graphics DESTINATION ${TALLIX_INSTALL_DATADIR})
-  # The dictionaries come with the localization; nothing is installed before they exist.
-  if(EXISTS ${PROJECT_SOURCE_DIR}/data/Languages)
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Languages DESTINATION ${TALLIX_INSTALL_DATADIR})
-  endif()
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Graphics ${PROJECT_SOURCE_DIR}/data/Languages
+          DESTINATION ${TALLIX_INSTALL_DATADIR})
   install(FILES ${PROJECT_SOURCE_DIR}/data/tallix.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/data/tallix.svg

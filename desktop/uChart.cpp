@@ -3,6 +3,7 @@
 #include "uChart.h"
 
 #include "uDIniFile.h"
+#include "uDictionary.h"
 #include "uOutputFormat.h"
 
 #include <QAction>
@@ -78,7 +79,7 @@ TfChart::TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> Inp
                          Qt::WindowCloseButtonHint),
       FViewItem(ViewItem), FInputText(std::move(InputText)) {
     setObjectName(QStringLiteral("fChart"));
-    setWindowTitle(QStringLiteral("Chart"));
+    setWindowTitle(TranslateText(QStringLiteral("Chart")));
 
     auto* Plot = new QChart;
     Plot->legend()->hide();
@@ -168,7 +169,8 @@ void TfChart::FormHide() {
 void TfChart::Draw() {
     const int W = width();
     const int H = height();
-    setWindowTitle(QStringLiteral("Chart ") + Text(IntegerToText(W, 0, ofDisplay)) + u'×' +
+    setWindowTitle(TranslateText(QStringLiteral("Chart")) + u' ' +
+                   Text(IntegerToText(W, 0, ofDisplay)) + u'×' +
                    Text(IntegerToText(H, 0, ofDisplay)));
     AxisLeft->setTitleText(FInputText());
     SampleChart(W, SampleCurrentTree, FData);

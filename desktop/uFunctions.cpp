@@ -5,6 +5,7 @@
 
 #include "uCompletion.h"
 #include "uDIniFile.h"
+#include "uDictionary.h"
 #include "uMain.h"
 #include "uShellOpen.h"
 
@@ -91,6 +92,7 @@ TfFunctions::TfFunctions(TfMain& Owner, const QString& Name)
 
     resize(DesignClientWidth, DesignClientHeight);
     FormCreate();
+    TranslateWindow(*this);
 }
 
 void TfFunctions::FormCreate() {

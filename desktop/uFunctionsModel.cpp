@@ -3,6 +3,7 @@
 #include "uFunctionsModel.h"
 
 #include "uCompletion.h"
+#include "uDictionary.h"
 #include "uOutputFormat.h"
 
 #include <QColor>
@@ -16,10 +17,6 @@ namespace {
 QString Text(std::u16string_view Value) {
     return QString::fromUtf16(Value.data(), static_cast<qsizetype>(Value.size()));
 }
-
-const std::array<QString, TFunctionsModel::ColumnCount> Captions = {
-    QStringLiteral("Group"), QStringLiteral("Name"), QStringLiteral("Arguments"),
-    QStringLiteral("Description")};
 
 } // namespace
 
@@ -54,7 +51,7 @@ QString TFunctionsModel::CellText(const TFunction& Function, int Column) const {
         return Text(Function.Name);
     case colArguments:
         return Function.ArgCount == -1
-                   ? QStringLiteral("any")
+                   ? TranslateText(QStringLiteral("any"))
                    : QString::fromStdU16String(IntegerToText(Function.ArgCount, 0, ofDisplay));
     case colDescription:
         return Text(Function.Description);
@@ -90,8 +87,18 @@ QVariant TFunctionsModel::data(const QModelIndex& Index, int Role) const {
 QVariant TFunctionsModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
     if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole && Section >= 0 &&
         Section < ColumnCount)
-        return Captions[static_cast<size_t>(Section)];
+        return FCaptions[static_cast<size_t>(Section)];
     return QAbstractTableModel::headerData(Section, Orientation, Role);
+}
+
+bool TFunctionsModel::setHeaderData(int Section, Qt::Orientation Orientation, const QVariant& Value,
+                                    int Role) {
+    if (Orientation != Qt::Horizontal || (Role != Qt::DisplayRole && Role != Qt::EditRole) ||
+        Section < 0 || Section >= ColumnCount)
+        return false;
+    FCaptions[static_cast<size_t>(Section)] = Value.toString();
+    emit headerDataChanged(Orientation, Section, Section);
+    return true;
 }
 
 void TFunctionsModel::sort(int Column, Qt::SortOrder Order) {

@@ -7,6 +7,8 @@
 #include "uNamespace.h"
 
 #include <QAbstractTableModel>
+#include <QString>
+#include <array>
 
 class TFunctionsModel : public QAbstractTableModel {
     Q_OBJECT
@@ -26,6 +28,9 @@ public:
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation,
                         int Role = Qt::DisplayRole) const override;
+    // The column titles may be replaced (translated); the cells may not.
+    bool setHeaderData(int Section, Qt::Orientation Orientation, const QVariant& Value,
+                       int Role = Qt::EditRole) override;
     // Column -1 restores the order in which the slots were set.
     void sort(int Column, Qt::SortOrder Order = Qt::AscendingOrder) override;
 
@@ -33,6 +38,9 @@ private:
     QString CellText(const TFunction& Function, int Column) const;
     void ApplySorting();
 
+    std::array<QString, ColumnCount> FCaptions = {QStringLiteral("Group"), QStringLiteral("Name"),
+                                                  QStringLiteral("Arguments"),
+                                                  QStringLiteral("Description")};
     TArrayOfKey FKeyIndexes;
     TArrayOfKey FUnsorted;
     int FSortColumn = -1;

@@ -3,6 +3,7 @@
 #include "uMain.h"
 
 #include "uChart.h"
+#include "uDictionary.h"
 #include "uDriver.h"
 #include "uFloatPolicy.h"
 #include "uFunctions.h"
@@ -288,8 +289,8 @@ void TfMain::Recalculate() {
         const QString Text = Input->toPlainText();
         if (const auto Greeting = GreetingFor(View(Text))) {
             ParserMessages->Clear();
-            if (FResultText != BoxText(*Greeting)) {
-                FResultText = BoxText(*Greeting);
+            if (FResultText != BoxText(TranslateText(*Greeting))) {
+                FResultText = BoxText(TranslateText(*Greeting));
                 EditResult->setPlainText(FResultText);
             }
         } else {
@@ -303,14 +304,15 @@ void TfMain::Recalculate() {
             EditErrors->setPlainText(Errors);
         }
         const int32_t Count = ParserMessages->Count();
-        SetToolTip(*EditErrors, BoxText(IntegerToText(Count, 0, ofDisplay) + u" message" +
-                                        (Count == 1 ? u"." : u"s.")));
+        SetToolTip(*EditErrors, BoxText(TranslateText(IntegerToText(Count, 0, ofDisplay) +
+                                                      u" message" + (Count == 1 ? u"." : u"s."))));
 
-        SetToolTip(*Input,
-                   Text.isEmpty()
-                       ? QStringLiteral("Ctrl+I Indent\nCtrl+L Left Alignment\n"
-                                        "Ctrl+E Center Alignment\nCtrl+R Right Alignment")
-                       : BoxText(u"Text Size: " + IntegerToText(Text.size(), 0, ofDisplay)));
+        SetToolTip(*Input, Text.isEmpty() ? TranslateText(QStringLiteral(
+                                                "Ctrl+I Indent\nCtrl+L Left Alignment\n"
+                                                "Ctrl+E Center Alignment\n"
+                                                "Ctrl+R Right Alignment"))
+                                          : BoxText(TranslateText(u"Text Size: ") +
+                                                    IntegerToText(Text.size(), 0, ofDisplay)));
         HighlightInput();
     }
     if (FChart != nullptr)

@@ -1,5 +1,6 @@
 // The commands that choose how results are shown and how the input is read, and the check
 // marks that show the current choice.
+#include "uDictionary.h"
 #include "uGoniometricFunctions.h"
 #include "uIntegerDialog.h"
 #include "uMain.h"
@@ -53,6 +54,7 @@ void TfMain::Custom1Click() {
         FBaseDialog = new TIntegerDialog(this, QStringLiteral("Numeric Base"), 2, 36, 10,
                                          [this](int32_t Base) { ApplyCustomBase(Base); });
         FBaseDialog->setObjectName(QStringLiteral("NumericBaseDialog"));
+        TranslateWindow(*FBaseDialog);
     }
     FBaseDialog->Execute(Output.Base);
 }

@@ -1,6 +1,7 @@
 // The main window's commands of the function list: "View Functions" and the completion of
 // the word before the input's caret.
 #include "uCompletion.h"
+#include "uDictionary.h"
 #include "uFunctions.h"
 #include "uMain.h"
 
@@ -22,7 +23,8 @@ void TfMain::AvailableFunctionList1Click() {
     if (fAvailableFunctions == nullptr) {
         // A second window of the list, with settings of its own under another name.
         fAvailableFunctions = new TfFunctions(*this, QStringLiteral("fFunctions_1"));
-        fAvailableFunctions->setWindowTitle(QStringLiteral("Available Function List"));
+        fAvailableFunctions->setWindowTitle(
+            TranslateText(QStringLiteral("Available Function List")));
     }
     fAvailableFunctions->ShowCompletion(
         MatchingKeyIndexes(

@@ -1,5 +1,6 @@
 #include "uStatusLine.h"
 
+#include "uDictionary.h"
 #include "uOutputFormat.h"
 
 int64_t TicksToMicroseconds(int64_t Ticks, int64_t Frequency) {
@@ -13,13 +14,13 @@ std::u16string StatusLineText(const TRunFigures& Figures) {
     std::u16string Separator = RegionalSettings().ListSeparator;
     if (Separator.empty())
         Separator = u";";
-    std::u16string Text = u"Calc Time: ";
+    std::u16string Text = TranslateText(u"Calc Time: ");
     Text += IntegerToText(TicksToMicroseconds(Figures.ElapsedTicks, Figures.TickFrequency), 6,
                           ofDisplay);
     Text += u" s";
     const auto AddCount = [&](std::u16string_view Caption, int64_t Value) {
         Text += Separator;
-        Text += Caption;
+        Text += TranslateText(Caption);
         Text += IntegerToText(Value, 0, ofDisplay);
     };
     AddCount(u"Input Text Size: ", Figures.TextLength);

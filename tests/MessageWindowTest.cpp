@@ -1,5 +1,6 @@
 // The desktop message window: the level's caption, the buttons asked for, the one chosen.
 #include "uMessageWindow.h"
+#include "uShownText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -92,6 +93,21 @@ private slots:
         QVERIFY(!ErrorRetry(u"Cannot copy %1"));
         QCOMPARE(FTitle, QStringLiteral("Error"));
         MessageWindow = nullptr;
+    }
+
+    // The captions are shown translated; the report's own text, which names files, is not.
+    void captionsPassThroughTheTranslation() {
+        SetShownTranslation(
+            [](std::u16string_view Text) { return u"<" + std::u16string(Text) + u">"; }, nullptr);
+        AnswerWith(QStringLiteral("<&Ignore>"));
+        QCOMPARE(ShowMessageWindow(mlError, u"Copy",
+                                   MsgButtons({TMsgButton::Retry, TMsgButton::Ignore})),
+                 TMsgButton::Ignore);
+        QCOMPARE(FTitle, QStringLiteral("<Error>"));
+        QCOMPARE(FText, QStringLiteral("Copy"));
+        FButtons.sort();
+        QCOMPARE(FButtons, QStringList({QStringLiteral("<&Ignore>"), QStringLiteral("<&Retry>")}));
+        SetShownTranslation(nullptr, nullptr);
     }
 };
 

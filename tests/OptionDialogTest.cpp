@@ -1,5 +1,6 @@
 // The option dialog: one named editor per option, values edited in place only on confirmation.
 #include "uOptionDialog.h"
+#include "uShownText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,6 +92,23 @@ private slots:
         EditAndClose(false);
         QVERIFY(!ExecuteOptionDialog(nullptr, u"Edit"_qs, Options, Values));
         QCOMPARE(Values, Defaults());
+    }
+
+    // The program's translation of windows is applied as the dialog opens.
+    void opensTranslated() {
+        SetShownTranslation(nullptr, [](QWidget& Window) {
+            Window.setWindowTitle(u"<"_qs + Window.windowTitle() + u">"_qs);
+        });
+        QString Title;
+        QTimer::singleShot(0, this, [&Title] {
+            QWidget* Dialog = QApplication::activeModalWidget();
+            Title = Dialog->windowTitle();
+            QTest::keyClick(Dialog, Qt::Key_Escape);
+        });
+        std::vector<QVariant> Values = Defaults();
+        ExecuteOptionDialog(nullptr, u"Edit"_qs, Options, Values);
+        SetShownTranslation(nullptr, nullptr);
+        QCOMPARE(Title, u"<Edit>"_qs);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "uMessageWindow.h"
 
+#include "uShownText.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -8,8 +10,8 @@
 
 namespace {
 
-QString ToQString(std::u16string_view Text) {
-    return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+QString ShownCaption(std::u16string_view Text) {
+    return QString::fromStdU16String(ShownText(Text));
 }
 
 QMessageBox::Icon LevelIcon(TMessageLevel Level) {
@@ -53,14 +55,16 @@ QMessageBox::ButtonRole ButtonRole(TMsgButton Button) {
 TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons) {
     if (Buttons == 0)
         Buttons = MsgButtons({TMsgButton::Ok});
-    QMessageBox Box(LevelIcon(Level), ToQString(MessageLevelCaption(Level)), ToQString(Text));
+    // The report's own text names files and values, which are not translated.
+    QMessageBox Box(LevelIcon(Level), ShownCaption(MessageLevelCaption(Level)),
+                    QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size())));
     std::vector<std::pair<QPushButton*, TMsgButton>> Shown;
     for (int Index = 0; Index < MsgButtonCount; ++Index) {
         if ((Buttons & (1u << Index)) == 0)
             continue;
         const auto Button = static_cast<TMsgButton>(Index);
-        Shown.emplace_back(Box.addButton(ToQString(MsgButtonCaption(Button)), ButtonRole(Button)),
-                           Button);
+        Shown.emplace_back(
+            Box.addButton(ShownCaption(MsgButtonCaption(Button)), ButtonRole(Button)), Button);
     }
     Box.setDefaultButton(Shown.front().first);
     Box.setEscapeButton(Shown.back().first);

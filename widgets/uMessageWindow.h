@@ -7,7 +7,8 @@
 
 // The window that shows Text under the caption of Level with the buttons of Buttons ("OK"
 // alone when the set is empty) and returns the one chosen. Closing it without a choice
-// answers with the last button of the set ("&Ignore" of "&Retry"/"&Ignore").
+// answers with the last button of the set ("&Ignore" of "&Retry"/"&Ignore"). The caption and
+// the button captions are shown translated (uShownText); the report's text as it is.
 TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons);
 
 // Points MessageWindow at ShowMessageWindow.

@@ -1,5 +1,7 @@
 #include "uOptionDialog.h"
 
+#include "uShownText.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -138,6 +140,7 @@ QWidget* TOptionDialog::Editor(int Index) const {
 bool ExecuteOptionDialog(QWidget* Parent, const QString& Caption, std::span<const TOption> Options,
                          std::vector<QVariant>& Values) {
     TOptionDialog Dialog(Parent, Caption, Options, Values);
+    TranslateShownWindow(Dialog);
     if (Dialog.exec() != QDialog::Accepted)
         return false;
     Values = Dialog.Values();

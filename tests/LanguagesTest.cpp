@@ -1,0 +1,315 @@
+// The shipped dictionaries against the texts the desktop program shows: every text of the
+// windows, menus, hints, dialogs and run-time lines must have a translation in each language,
+// and each entry must come out of the dictionary as written.
+#include "MainWindowSupport.h"
+#include "uDictionary.h"
+#include "uFunctions.h"
+#include "uIntegerDialog.h"
+#include "uMenuPictures.h"
+#include "uMsg.h"
+#include "uToolBar.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTextEdit>
+#include <QtTest>
+#include <algorithm>
+
+namespace {
+
+const QString LanguagesDir = QStringLiteral(LANGUAGES_DIR);
+
+// Texts that read the same in every language: the product's name, the time formats and
+// symbols.
+const QSet<QString> StayTheSame = {QStringLiteral("Tallix"),   QStringLiteral("SS"),
+                                   QStringLiteral("M:SS"),     QStringLiteral("H:MM:SS"),
+                                   QStringLiteral("HH:MM:SS"), QStringLiteral("x")};
+
+// Texts of the program's frame that these windows do not show: the common menu, the option
+// dialog, the update check and the message window.
+QStringList FrameTexts() {
+    QStringList Texts = {QStringLiteral("Exit"),
+                         QStringLiteral("Language"),
+                         QStringLiteral("Global Options..."),
+                         QStringLiteral("Sounds..."),
+                         QStringLiteral("View Options File"),
+                         QStringLiteral("Log"),
+                         QStringLiteral("View Log File"),
+                         QStringLiteral("View All Log Files"),
+                         QStringLiteral("Logging Level"),
+                         QStringLiteral("Confirmation"),
+                         QStringLiteral("Debug"),
+                         QStringLiteral("Information"),
+                         QStringLiteral("Warning"),
+                         QStringLiteral("Error"),
+                         QStringLiteral("Fatal Error"),
+                         QStringLiteral("None"),
+                         QStringLiteral("Web Homepage"),
+                         QStringLiteral("Local Homepage"),
+                         QStringLiteral("View Messages..."),
+                         QStringLiteral("View Parameters..."),
+                         QStringLiteral("Check For Update..."),
+                         QStringLiteral("About..."),
+                         QStringLiteral("Global Options"),
+                         QStringLiteral("Start Menu Icon"),
+                         QStringLiteral("Desktop Icon"),
+                         QStringLiteral("Quick Launch Icon"),
+                         QStringLiteral("Run After Start Up"),
+                         QStringLiteral("Show Splash Screen When Application Starts"),
+                         QStringLiteral("Window Background Texture"),
+                         QStringLiteral("Window Background Color"),
+                         QStringLiteral("Automatically Check For Update"),
+                         QStringLiteral("Check For Update Days Period"),
+                         QStringLiteral("You are using newer version"),
+                         QStringLiteral("that version"),
+                         QStringLiteral("on the web!"),
+                         QStringLiteral("New version"),
+                         QStringLiteral("is available."),
+                         QStringLiteral("Your version is"),
+                         QStringLiteral("Do you want to download it?"),
+                         QStringLiteral("You are using the latest version"),
+                         QStringLiteral("can not receive project version from"),
+                         QStringLiteral("Default"),
+                         QStringLiteral("Add Favorite Name"),
+                         QStringLiteral("OK"),
+                         QStringLiteral("Cancel")};
+    for (int Button = 0; Button < MsgButtonCount; ++Button)
+        Texts += QString::fromStdU16String(
+            std::u16string(MsgButtonCaption(static_cast<TMsgButton>(Button))));
+    for (int Level = mlConfirmation; Level < mlNone; ++Level)
+        Texts += QString::fromStdU16String(
+            std::u16string(MessageLevelCaption(static_cast<TMessageLevel>(Level))));
+    return Texts;
+}
+
+QString WithoutAccelerators(QString Text) {
+    Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    Text.remove(u'&');
+    return Text.replace(u'\x01', u'&');
+}
+
+// The pieces a text is read in: its lines, and the parts of the status line.
+void AddText(QSet<QString>& Texts, const QString& Text) {
+    for (const QString& Line : Text.split(QRegularExpression(QStringLiteral("[\n;]")))) {
+        const QString Piece = WithoutAccelerators(Line).trimmed();
+        if (Piece.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) &&
+            !StayTheSame.contains(Piece))
+            Texts.insert(Piece);
+    }
+}
+
+void AddMenu(QSet<QString>& Texts, const QMenu& Menu) {
+    AddText(Texts, Menu.title());
+    for (const QAction* Item : Menu.actions()) {
+        if (const QMenu* Submenu = Item->menu())
+            AddMenu(Texts, *Submenu);
+        else
+            AddText(Texts, Item->text());
+    }
+}
+
+// What a window shows of itself and of its controls.
+void AddWindow(QSet<QString>& Texts, const QWidget& Window) {
+    AddText(Texts, Window.windowTitle());
+    for (const QWidget* Control : Window.findChildren<QWidget*>()) {
+        AddText(Texts, Control->toolTip());
+        if (const auto* Label = qobject_cast<const QLabel*>(Control))
+            AddText(Texts, Label->text());
+        if (const auto* Button = qobject_cast<const QAbstractButton*>(Control))
+            AddText(Texts, Button->text());
+        if (const auto* View = qobject_cast<const QAbstractItemView*>(Control)) {
+            for (int Column = 0; View->model() != nullptr && Column < View->model()->columnCount();
+                 ++Column)
+                AddText(Texts, View->model()->headerData(Column, Qt::Horizontal).toString());
+        }
+    }
+}
+
+QStringList Languages() {
+    QStringList Names = QDir(LanguagesDir).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    for (QString& Name : Names)
+        Name.chop(4);
+    return Names;
+}
+
+std::unique_ptr<TDictionary> DictionaryOf(const QString& Language) {
+    auto Result = std::make_unique<TDictionary>((LanguagesDir + u'/').toStdU16String(),
+                                                Language.toStdU16String());
+    return Result;
+}
+
+// The text's words are entries that read the same in the language ("Options" in French).
+bool KeptByEntries(const TDictionary& Dictionary, QString Text) {
+    for (const TDictEntry& Entry : Dictionary.Entries()) {
+        if (Entry.En == Entry.Other)
+            Text.remove(QRegularExpression(
+                QStringLiteral("\\b") +
+                    QRegularExpression::escape(QString::fromStdU16String(Entry.En)) +
+                    QStringLiteral("\\b"),
+                QRegularExpression::CaseInsensitiveOption));
+    }
+    return !Text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+}
+
+bool IsSmall(QChar C) {
+    return C >= u'a' && C <= u'z';
+}
+
+} // namespace
+
+class LanguagesTest : public TMainWindowTestBase {
+    Q_OBJECT
+
+    // Every text of the program's windows, as they show in English.
+    QSet<QString> ShownTexts() {
+        QSet<QString> Texts;
+        Folder = std::make_unique<QTemporaryDir>();
+        OpenWindow();
+        LoadMenuPictures(*Main->menuBar(), QStringLiteral(GRAPHICS_DIR "Images/"));
+        BuildToolBar(*Main->PanelTool, *Main->menuBar());
+        for (const QAction* Top : Main->menuBar()->actions())
+            AddMenu(Texts, *Top->menu());
+        AddMenu(Texts, *Main->PopupMenuInput);
+        AddMenu(Texts, *Main->PopupMenuResult);
+        AddWindow(Texts, *Main);
+        AddText(Texts, Main->EditStatus->text());
+        AddText(Texts, Main->EditErrors->toolTip());
+        Main->Input->setPlainText(QStringLiteral("1+"));
+        AddText(Texts, Main->EditStatus->text());
+        AddText(Texts, Main->EditErrors->toolTip());
+        AddText(Texts, Main->Input->toolTip());
+        Main->Input->setPlainText(QStringLiteral("1+2"));
+        AddText(Texts, Main->EditErrors->toolTip());
+        for (const char16_t* Greeting : {u"hello", u"thanks", u"tallix"}) {
+            Main->Input->setPlainText(QString::fromUtf16(Greeting));
+            AddText(Texts, Main->EditResult->toPlainText());
+        }
+        Main->findChild<QAction*>(QStringLiteral("Chart1"))->trigger();
+        AddWindow(Texts, *Main->findChild<QWidget*>(QStringLiteral("fChart")));
+        Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
+        AddWindow(Texts, *Main->BaseDialog());
+        Main->BaseDialog()->close();
+        AddWindow(Texts, *Main->findChild<TfFunctions*>(QStringLiteral("fFunctions")));
+        Main->findChild<QAction*>(QStringLiteral("AvailableFunctionList1"))->trigger();
+        auto* Completion = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions_1"));
+        AddWindow(Texts, *Completion);
+        Completion->close();
+        for (int Row = 0; Row < Completion->Model->rowCount(); ++Row)
+            AddText(Texts, Completion->Model->data(Completion->Model->index(Row, 2)).toString());
+        for (const QString& Text : FrameTexts())
+            AddText(Texts, Text);
+        CloseWindow();
+        // The main window keeps the program's title.
+        Texts.remove(QStringLiteral("Tallix Calculator"));
+        return Texts;
+    }
+
+private slots:
+    void initTestCase() { InitEngine(); }
+
+    // On failure the missing texts are listed per language, ready to be added.
+    void EveryShownTextIsTranslated() {
+        const QSet<QString> Texts = ShownTexts();
+        QVERIFY(Texts.contains(QStringLiteral("Available Function List...")));
+        QStringList Missing;
+        for (const QString& Language : Languages()) {
+            auto Dictionary = DictionaryOf(Language);
+            QStringList Untranslated;
+            for (const QString& Text : Texts) {
+                if (Dictionary->Translate(Text) == Text && !KeptByEntries(*Dictionary, Text))
+                    Untranslated += Text;
+            }
+            std::sort(Untranslated.begin(), Untranslated.end());
+            for (const QString& Text : Untranslated)
+                Missing += Language + QStringLiteral(": \"") + Text + u'"';
+        }
+        if (!Missing.isEmpty())
+            QFAIL(
+                qPrintable(QStringLiteral("texts without a translation:\n") + Missing.join(u'\n')));
+    }
+
+    // A shorter phrase applied first, or a later entry that matches inside a translation,
+    // would spoil an entry's own text.
+    void EachEntryComesOutAsWritten() {
+        QStringList Spoiled;
+        const QStringList Names = Languages();
+        QVERIFY(Names.size() >= 3);
+        for (const QString& Language : Names) {
+            auto Dictionary = DictionaryOf(Language);
+            QVERIFY(Dictionary->Translate(QStringLiteral("Copy")) != QStringLiteral("Copy"));
+            for (const TDictEntry& Entry : Dictionary->Entries()) {
+                const QString En = QString::fromStdU16String(Entry.En);
+                QString Expected = QString::fromStdU16String(Entry.Other);
+                if (Expected.front() != En.front() && !IsSmall(En.front()))
+                    Expected.front() = Expected.front().toUpper();
+                const QString Got = Dictionary->Translate(En);
+                if (Got != Expected)
+                    Spoiled += Language + QStringLiteral(": \"") + En +
+                               QStringLiteral("\" gives \"") + Got + QStringLiteral("\", not \"") +
+                               Expected + u'"';
+            }
+        }
+        if (!Spoiled.isEmpty())
+            QFAIL(qPrintable(Spoiled.join(u'\n')));
+    }
+
+    // The program's steps in their order: the dictionary after the settings file, the
+    // Language submenu, then the window translated once its tool bar is built.
+    void TheWindowsShowTheChosenLanguage() {
+        Folder = std::make_unique<QTemporaryDir>();
+        WriteFile(IniFileName().toStdString(), "[Options]\nLanguage=german\n");
+        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
+        MainIniFile = IniFile.get();
+        Dictionary = new TDictionary((LanguagesDir + u'/').toStdU16String(), u"French");
+        Main = std::make_unique<TfMain>();
+        LoadMenuPictures(*Main->menuBar(), QStringLiteral(GRAPHICS_DIR "Images/"));
+        BuildToolBar(*Main->PanelTool, *Main->menuBar());
+        Dictionary->CreateLanguageMenu(*Main->Options1);
+        TranslateWindow(*Main);
+
+        QCOMPARE(Main->windowTitle(), QStringLiteral("Tallix Calculator"));
+        QCOMPARE(Main->File1->title(), QStringLiteral("Datei"));
+        QCOMPARE(Main->findChild<QAction*>(QStringLiteral("Copy2"))->text(),
+                 QStringLiteral("Kopieren"));
+        QCOMPARE(Main->findChild<QWidget*>(QStringLiteral("Copy2I"))->toolTip(),
+                 QStringLiteral("Kopieren"));
+        QCOMPARE(Main->findChild<QWidget*>(QStringLiteral("ChangePrecision1I"))->toolTip(),
+                 QStringLiteral("Genauigkeit ändern (Ctrl+P)"));
+        QCOMPARE(Main->PopupMenuInput->actions().constFirst()->text(),
+                 QStringLiteral("Rückgängig"));
+        const QMenu* Language = Dictionary->LanguageMenuItem();
+        QCOMPARE(Language->title(), QStringLiteral("Sprache"));
+        QStringList Items;
+        for (const QAction* Item : Language->actions())
+            Items += Item->text() + (Item->isChecked() ? QStringLiteral("*") : QString());
+        QCOMPARE(Items,
+                 QStringList({QStringLiteral("English"), QStringLiteral("Czech"),
+                              QStringLiteral("French (Standard)"), QStringLiteral("German*")}));
+        QVERIFY(Main->EditStatus->text().startsWith(QStringLiteral("Rechenzeit: ")));
+        auto* Functions = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions"));
+        QCOMPARE(Functions->windowTitle(), QStringLiteral("Funktionsliste"));
+        QCOMPARE(Functions->Model->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Gruppe"));
+        Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
+        QCOMPARE(Main->BaseDialog()->windowTitle(), QStringLiteral("Zahlenbasis"));
+        QStringList Buttons;
+        for (const QAbstractButton* Button : Main->BaseDialog()->findChildren<QAbstractButton*>())
+            Buttons += Button->text();
+        QVERIFY2(Buttons.contains(QStringLiteral("Schließen")), qPrintable(Buttons.join(u',')));
+
+        Main.reset();
+        FreeDictionary();
+        MainIniFile = nullptr;
+        IniFile.reset();
+    }
+};
+
+QTEST_MAIN(LanguagesTest)
+#include "LanguagesTest.moc"
