@@ -12,6 +12,7 @@
 #include "uStatusLine.h"
 #include "uToolBar.h"
 #include "uTree.h"
+#include "ufTableForm.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -105,6 +106,7 @@ TfMain::~TfMain() {
     }
     FFunctions->close();
     delete FFunctions;
+    delete fTableForm;
 }
 
 void TfMain::CreateControls() {
@@ -196,6 +198,8 @@ void TfMain::FormCreate() {
         Chart1Click();
     if (ViewFunctions1->isChecked())
         ViewFunctions1Click();
+    if (OrganizeFavorites1->isChecked())
+        OrganizeFavorites1Click();
 }
 
 void TfMain::showEvent(QShowEvent* Event) {
