@@ -78,7 +78,6 @@ private:
     bool CanPaste() const;
     void UpdateStatusBar();
     void RWLayout(bool Save);
-    void RWGridLayout(bool Save);
 
     TParamDataModel& FTableModel;
     TDataTableModel* FGridModel;
