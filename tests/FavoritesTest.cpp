@@ -69,12 +69,16 @@ class FavoritesTest : public TMainWindowTestBase {
     std::unique_ptr<TfTableForm> Form;
     std::vector<std::u16string> Questions;
     TMsgButton Answer = TMsgButton::Yes;
+    // The row actions that ran, as "Use 2".
+    QStringList Ran;
 
     TfTableForm& OpenForm(bool ReadOnly = false) {
         Form = std::make_unique<TfTableForm>(FavoritesModel, QStringLiteral("Favorites"), ReadOnly,
                                              nullptr);
-        Form->AddAction(QStringLiteral("Use"), [](int32_t) {});
-        Form->AddAction(QStringLiteral("Append"), [](int32_t) {});
+        Form->AddAction(QStringLiteral("Use"),
+                        [this](int32_t Row) { Ran.append(QStringLiteral("Use %1").arg(Row)); });
+        Form->AddAction(QStringLiteral("Append"),
+                        [this](int32_t Row) { Ran.append(QStringLiteral("Append %1").arg(Row)); });
         Form->show();
         return *Form;
     }
@@ -104,6 +108,7 @@ private slots:
         Folder = std::make_unique<QTemporaryDir>();
         FavoritesModel.SetRowCount(0);
         Questions.clear();
+        Ran.clear();
         Answer = TMsgButton::Yes;
         QGuiApplication::clipboard()->clear();
     }
@@ -330,6 +335,40 @@ private slots:
                               "Delete", "Import From CSV...", "Export To CSV..."}));
         QTEST(Enabled, "Enabled");
         QCOMPARE(Form->PopupMenu->defaultAction()->text(), QStringLiteral("Use"));
+    }
+
+    // The menu key opens the menu at the current row; the mouse below the rows disables the
+    // row commands. Enter and a double click run the first action on the current row, in the
+    // data model's numbering also when the grid is sorted.
+    void keyboardAndMouse() {
+        AddFavorites(3);
+        OpenForm();
+        QTableView& Grid = *Form->DViewTable;
+        Grid.sortByColumn(foName, Qt::DescendingOrder);
+        Grid.setCurrentIndex(Grid.model()->index(0, 0));
+        QContextMenuEvent Key(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                              Grid.mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(&Grid, &Key);
+        QVERIFY(Form->PopupMenu->isVisible());
+        QVERIFY(Form->Edit1->isEnabled());
+        Form->PopupMenu->hide();
+        const QPoint Below(5, Grid.viewport()->height() - 2);
+        QContextMenuEvent Mouse(QContextMenuEvent::Mouse, Below,
+                                Grid.viewport()->mapToGlobal(Below));
+        QApplication::sendEvent(Grid.viewport(), &Mouse);
+        QVERIFY(Form->PopupMenu->isVisible());
+        QVERIFY(!Form->Edit1->isEnabled());
+        QVERIFY(Form->Add1->isEnabled() == Form->Paste1->isEnabled());
+        Form->PopupMenu->hide();
+
+        QTest::keyClick(&Grid, Qt::Key_Return);
+        const QPoint Cell = Grid.visualRect(Grid.model()->index(1, 1)).center();
+        QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, Cell);
+        QTest::mouseDClick(Grid.viewport(), Qt::LeftButton, {}, Cell);
+        QCOMPARE(Ran, QStringList({"Use 2", "Use 1"}));
+        Grid.setCurrentIndex({});
+        QTest::keyClick(&Grid, Qt::Key_Return);
+        QCOMPARE(Ran.size(), 2);
     }
 
     void statusBar_data() {
@@ -559,6 +598,9 @@ private slots:
                              "Text1=1+\\n2\r\n") != std::string::npos,
                  Stored.c_str());
         QVERIFY2(Stored.find("OrganizeFavorites=1") != std::string::npos, Stored.c_str());
+        QVERIFY2(Stored.find("[fTableForm]\r\n") != std::string::npos &&
+                     Stored.find("[fTableForm.DViewTable]\r\nWidth0=") != std::string::npos,
+                 Stored.c_str());
         FavoritesModel.SetRowCount(0);
         OpenWindow(Stored);
         QVERIFY(Main->TableForm() != nullptr && Main->TableForm()->isVisible());
