@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,23 @@ void TDataModel::SetRowCount(int32_t Count) {
 void TDataModel::DeleteRow(int32_t RowIndex) {
     assert(RowIndex >= 0 && RowIndex < RowCount());
     FRows.erase(FRows.begin() + RowIndex);
+}
+
+void TDataModel::DeleteRows(std::vector<int32_t> Rows) {
+    std::sort(Rows.begin(), Rows.end());
+    size_t Kept = 0;
+    auto Next = Rows.begin();
+    for (size_t Row = 0; Row < FRows.size(); ++Row) {
+        if (Next != Rows.end() && *Next == static_cast<int32_t>(Row)) {
+            while (Next != Rows.end() && *Next == static_cast<int32_t>(Row))
+                ++Next;
+            continue;
+        }
+        if (Kept != Row)
+            FRows[Kept] = std::move(FRows[Row]);
+        ++Kept;
+    }
+    FRows.resize(Kept);
 }
 
 void TDataModel::Serialize(TDIniFile& IniFile, std::u16string_view Section, bool Save) {

@@ -31,6 +31,8 @@ public:
     void SetRowCount(int32_t Count);
     TCell& Row(int32_t RowIndex) { return FRows[static_cast<size_t>(RowIndex)]; }
     void DeleteRow(int32_t RowIndex);
+    // Removes these rows (in any order) in one pass over the table.
+    void DeleteRows(std::vector<int32_t> Rows);
 
     // Section holds "Count" and a key per cell: the column's name and the row's number
     // ("Name0", "Text0", "Name1", ...), escaped so that every value fits on one line.

@@ -26,8 +26,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -206,14 +206,16 @@ bool TfTableForm::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if ((Watched == DViewTable || Watched == DViewTable->viewport()) &&
         Event->type() == QEvent::ContextMenu) {
-        ShowPopupMenu(*static_cast<QContextMenuEvent*>(Event), Watched != DViewTable);
+        const auto& Menu = *static_cast<QContextMenuEvent*>(Event);
+        ShowPopupMenu(Menu.reason() == QContextMenuEvent::Keyboard && Watched == DViewTable,
+                      Menu.globalPos());
         return true;
     }
     return QWidget::eventFilter(Watched, Event);
 }
 
 bool TfTableForm::FormKeyDown(const QKeyEvent& Key) {
-    const bool Selected = !SelectedRows().empty();
+    const bool Selected = DViewTable->selectionModel()->hasSelection();
     if (Key.key() == Qt::Key_Escape) {
         close();
     } else if (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) {
@@ -227,6 +229,8 @@ bool TfTableForm::FormKeyDown(const QKeyEvent& Key) {
     } else if (Key.matches(QKeySequence::Paste)) {
         if (CanPaste())
             Paste1Click();
+    } else if (Key.key() == Qt::Key_F10 && Key.modifiers() == Qt::ShiftModifier) {
+        ShowPopupMenu(true, {});
     } else if (Key.key() == Qt::Key_Delete && Key.modifiers() == Qt::NoModifier) {
         if (Selected && !FReadOnly)
             Delete1Click();
@@ -236,17 +240,16 @@ bool TfTableForm::FormKeyDown(const QKeyEvent& Key) {
     return true;
 }
 
-void TfTableForm::ShowPopupMenu(const QContextMenuEvent& Event, bool FromViewport) {
-    QPoint At = Event.globalPos();
+void TfTableForm::ShowPopupMenu(bool FromKeyboard, QPoint At) {
     bool OnRow = false;
-    if (Event.reason() == QContextMenuEvent::Mouse || FromViewport) {
-        OnRow = DViewTable->indexAt(DViewTable->viewport()->mapFromGlobal(At)).isValid();
-    } else {
-        // The menu key opens the menu at the current row.
+    if (FromKeyboard) {
+        // The keyboard opens the menu at the current row.
         const QModelIndex Current = DViewTable->currentIndex();
         OnRow = Current.isValid();
-        const QRect Cell = OnRow ? DViewTable->visualRect(Current) : QRect();
-        At = DViewTable->viewport()->mapToGlobal(OnRow ? Cell.center() : QPoint(0, 0));
+        At = DViewTable->viewport()->mapToGlobal(OnRow ? DViewTable->visualRect(Current).center()
+                                                       : QPoint(0, 0));
+    } else {
+        OnRow = DViewTable->indexAt(DViewTable->viewport()->mapFromGlobal(At)).isValid();
     }
     PopupMenuPopup(OnRow);
     PopupMenu->popup(At);
@@ -264,7 +267,7 @@ void TfTableForm::PopupMenuPopup(bool PointerOnRow) {
 }
 
 bool TfTableForm::Active(bool PointerOnRow) const {
-    return PointerOnRow && !SelectedRows().empty();
+    return PointerOnRow && DViewTable->selectionModel()->hasSelection();
 }
 
 bool TfTableForm::CanPaste() const {
@@ -371,9 +374,7 @@ void TfTableForm::Delete1Click() {
     if (Confirm(Question, MsgButtons({TMsgButton::Yes, TMsgButton::No})) != TMsgButton::Yes)
         return;
     DViewTable->clearSelection();
-    std::sort(Rows.begin(), Rows.end(), std::greater<>());
-    for (const int32_t Row : Rows)
-        FTableModel.DeleteRow(Row);
+    FTableModel.DeleteRows(std::move(Rows));
     Refresh();
 }
 

@@ -69,7 +69,9 @@ private:
     void FormShow();
     // True for the keys the window handles itself.
     bool FormKeyDown(const QKeyEvent& Key);
-    void ShowPopupMenu(const QContextMenuEvent& Event, bool FromViewport);
+    // At: where the pointer is, in screen coordinates; the keyboard's menu opens at the
+    // current row instead.
+    void ShowPopupMenu(bool FromKeyboard, QPoint At);
     void RunAction(size_t Index);
     // The data model's rows that are selected, in the grid's display order.
     std::vector<int32_t> SelectedRows() const;

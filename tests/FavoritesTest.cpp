@@ -337,9 +337,9 @@ private slots:
         QCOMPARE(Form->PopupMenu->defaultAction()->text(), QStringLiteral("Use"));
     }
 
-    // The menu key opens the menu at the current row; the mouse below the rows disables the
-    // row commands. Enter and a double click run the first action on the current row, in the
-    // data model's numbering also when the grid is sorted.
+    // The menu key and Shift+F10 open the menu at the current row; the mouse below the rows
+    // disables the row commands. Enter and a double click run the first action on the current row,
+    // in the data model's numbering also when the grid is sorted.
     void keyboardAndMouse() {
         AddFavorites(3);
         OpenForm();
@@ -351,6 +351,9 @@ private slots:
         QApplication::sendEvent(&Grid, &Key);
         QVERIFY(Form->PopupMenu->isVisible());
         QVERIFY(Form->Edit1->isEnabled());
+        Form->PopupMenu->hide();
+        QTest::keyClick(&Grid, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(Form->PopupMenu->isVisible());
         Form->PopupMenu->hide();
         const QPoint Below(5, Grid.viewport()->height() - 2);
         QContextMenuEvent Mouse(QContextMenuEvent::Mouse, Below,
