@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QTextEdit>
 
 namespace {
