@@ -39,7 +39,13 @@ QVariant TDataTableModel::data(const QModelIndex& Index, int Role) const {
     if (!Index.isValid() || Index.row() >= FData.RowCount() ||
         (Role != Qt::DisplayRole && Role != Qt::EditRole))
         return {};
-    return FData.GetCell(Index.row(), Index.column());
+    QString Text = FData.GetCell(Index.row(), Index.column());
+    // A grid row has room for one line: "1+↵2" shows both lines of a two-line text.
+    if (Role == Qt::DisplayRole && (Text.contains(u'\n') || Text.contains(u'\r')))
+        Text.replace(QStringLiteral("\r\n"), QStringLiteral("\u21b5"))
+            .replace(u'\r', QChar(0x21b5))
+            .replace(u'\n', QChar(0x21b5));
+    return Text;
 }
 
 QVariant TDataTableModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {

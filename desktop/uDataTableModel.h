@@ -1,6 +1,6 @@
 // The Qt view's access to a data model: rows and columns as the model has them, each cell's
-// text for display, the column names as headers. It holds no data of its own; whoever changes
-// the data model tells it (Reset, RowsAppended).
+// text for display (line breaks as arrows), the column names as headers. It holds no data of its
+// own; whoever changes the data model tells it (Reset, RowsAppended).
 #pragma once
 
 #include "uDataModel.h"

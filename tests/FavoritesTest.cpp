@@ -450,6 +450,8 @@ private slots:
         QCOMPARE(Cells(FavoritesModel, 3), Cells(FavoritesModel, 2));
         QCOMPARE(Cells(FavoritesModel, 4), Cells(FavoritesModel, 0));
         QCOMPARE(Status(), QStringLiteral("5 items"));
+        QCOMPARE(Form->DViewTable->model()->index(3, foText).data().toString(),
+                 QStringLiteral("1+\u21b52"));
 
         // Moved columns are copied as shown.
         Form->DViewTable->horizontalHeader()->moveSection(foCreated, 0);
