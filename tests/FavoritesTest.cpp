@@ -467,6 +467,14 @@ private slots:
         Form->Paste1Click();
         QCOMPARE(AllRows(FavoritesModel), QStringList({"a|1|", "b|2|x", "c||"}));
         QCOMPARE(Status(), QStringLiteral("3 items"));
+
+        // The table takes no more rows than it would read back from the settings file.
+        FavoritesModel.SetRowCount(MaxDataModelRows - 1);
+        Form->Refresh();
+        Form->Paste1Click();
+        QCOMPARE(FavoritesModel.RowCount(), MaxDataModelRows);
+        QCOMPARE(Cells(FavoritesModel, MaxDataModelRows - 1), QStringList({"a", "1", ""}));
+        QCOMPARE(Form->DViewTable->model()->rowCount(), MaxDataModelRows);
     }
 
     // Cut is Copy and then Delete with its question.
