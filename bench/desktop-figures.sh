@@ -2,7 +2,8 @@
 # bench/desktop-figures.sh [BUILD_DIR] [RUNS]: the desktop program's figures. Start to the first
 # painted window and resident memory of Tallix next to an empty Qt window on a private Xvfb
 # (medians of RUNS alternating runs, 15 by default), then the key-press and paste benchmarks
-# on the offscreen platform. Needs a build with -DTALLIX_BENCHMARKS=ON.
+# and the favorites' paste and settings benchmarks on the offscreen platform. Needs a build
+# with -DTALLIX_BENCHMARKS=ON.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-15}
@@ -23,3 +24,6 @@ env -u DBUS_SESSION_BUS_ADDRESS DISPLAY=":$(cat "$build/xvfb.display")" \
 
 echo "== Key press to the updated result, paste of the longest input (offscreen)"
 QT_QPA_PLATFORM=offscreen "$bin/bench_main_window"
+
+echo "== Favorites: paste of 10,000 rows and of 10 MB, settings file with 10,000 rows (offscreen)"
+QT_QPA_PLATFORM=offscreen "$bin/bench_favorites"

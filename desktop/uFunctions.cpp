@@ -6,6 +6,7 @@
 #include "uCompletion.h"
 #include "uDIniFile.h"
 #include "uDictionary.h"
+#include "uGridLayout.h"
 #include "uMain.h"
 #include "uShellOpen.h"
 
@@ -21,7 +22,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <array>
 #include <string>
 #include <utility>
 
@@ -30,10 +30,6 @@ namespace {
 constexpr int DesignClientWidth = 407;
 constexpr int DesignClientHeight = 289;
 constexpr int DescriptionWidth = 256;
-// Stored column widths outside this range come from a damaged file.
-constexpr int32_t MinColumnWidth = 8;
-constexpr int32_t MaxColumnWidth = 4096;
-constexpr std::array<std::u16string_view, 2> SortOrderNames = {u"soAscending", u"soDescending"};
 
 std::u16string TextOf(const QString& Text) {
     return Text.toStdU16String();
@@ -45,16 +41,6 @@ QString Text(std::u16string_view Value) {
 
 std::u16string_view View(const QString& Text) {
     return {reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<size_t>(Text.size())};
-}
-
-bool IsPermutation(const std::array<int32_t, TFunctionsModel::ColumnCount>& Positions) {
-    std::array<bool, TFunctionsModel::ColumnCount> Seen{};
-    for (const int32_t Position : Positions) {
-        if (Position < 0 || Position >= TFunctionsModel::ColumnCount || Seen[Position])
-            return false;
-        Seen[Position] = true;
-    }
-    return true;
 }
 
 } // namespace
@@ -240,36 +226,8 @@ void TfFunctions::OpenReferenceLink(int Row) {
 }
 
 void TfFunctions::RWGridLayout(bool Save) {
-    if (MainIniFile == nullptr)
-        return;
-    TDIniFile& Ini = *MainIniFile;
-    const std::u16string Section =
-        TextOf(objectName()) + u'.' + TextOf(DViewFunctions->objectName());
-    QHeaderView& Header = *DViewFunctions->horizontalHeader();
-    std::array<int32_t, TFunctionsModel::ColumnCount> Positions{};
-    for (int Column = 0; Column < TFunctionsModel::ColumnCount; ++Column) {
-        const std::u16string Number(1, static_cast<char16_t>(u'0' + Column));
-        int32_t Width = Header.sectionSize(Column);
-        Ini.RWNum(Section, u"Width" + Number, Width, Save);
-        if (!Save && Width >= MinColumnWidth && Width <= MaxColumnWidth)
-            Header.resizeSection(Column, Width);
-        Positions[static_cast<size_t>(Column)] = Header.visualIndex(Column);
-        Ini.RWNum(Section, u"Position" + Number, Positions[static_cast<size_t>(Column)], Save);
-    }
-    if (!Save && IsPermutation(Positions)) {
-        for (int Visual = 0; Visual < TFunctionsModel::ColumnCount; ++Visual) {
-            const auto Column = static_cast<int>(
-                std::find(Positions.begin(), Positions.end(), Visual) - Positions.begin());
-            Header.moveSection(Header.visualIndex(Column), Visual);
-        }
-    }
-    int32_t SortColumn = Header.sortIndicatorSection();
-    int32_t Order = Header.sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0;
-    Ini.RWNum(Section, u"SortColumn", SortColumn, Save);
-    Ini.RWEnum(Section, u"TSortOrder", SortOrderNames, Order, Save);
-    if (Save)
-        return;
-    if (SortColumn < 0 || SortColumn >= TFunctionsModel::ColumnCount)
-        SortColumn = -1;
-    Header.setSortIndicator(SortColumn, Order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (MainIniFile != nullptr)
+        ::RWGridLayout(*MainIniFile,
+                       TextOf(objectName()) + u'.' + TextOf(DViewFunctions->objectName()),
+                       *DViewFunctions->horizontalHeader(), Save);
 }

@@ -13,6 +13,7 @@
 #include "uStatusLine.h"
 #include "uToolBar.h"
 #include "uTree.h"
+#include "ufTableForm.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -106,6 +107,7 @@ TfMain::~TfMain() {
     }
     FFunctions->close();
     delete FFunctions;
+    delete fTableForm;
 }
 
 void TfMain::CreateControls() {
@@ -197,6 +199,8 @@ void TfMain::FormCreate() {
         Chart1Click();
     if (ViewFunctions1->isChecked())
         ViewFunctions1Click();
+    if (OrganizeFavorites1->isChecked())
+        OrganizeFavorites1Click();
 }
 
 void TfMain::showEvent(QShowEvent* Event) {

@@ -23,6 +23,7 @@ class QTextEdit;
 class TIntegerDialog;
 class TfChart;
 class TfFunctions;
+class TfTableForm;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -125,6 +126,8 @@ public:
 
     // The dialog of "Custom..." while it exists; made on first use.
     TIntegerDialog* BaseDialog() const { return FBaseDialog; }
+    // The favorites window while it exists.
+    TfTableForm* TableForm() const { return fTableForm; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -157,6 +160,12 @@ private:
     // Lists the functions whose names begin with the word before the caret, to replace it.
     void AvailableFunctionList1Click();
     void CopyChart1Click();
+    // Asks for a name and stores the input as a favorite.
+    void AddToFavorites1Click();
+    void OrganizeFavorites1Click();
+    // The favorites window's row actions: the favorite's text replaces the input or follows it.
+    void UseFavorite(int32_t Row);
+    void AppendFavorite(int32_t Row);
     // Before either context menu opens: every copied item takes its source's state.
     void PopupMenuPopup();
 
@@ -181,6 +190,9 @@ private:
     TfChart* FChart = nullptr;
     // The "View Functions" window, made hidden with this window and freed by it.
     TfFunctions* FFunctions = nullptr;
+    // The favorites window, made on the first "View Favorites" and kept until this window is
+    // freed.
+    TfTableForm* fTableForm = nullptr;
     // The completion window, made on the first completion command; freed as a child.
     TfFunctions* fAvailableFunctions = nullptr;
     // Each item of the context menus with the main-menu item it mirrors.

@@ -119,6 +119,7 @@ void TfMain::CreateInputMenu() {
             &TfMain::AvailableFunctionList1Click);
     AddToFavorites1 = AddItem(*Input1, "AddToFavorites1", QStringLiteral("Add to Favorites..."),
                               {Ctrl(Qt::Key_S)});
+    connect(AddToFavorites1, &QAction::triggered, this, &TfMain::AddToFavorites1Click);
     Copy2 = AddItem(*Input1, "Copy2", QStringLiteral("Copy"));
     connect(Copy2, &QAction::triggered, this, &TfMain::Copy2Click);
     Paste1 = AddItem(*Input1, "Paste1", QStringLiteral("Paste"));
@@ -220,6 +221,7 @@ void TfMain::CreateOptionsMenu() {
     connect(ViewFunctions1, &QAction::triggered, this, &TfMain::ViewFunctions1Click);
     OrganizeFavorites1 = AddCheck(*Options1, "OrganizeFavorites1", QStringLiteral("View Favorites"),
                                   false, {Ctrl(Qt::Key_O)});
+    connect(OrganizeFavorites1, &QAction::triggered, this, &TfMain::OrganizeFavorites1Click);
     Chart1 = AddCheck(*Options1, "Chart1", QStringLiteral("View Chart"), false, {Ctrl(Qt::Key_G)});
     connect(Chart1, &QAction::triggered, this, &TfMain::Chart1Click);
     CopyChart1 = AddItem(*Options1, "CopyChart1", QStringLiteral("Copy Chart"));

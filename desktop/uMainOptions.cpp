@@ -1,6 +1,7 @@
 // The main window's settings in the settings file: read once when the window is made,
 // written once when it closes.
 #include "uDIniFile.h"
+#include "uFavorites.h"
 #include "uGoniometricFunctions.h"
 #include "uMain.h"
 
@@ -50,6 +51,7 @@ void TfMain::RWMainOptions(bool Save) {
 
     for (QAction* Item : {Chart1, OrganizeFavorites1, ViewFunctions1, ViewErrors1, ViewStatus1})
         Ini.RWMenuItem(u"View", Item, Save);
+    FavoritesModel.Serialize(Ini, u"Favorites", Save);
 
     std::u16string Text = Input->toPlainText().toStdU16String();
     Ini.RWMultilineString(u"Options", u"Input", Text, Save);

@@ -60,3 +60,7 @@ void LoadMenuPictures(const QMenuBar& Menu, const QString& Folder) {
             LoadPictures(*Submenu, Folder);
     }
 }
+
+void LoadMenuPictures(const QMenu& Menu, const QString& Folder) {
+    LoadPictures(Menu, Folder);
+}

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QMenu;
 class QMenuBar;
 
 // The program's "Graphics/" data folder, ending with "/": next to it or where it is installed.
@@ -16,3 +17,5 @@ QString MenuPictureFile(const QString& Folder, const QString& Name);
 // Gives every item below the top level of Menu that has no picture yet the one found in
 // Folder.
 void LoadMenuPictures(const QMenuBar& Menu, const QString& Folder);
+// The same for the items of a context menu and its submenus.
+void LoadMenuPictures(const QMenu& Menu, const QString& Folder);

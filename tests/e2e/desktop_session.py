@@ -147,11 +147,18 @@ class TallixRun:
                 file.write(settings)
         runtime = os.path.join(self.home, "runtime")
         os.mkdir(runtime, 0o700)
-        env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=self.config,
-                   XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        self.program = program
+        self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=self.config,
+                        XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        self.log = None
+        self._launch()
+
+    def _launch(self):
+        if self.log is not None:
+            self.log.close()
         self.log = open(os.path.join(self.home, "output.txt"), "w+")
-        self.process = subprocess.Popen([program], env=env, cwd=self.home,
+        self.process = subprocess.Popen([self.program], env=self.env, cwd=self.home,
                                         stdout=self.log, stderr=subprocess.STDOUT)
         self._boxes = {}
         try:
@@ -163,6 +170,10 @@ class TallixRun:
         except BaseException:
             self.close()
             raise
+
+    def restart(self):
+        """Starts the program again with the same home and settings, after exit()."""
+        self._launch()
 
     def _find_frame(self):
         if self.process.poll() is not None:
@@ -213,6 +224,38 @@ class TallixRun:
         self._xdotool("windowfocus", "--sync", self.window_id)
         self.box("Input").queryComponent().grabFocus()
         self._xdotool("type", "--delay", "30", keys)
+
+    def key(self, *keys):
+        """Presses keys ("ctrl+o") in the main window."""
+        self._xdotool("windowfocus", "--sync", self.window_id)
+        self._xdotool("key", "--delay", "30", *keys)
+
+    def key_here(self, *keys):
+        """Presses keys in whatever window has the keyboard (a dialog, a companion window)."""
+        self._xdotool("key", "--delay", "30", *keys)
+
+    def type_here(self, text):
+        self._xdotool("type", "--delay", "30", text)
+
+    def window(self, check, what):
+        """Waits for a shown window of the program whose title passes check; returns it."""
+        def probe():
+            for app in self.pyatspi.Registry.getDesktop(0):
+                if app is None or app.get_process_id() != self.process.pid:
+                    continue
+                for window in app:
+                    if window is not None and check(window.name or "") and \
+                            window.getState().contains(self.pyatspi.STATE_SHOWING):
+                        return window
+            return None
+        return wait_for(probe, 10, what)
+
+    def find(self, root, check, what):
+        """Waits for a descendant of root whose accessible name passes check; returns it."""
+        def probe():
+            root.clearCache()
+            return next((a for a in descendants(root) if check(a.name or "")), None)
+        return wait_for(probe, 10, what)
 
     def menu_tree(self):
         """The main menu as a list of (caption, [items]) for submenus and captions for leaves,

@@ -8,6 +8,8 @@ Set TALLIX_E2E_SCREENSHOTS to a folder to keep a picture of the screen of each s
 
 import argparse
 import os
+import shutil
+import subprocess
 import sys
 import unittest
 
@@ -180,6 +182,60 @@ class Scenarios(unittest.TestCase):
         stored = parse_settings(run.exit())
         self.assertEqual("gfDeg", stored.get("Format", {}).get("GoniometricFormat"), stored)
         self.assertEqual("otRomanNumerals", stored["Format"].get("OutputType"))
+
+    def test_companion_windows(self):
+        run = self.start(settings("[Options]", "Input=x"))
+        run.key("ctrl+o")
+        favorites = run.window(lambda title: title == "Favorites", "the favorites window")
+        run.find(favorites, lambda name: name == "DViewTable", "the favorites grid")
+        self.assertTrue(run.is_checked("Options", "View Favorites"))
+        run.screenshot("favorites")
+        run.key_here("Escape")
+        wait_for(lambda: not run.is_checked("Options", "View Favorites"), 10,
+                 "Escape to hide the favorites window")
+        run.trigger("Options", "View Functions")
+        functions = run.window(lambda title: title == "Function List", "the function list")
+        run.find(functions, lambda name: name == "power", "the row of power")
+        run.trigger("Options", "View Chart")
+        run.window(lambda title: title.startswith("Chart"), "the chart window")
+        run.trigger("Options", "Copy Chart")
+        if shutil.which("xclip"):
+            def targets():
+                return subprocess.run(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"],
+                                      capture_output=True, text=True, timeout=10).stdout.split()
+            wait_for(lambda: "image/png" in targets(), 10, "a picture on the clipboard")
+        run.screenshot("companions")
+        # Completion of the word before the caret: Ctrl+Space, then Enter on the first name.
+        run.type("")
+        run.key_here("ctrl+a")
+        run.type("po")
+        run.wait_text("Input", lambda text: text == "po", "the typed word alone")
+        run.key("ctrl+space")
+        run.window(lambda title: title == "Available Function List", "the completion window")
+        run.key_here("Return")
+        run.wait_text("Input", lambda text: text == "power(;)", "the completed call")
+        run.exit()
+
+    def test_favorite_survives_a_restart(self):
+        run = self.start()
+        run.type("6*7")
+        run.wait_text("EditResult", lambda text: text.strip() == "42", "the result 42")
+        run.key("ctrl+s")
+        run.window(lambda title: title == "Add Favorite Name", "the name dialog")
+        run.type_here("answer")
+        run.key_here("Return")
+        stored = parse_settings(run.exit())
+        self.assertEqual("1", stored.get("Favorites", {}).get("Count"), stored)
+        self.assertEqual("answer", stored["Favorites"].get("Name0"))
+        self.assertEqual("6*7", stored["Favorites"].get("Text0"))
+
+        run.restart()
+        run.trigger("Options", "View Favorites")
+        favorites = run.window(lambda title: title == "Favorites", "the favorites window")
+        run.find(favorites, lambda name: name == "answer", "the stored favorite's name")
+        run.find(favorites, lambda name: name == "6*7", "the stored favorite's text")
+        run.screenshot("favorite-after-restart")
+        run.exit()
 
 
 def main():

@@ -1,0 +1,15 @@
+// The favorites: expressions kept under a name, one row each with the name, the expression
+// and when it was stored, for the whole run of the program. Showing and editing them is the
+// table window's business; storing them, the main window's settings.
+#pragma once
+
+#include "uParamDataModel.h"
+
+#include <array>
+
+enum TFavoriteOption { foName, foText, foCreated };
+
+// "Name", "Text" and "Created": the option names without their prefix.
+extern const std::array<TOption, 3> FavoriteOptions;
+
+extern TParamDataModel FavoritesModel;

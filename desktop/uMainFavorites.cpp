@@ -1,0 +1,65 @@
+// The main window's commands of the favorites: storing the input under a name, the
+// favorites window, and its actions that put a favorite into the input.
+#include "uFavorites.h"
+#include "uMain.h"
+#include "uOutputFormat.h"
+#include "ufTableForm.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace {
+
+// Days since 30 December 1899, the time of day as the fraction.
+double Now() {
+    const QDateTime Time = QDateTime::currentDateTime();
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(Time.date())) +
+           Time.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+} // namespace
+
+void TfMain::AddToFavorites1Click() {
+    QInputDialog Dialog(this);
+    Dialog.setObjectName(QStringLiteral("AddFavoriteName"));
+    Dialog.setWindowTitle(QStringLiteral("Add Favorite Name"));
+    Dialog.setLabelText(QStringLiteral("Name:"));
+    Dialog.setTextValue({});
+    // An empty name takes the default that the box shows.
+    if (auto* Edit = Dialog.findChild<QLineEdit*>())
+        Edit->setPlaceholderText(QStringLiteral("New"));
+    if (Dialog.exec() != QDialog::Accepted)
+        return;
+    const QString Name = Dialog.textValue().isEmpty() ? QStringLiteral("New") : Dialog.textValue();
+    FavoritesModel.AddRow(QStringList{Name, Input->toPlainText(),
+                                      QString::fromStdU16String(DateTimeToText(0, ofIO, Now()))});
+    if (fTableForm != nullptr)
+        fTableForm->Refresh();
+}
+
+void TfMain::OrganizeFavorites1Click() {
+    if (fTableForm == nullptr) {
+        fTableForm = new TfTableForm(FavoritesModel, QStringLiteral("Favorites"), false, this);
+        fTableForm->AddAction(QStringLiteral("Use"), [this](int32_t Row) { UseFavorite(Row); });
+        fTableForm->AddAction(QStringLiteral("Append"),
+                              [this](int32_t Row) { AppendFavorite(Row); });
+        fTableForm->OnHide = [this] { OrganizeFavorites1->setChecked(false); };
+        // Ctrl+O hides the window from the window itself too.
+        fTableForm->addAction(OrganizeFavorites1);
+    }
+    fTableForm->setVisible(!fTableForm->isVisible());
+    OrganizeFavorites1->setChecked(fTableForm->isVisible());
+    if (fTableForm->isVisible())
+        fTableForm->activateWindow();
+}
+
+void TfMain::UseFavorite(int32_t Row) {
+    SetInputText(FavoritesModel.GetCell(Row, foText));
+}
+
+void TfMain::AppendFavorite(int32_t Row) {
+    SetInputText(Input->toPlainText() + FavoritesModel.GetCell(Row, foText));
+}
