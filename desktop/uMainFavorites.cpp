@@ -1,5 +1,6 @@
 // The main window's commands of the favorites: storing the input under a name, the
 // favorites window, and its actions that put a favorite into the input.
+#include "uDictionary.h"
 #include "uFavorites.h"
 #include "uMain.h"
 #include "uOutputFormat.h"
@@ -25,8 +26,8 @@ double Now() {
 void TfMain::AddToFavorites1Click() {
     QInputDialog Dialog(this);
     Dialog.setObjectName(QStringLiteral("AddFavoriteName"));
-    Dialog.setWindowTitle(QStringLiteral("Add Favorite Name"));
-    Dialog.setLabelText(QStringLiteral("Name:"));
+    Dialog.setWindowTitle(TranslateText(QStringLiteral("Add Favorite Name")));
+    Dialog.setLabelText(TranslateText(QStringLiteral("Name:")));
     Dialog.setTextValue({});
     // An empty name takes the default that the box shows.
     if (auto* Edit = Dialog.findChild<QLineEdit*>())
