@@ -1,5 +1,7 @@
 #include "uMessageWindow.h"
 
+#include "uMessageHistory.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -73,5 +75,8 @@ TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsg
 }
 
 void InstallMessageWindow() {
-    MessageWindow = ShowMessageWindow;
+    MessageWindow = [](TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons) {
+        RecordShownMessage(Level, Text);
+        return ShowMessageWindow(Level, Text, Buttons);
+    };
 }

@@ -1,6 +1,6 @@
 // The desktop program's message window: a modal box with the level's caption and the
-// buttons the report asks for, installed as the error reporting's MessageWindow. It keeps
-// no history of earlier reports.
+// buttons the report asks for, installed as the error reporting's MessageWindow. The history
+// of earlier reports is uMessageHistory's.
 #pragma once
 
 #include "uMsg.h"
@@ -10,5 +10,5 @@
 // answers with the last button of the set ("&Ignore" of "&Retry"/"&Ignore").
 TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons);
 
-// Points MessageWindow at ShowMessageWindow.
+// Points MessageWindow at ShowMessageWindow, recording each report in the history first.
 void InstallMessageWindow();

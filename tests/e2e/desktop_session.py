@@ -136,19 +136,24 @@ def text_of(accessible):
 class TallixRun:
     """One run of the program with its own home and settings folder."""
 
-    def __init__(self, program, settings=None):
+    def __init__(self, program, settings=None, first_run=False):
+        """A first run starts without the program's settings folder, as after installing;
+        otherwise the folder exists (with settings when given), so that no first-run dialog
+        opens."""
         self.pyatspi = import_atspi()
         self.home = tempfile.mkdtemp(prefix="tallix-e2e-")
         self.config = os.path.join(self.home, ".config")
+        self.data = os.path.join(self.home, ".local", "share")
         self.settings_file = os.path.join(self.config, "Orvane", "Tallix", "Tallix.ini")
-        os.makedirs(os.path.dirname(self.settings_file))
+        if not first_run:
+            os.makedirs(os.path.dirname(self.settings_file))
         if settings is not None:
             with open(self.settings_file, "wb") as file:
                 file.write(settings)
         runtime = os.path.join(self.home, "runtime")
         os.mkdir(runtime, 0o700)
         env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=self.config,
-                   XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
+                   XDG_DATA_HOME=self.data, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         self.log = open(os.path.join(self.home, "output.txt"), "w+")
         self.process = subprocess.Popen([program], env=env, cwd=self.home,
@@ -165,15 +170,38 @@ class TallixRun:
             raise
 
     def _find_frame(self):
+        return self.find_window(TITLE)
+
+    def find_window(self, name):
+        """The program's top-level window of this accessible name (its title), or None."""
         if self.process.poll() is not None:
             raise RuntimeError(f"the program ended with code {self.process.returncode}: "
                                + self.output())
         for app in self.pyatspi.Registry.getDesktop(0):
             if app is not None and app.get_process_id() == self.process.pid:
                 for window in app:
-                    if window is not None and window.name == TITLE:
+                    if window is not None and window.name == name:
                         return window
         return None
+
+    def wait_window(self, name, timeout=10):
+        return wait_for(lambda: self.find_window(name), timeout, f'the window "{name}"')
+
+    def wait_window_gone(self, name, timeout=10):
+        def gone():
+            window = self.find_window(name)
+            if window is None:
+                return True
+            window.clearCache()
+            return not window.getState().contains(self.pyatspi.STATE_SHOWING)
+        wait_for(gone, timeout, f'the window "{name}" to close')
+
+    def press(self, title, key):
+        """Presses a key in the program's window whose title starts with title."""
+        window = self._xdotool("search", "--sync", "--onlyvisible", "--pid",
+                               str(self.process.pid), "--name", f"^{title}").split()[0]
+        self._xdotool("windowfocus", "--sync", window)
+        self._xdotool("key", "--window", window, key)
 
     def _xdotool(self, *arguments):
         return subprocess.run(["xdotool", *arguments], check=True, capture_output=True,
