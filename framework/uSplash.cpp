@@ -89,6 +89,9 @@ void CloseSplashWhenDue() {
     TSplash& State = Splash();
     if (!State.Screen)
         return;
+    // Back over the main window, which shows after it, also where no window manager keeps
+    // the splash screen on top.
+    QTimer::singleShot(0, State.Screen.data(), &QWidget::raise);
     const qint64 Left = SplashMilliseconds - State.Shown.elapsed();
     if (Left <= 0) {
         CloseSplash();

@@ -407,6 +407,20 @@ private slots:
         QTRY_VERIFY(!SplashShown());
     }
 
+    void windowColourGoesToEveryWindow() {
+        Open("[Global Options]\r\nWindowBackgroundColor=1193046\r\nWindowBackgroundTexture=0\r\n");
+        Menu->ApplyWindowLook();
+        QCOMPARE(QApplication::palette().color(QPalette::Button), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(QApplication::palette().window().style(), Qt::SolidPattern);
+        Menu->Values[goWindowBackgroundTexture] = 1;
+        Menu->OptionChanged(goWindowBackgroundTexture);
+        QCOMPARE(QApplication::palette().window().style(), Qt::TexturePattern);
+        Menu->Values[goWindowBackgroundColor] = 0xFEDCBA;
+        Menu->OptionChanged(goWindowBackgroundColor);
+        QCOMPARE(QApplication::palette().color(QPalette::Button), QColor(0xFE, 0xDC, 0xBA));
+        QApplication::setPalette(QPalette());
+    }
+
     void aboutNamesTheProductAndClosesByKeyboard() {
         TfAbout About(nullptr, {u"Tallix"_qs, u"Tallix Calculator"_qs, u"1.2.3"_qs, u"Orvane"_qs,
                                 u"https://example.org/"_qs});

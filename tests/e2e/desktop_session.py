@@ -162,7 +162,10 @@ class TallixRun:
         try:
             self.frame = wait_for(self._find_frame, 20,
                                   f'the window "{TITLE}" on the accessibility bus')
-            self.window_id = self._xdotool("search", "--sync", "--onlyvisible", "--pid",
+            # The splash screen stays over the window for its two seconds; the scenarios begin
+            # once it is gone.
+            self.wait_window_gone("Splash")
+            self.window_id = self._xdotool("search", "--sync", "--all", "--onlyvisible", "--pid",
                                            str(self.process.pid), "--name",
                                            f"^{TITLE}$").split()[0]
         except BaseException:
@@ -198,10 +201,11 @@ class TallixRun:
 
     def press(self, title, key):
         """Presses a key in the program's window whose title starts with title."""
-        window = self._xdotool("search", "--sync", "--onlyvisible", "--pid",
+        window = self._xdotool("search", "--sync", "--all", "--onlyvisible", "--pid",
                                str(self.process.pid), "--name", f"^{title}").split()[0]
+        # Into the focused window: keys sent to a given window are synthetic, which Qt ignores.
         self._xdotool("windowfocus", "--sync", window)
-        self._xdotool("key", "--window", window, key)
+        self._xdotool("key", key)
 
     def _xdotool(self, *arguments):
         return subprocess.run(["xdotool", *arguments], check=True, capture_output=True,
@@ -303,6 +307,17 @@ class TallixRun:
             raise AssertionError(f"the menu item {' > '.join(path)} offers no action")
         index = next((i for i, name in enumerate(names) if name.lower() in ("press", "click")), 0)
         action.doAction(index)
+
+    def choose(self, menu, item):
+        """Chooses an item of a top-level menu by keyboard: Alt and the menu's first letter,
+        Down to the item, Enter. For items that open a modal window: their accessible action
+        would not return before the window closes."""
+        tree, _ = self.menu_tree()
+        items = next(entry[1] for entry in tree if isinstance(entry, tuple) and entry[0] == menu)
+        index = [entry if isinstance(entry, str) else entry[0] for entry in items].index(item)
+        self._xdotool("windowfocus", "--sync", self.window_id)
+        self._xdotool("key", "--delay", "100", f"alt+{menu[0].lower()}", *["Down"] * index,
+                      "Return")
 
     def screenshot(self, name):
         """Saves the screen as PNG in $TALLIX_E2E_SCREENSHOTS when that folder is given."""

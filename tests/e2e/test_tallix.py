@@ -11,7 +11,8 @@ import os
 import sys
 import unittest
 
-from desktop_session import TallixRun, parse_settings, run_on_private_desktop, wait_for
+from desktop_session import (TallixRun, descendants, parse_settings, run_on_private_desktop,
+                             wait_for)
 
 # The main menu as the user sees it, in order; items that the program adds behind these
 # (common items, Help) may follow.
@@ -210,13 +211,13 @@ class Scenarios(unittest.TestCase):
         for item, title in [("About...", "About Tallix"), ("View Messages...", "Messages"),
                             ("View Parameters...", "Information")]:
             with self.subTest(item):
-                run.trigger("Help", item)
+                run.choose("Help", item)
                 run.wait_window(title)
                 run.screenshot(title.replace(" ", "-").lower())
                 run.press(title, "Escape")
                 run.wait_window_gone(title)
         # The parameter list was a message, so it is listed among the messages now.
-        run.trigger("Help", "View Messages...")
+        run.choose("Help", "View Messages...")
         messages = run.wait_window("Messages")
         rows = [a.name for a in descendants(messages)]
         self.assertTrue(any(name.startswith("Parameter") for name in rows), rows)
