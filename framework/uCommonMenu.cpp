@@ -9,9 +9,9 @@
 #include "uMessageHistory.h"
 #include "uMsg.h"
 #include "uParams.h"
-#include "uProductInfo.h"
 #include "uShellOpen.h"
 #include "uToolBar.h"
+#include "uVersionInfo.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -123,7 +123,7 @@ void TCommonMenu::LoggingLevel1Popup() {
 void TCommonMenu::AddHelpItems(QMenu& Menu) {
     Separate(Menu);
     WebHomepage1 = AddItem(Menu, "WebHomepage1", u"Web Homepage"_qs);
-    connect(WebHomepage1, &QAction::triggered, this, [] { ShellOpen(ProductInfo().Web); });
+    connect(WebHomepage1, &QAction::triggered, this, [] { ShellOpen(QString::fromUtf16(Web)); });
     const QString LocalHomepage = FromU16(ExeDir()) + u"ReadMe/index.html"_qs;
     if (QFileInfo::exists(LocalHomepage)) {
         LocalHomepage1 = AddItem(Menu, "LocalHomepage1", u"Local Homepage"_qs);
@@ -149,5 +149,7 @@ void TCommonMenu::Sounds1Click() {
 }
 
 void TCommonMenu::About1Click() {
-    ShowAbout(FForm, ProductInfo());
+    ShowAbout(FForm,
+              {QString::fromUtf16(ProductName), QString::fromUtf16(FileDescription),
+               QString::fromUtf16(ProductVersion), FromU16(CompanyName), QString::fromUtf16(Web)});
 }

@@ -8,10 +8,10 @@
 #include "uMsg.h"
 #include "uMultiIns.h"
 #include "uParams.h"
-#include "uProductInfo.h"
 #include "uShortcuts.h"
 #include "uSplash.h"
 #include "uToolBar.h"
+#include "uVersionInfo.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -74,7 +74,7 @@ bool StartupApplication(bool NoExtras) {
     // Files ask their retry questions in the message window and log to the main log, which
     // therefore opens only once both exist.
     SetFileCallbacks(FileReport, FileRetryQuestion);
-    ProgramVersion = ProductInfo().Version.toStdU16String();
+    ProgramVersion = ProductVersion;
     InitMainLog();
     RegisterLogParameter();
 

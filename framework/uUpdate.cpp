@@ -1,0 +1,168 @@
+#include "uUpdate.h"
+
+#include "uDownload.h"
+#include "uError.h"
+#include "uInputFormat.h"
+#include "uMsg.h"
+#include "uShellOpen.h"
+#include "uVersionInfo.h"
+#include "uWorker.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int MaxShownVersion = 64;
+
+// One temporary file serves every check, so a check asked for while another runs starts when
+// that one is done. Main thread only.
+struct TRequest {
+    bool Interactive;
+    std::function<void()> Done;
+    std::u16string WebAddress;
+};
+std::shared_ptr<std::atomic<bool>> Running;
+std::deque<TRequest> Waiting;
+
+void StartNow(TRequest Request) {
+    auto Busy = std::make_shared<std::atomic<bool>>(true);
+    Running = Busy;
+    StartWorker(
+        [Busy, Interactive = Request.Interactive, WebAddress = std::move(Request.WebAddress)] {
+            CheckForUpdate(Interactive, WebAddress);
+            Busy->store(false);
+        },
+        [Done = std::move(Request.Done)] {
+            if (Done)
+                Done();
+            if (!Waiting.empty()) {
+                TRequest Next = std::move(Waiting.front());
+                Waiting.pop_front();
+                StartNow(std::move(Next));
+            }
+        });
+}
+
+// Only decimal digits and blanks ("4\n" ends a file) make a field a number: the converter
+// would also read names, such as "x" for the chart's variable, and whole expressions.
+bool PlainNumber(std::u16string_view Field) {
+    return std::ranges::all_of(Field, [](char16_t Char) {
+        return (Char >= u'0' && Char <= u'9') || Char == u' ' || Char == u'\t' || Char == u'\r' ||
+               Char == u'\n';
+    });
+}
+
+} // namespace
+
+TVersion ParseVersion(std::u16string_view Text) {
+    TVersion Result;
+    if (Text == u"N/A")
+        return Result;
+    const std::array Fields{&Result.Major, &Result.Minor, &Result.Release, &Result.Build};
+    constexpr std::array<char16_t, 4> Separators{u'.', u'.', u'.', u'+'};
+    size_t Start = 0;
+    for (size_t Index = 0; Index < Fields.size(); ++Index) {
+        const size_t End = std::min(Text.find(Separators[Index], Start), Text.size());
+        const std::u16string_view Field = Text.substr(Start, End - Start);
+        if (!PlainNumber(Field))
+            break;
+        try {
+            *Fields[Index] = static_cast<uint16_t>(StringToInteger(
+                Field, false, 0, 0, std::numeric_limits<int32_t>::max(), 1, nullptr));
+        } catch (const EError&) {
+            break;
+        }
+        Start = std::min(End + 1, Text.size());
+    }
+    return Result;
+}
+
+int CompareVersion(std::u16string_view A, std::u16string_view B) {
+    const std::strong_ordering Order = ParseVersion(A) <=> ParseVersion(B);
+    return Order > 0 ? 1 : Order < 0 ? -1 : 0;
+}
+
+std::u16string ShownVersion(std::u16string_view Text) {
+    const QString Whole = QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+    QString Shown;
+    int Count = 0;
+    for (const char32_t Char : Whole.toUcs4()) {
+        if (Count == MaxShownVersion)
+            break;
+        const QChar::Category Category = QChar::category(Char);
+        // Line and paragraph separators count as printable but break the line.
+        if (!QChar::isPrint(Char) || Category == QChar::Separator_Line ||
+            Category == QChar::Separator_Paragraph)
+            continue;
+        Shown += QString::fromUcs4(&Char, 1);
+        ++Count;
+    }
+    return Shown.toStdU16String();
+}
+
+void CheckForUpdate(bool Interactive, std::u16string_view WebAddress) {
+    const std::u16string Web(WebAddress);
+    const std::u16string WebVersion = GetWebVersion(Web);
+    if (WebVersion == u"?")
+        return;
+    const std::u16string Local(ProductVersion);
+    const std::u16string Shown = ShownVersion(WebVersion);
+    // The engine's converter keeps what it reads in the process-wide tree that the window
+    // uses too, so the versions are read on the main thread.
+    const std::optional<int> Order =
+        OnMainThread([WebVersion, Local] { return CompareVersion(WebVersion, Local); });
+    if (!Order)
+        return;
+    switch (*Order) {
+    case -1: {
+        const std::u16string Text =
+            u"You are using newer version " + Local + u" that version " + Shown + u" on the web!";
+        OnMainThread([Text] { Warning(Text); });
+        break;
+    }
+    case 1: {
+        const std::u16string Text = u"New version " + Shown + u" is available. Your version is " +
+                                    Local + u". Do you want to download it?";
+        const auto Answer = OnMainThread([Text] {
+            return Confirm(Text, MsgButtons({TMsgButton::Yes, TMsgButton::No}));
+        });
+        if (Answer == TMsgButton::Yes)
+            ShellOpen(QString::fromStdU16String(Web + std::u16string(InternalName) + u".zip"));
+        break;
+    }
+    default:
+        if (Interactive) {
+            const std::u16string Text = u"You are using the latest version " + Local + u".";
+            OnMainThread([Text] { Information(Text); });
+        }
+        break;
+    }
+}
+
+void CheckForUpdate(bool Interactive) {
+    CheckForUpdate(Interactive, Web);
+}
+
+void StartCheckForUpdate(bool Interactive, std::function<void()> Done) {
+    StartCheckForUpdate(Interactive, std::move(Done), Web);
+}
+
+void StartCheckForUpdate(bool Interactive, std::function<void()> Done, std::u16string WebAddress) {
+    TRequest Request{Interactive, std::move(Done), std::move(WebAddress)};
+    if (Running && Running->load()) {
+        Waiting.push_back(std::move(Request));
+        return;
+    }
+    // Requests left by a check that was stopped belong to a program that was ending.
+    Waiting.clear();
+    StartNow(std::move(Request));
+}
