@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -128,6 +129,12 @@ void TCommonMenu::ApplyWindowLook() const {
     Palette.setBrush(QPalette::Window,
                      Value(goWindowBackgroundTexture) != 0 ? Texture(Color) : QBrush(Color));
     Palette.setColor(QPalette::Button, Color);
+    // Text stays readable on a dark colour; disabled text keeps the style's grey.
+    const QPalette Style = QApplication::style()->standardPalette();
+    const bool Dark = Color.lightness() < 128;
+    for (const QPalette::ColorGroup Group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole Role : {QPalette::WindowText, QPalette::ButtonText})
+            Palette.setColor(Group, Role, Dark ? QColor(Qt::white) : Style.color(Group, Role));
     // Every window repaints with the new palette.
     QApplication::setPalette(Palette);
 }

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -412,12 +413,18 @@ private slots:
         Menu->ApplyWindowLook();
         QCOMPARE(QApplication::palette().color(QPalette::Button), QColor(0x12, 0x34, 0x56));
         QCOMPARE(QApplication::palette().window().style(), Qt::SolidPattern);
+        // Dark: the text turns white, but disabled text stays grey.
+        QCOMPARE(QApplication::palette().color(QPalette::ButtonText), QColor(Qt::white));
+        QVERIFY(QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText) !=
+                QColor(Qt::white));
         Menu->Values[goWindowBackgroundTexture] = 1;
         Menu->OptionChanged(goWindowBackgroundTexture);
         QCOMPARE(QApplication::palette().window().style(), Qt::TexturePattern);
         Menu->Values[goWindowBackgroundColor] = 0xFEDCBA;
         Menu->OptionChanged(goWindowBackgroundColor);
         QCOMPARE(QApplication::palette().color(QPalette::Button), QColor(0xFE, 0xDC, 0xBA));
+        QCOMPARE(QApplication::palette().color(QPalette::WindowText),
+                 QApplication::style()->standardPalette().color(QPalette::WindowText));
         QApplication::setPalette(QPalette());
     }
 
