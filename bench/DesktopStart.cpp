@@ -97,6 +97,8 @@ std::optional<Sample> RunOnce(Display* X, const std::string& Title, const char* 
     std::filesystem::permissions(Home / "runtime", std::filesystem::perms::owner_all);
     setenv("HOME", Home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (Home / ".config").c_str(), 1);
+    // A first run writes its applications-menu entry here, not into the caller's home.
+    setenv("XDG_DATA_HOME", (Home / ".local/share").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (Home / "runtime").c_str(), 1);
     char* Argv[] = {const_cast<char*>(Program), nullptr};
     const auto Start = Clock::now();

@@ -230,8 +230,6 @@ void TfMain::CreateOptionsMenu() {
     connect(ViewErrors1, &QAction::triggered, this, &TfMain::ViewErrors1Click);
     ViewStatus1 = AddCheck(*Options1, "ViewStatus1", QStringLiteral("View Status"), true);
     connect(ViewStatus1, &QAction::triggered, this, &TfMain::ViewStatus1Click);
-    // The common items of the framework follow this separator.
-    Options1->addSeparator();
 }
 
 QMenu* TfMain::CreatePopupMenu(const QMenu& Source) {

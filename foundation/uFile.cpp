@@ -147,6 +147,13 @@ TFileCounters FileCounters() {
     return {ReadCalls.load(), ReadBytes.load(), WriteCalls.load(), WriteBytes.load()};
 }
 
+void SetFileCounters(const TFileCounters& Counters) {
+    ReadCalls = Counters.ReadCalls;
+    ReadBytes = Counters.ReadBytes;
+    WriteCalls = Counters.WriteCalls;
+    WriteBytes = Counters.WriteBytes;
+}
+
 void SetFileCallbacks(TFileLogger Logger, TFileRetry Retry) {
     Defaults() = {std::move(Logger), std::move(Retry)};
 }

@@ -62,6 +62,8 @@ struct TFileCounters {
     uint64_t WriteBytes = 0;
 };
 TFileCounters FileCounters();
+// Sets the counters, as the desktop program does to carry its totals over from earlier runs.
+void SetFileCounters(const TFileCounters& Counters);
 
 // Open flag: the file is read from start to end (read-ahead hint).
 inline constexpr uint32_t SequentialScan = 1;

@@ -1,4 +1,5 @@
 // The desktop message window: the level's caption, the buttons asked for, the one chosen.
+#include "uMessageHistory.h"
 #include "uMessageWindow.h"
 #include "uShownText.h"
 
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
 
@@ -93,6 +95,36 @@ private slots:
         QVERIFY(!ErrorRetry(u"Cannot copy %1"));
         QCOMPARE(FTitle, QStringLiteral("Error"));
         MessageWindow = nullptr;
+        QCOMPARE(ShownMessages().back().Text, QStringLiteral("Cannot copy %1"));
+        QCOMPARE(ShownMessages().back().Level, mlError);
+    }
+
+    // Newest last, with the level's caption; a long run keeps only the latest messages.
+    void messagesWindowListsTheShownMessages() {
+        ClearShownMessages();
+        for (size_t i = 0; i <= MaxShownMessages; ++i)
+            RecordShownMessage(mlInformation, u"filler");
+        RecordShownMessage(mlWarning, u"Forcing close file 'a.txt'.");
+        RecordShownMessage(mlFatalError, u"Out of memory\nwhile reading");
+        QCOMPARE(ShownMessages().size(), MaxShownMessages);
+        TfMessages Window(nullptr);
+        QTreeWidget* List = Window.ListMessages;
+        QCOMPARE(List->accessibleName(), QStringLiteral("Messages"));
+        QCOMPARE(List->topLevelItemCount(), static_cast<int>(MaxShownMessages));
+        const QTreeWidgetItem* Last = List->topLevelItem(List->topLevelItemCount() - 1);
+        const QTreeWidgetItem* BeforeLast = List->topLevelItem(List->topLevelItemCount() - 2);
+        QCOMPARE(BeforeLast->text(1), QStringLiteral("Warning"));
+        QCOMPARE(BeforeLast->text(2), QStringLiteral("Forcing close file 'a.txt'."));
+        QCOMPARE(Last->text(1), QStringLiteral("Fatal Error"));
+        QCOMPARE(Last->text(2), QStringLiteral("Out of memory while reading"));
+        QCOMPARE(List->currentItem(), Last);
+        QVERIFY(
+            QDateTime::fromString(Last->text(0), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        QTest::keyClick(List, Qt::Key_Escape);
+        QVERIFY(!Window.isVisible());
+        ClearShownMessages();
     }
 
     // The captions are shown translated; the report's own text, which names files, is not.

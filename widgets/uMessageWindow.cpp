@@ -1,5 +1,6 @@
 #include "uMessageWindow.h"
 
+#include "uMessageHistory.h"
 #include "uShownText.h"
 
 #include <QMessageBox>
@@ -77,5 +78,8 @@ TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsg
 }
 
 void InstallMessageWindow() {
-    MessageWindow = ShowMessageWindow;
+    MessageWindow = [](TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons) {
+        RecordShownMessage(Level, Text);
+        return ShowMessageWindow(Level, Text, Buttons);
+    };
 }

@@ -1,6 +1,6 @@
 // The desktop program's message window: a modal box with the level's caption and the
-// buttons the report asks for, installed as the error reporting's MessageWindow. It keeps
-// no history of earlier reports.
+// buttons the report asks for, installed as the error reporting's MessageWindow. The history
+// of earlier reports is uMessageHistory's.
 #pragma once
 
 #include "uMsg.h"
@@ -11,5 +11,5 @@
 // the button captions are shown translated (uShownText); the report's text as it is.
 TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons);
 
-// Points MessageWindow at ShowMessageWindow.
+// Points MessageWindow at ShowMessageWindow, recording each report in the history first.
 void InstallMessageWindow();

@@ -136,12 +136,17 @@ def text_of(accessible):
 class TallixRun:
     """One run of the program with its own home and settings folder."""
 
-    def __init__(self, program, settings=None):
+    def __init__(self, program, settings=None, first_run=False):
+        """A first run starts without the program's settings folder, as after installing;
+        otherwise the folder exists (with settings when given), so that no first-run dialog
+        opens."""
         self.pyatspi = import_atspi()
         self.home = tempfile.mkdtemp(prefix="tallix-e2e-")
         self.config = os.path.join(self.home, ".config")
+        self.data = os.path.join(self.home, ".local", "share")
         self.settings_file = os.path.join(self.config, "Orvane", "Tallix", "Tallix.ini")
-        os.makedirs(os.path.dirname(self.settings_file))
+        if not first_run:
+            os.makedirs(os.path.dirname(self.settings_file))
         if settings is not None:
             with open(self.settings_file, "wb") as file:
                 file.write(settings)
@@ -149,8 +154,9 @@ class TallixRun:
         os.mkdir(runtime, 0o700)
         self.program = program
         self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=self.config,
-                        XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
-                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+                        XDG_DATA_HOME=self.data, XDG_RUNTIME_DIR=runtime,
+                        QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                        QT_ACCESSIBILITY="1")
         self.log = None
         self._launch()
 
@@ -164,7 +170,10 @@ class TallixRun:
         try:
             self.frame = wait_for(self._find_frame, 20,
                                   f'the window "{TITLE}" on the accessibility bus')
-            self.window_id = self._xdotool("search", "--sync", "--onlyvisible", "--pid",
+            # The splash screen stays over the window for its two seconds; the scenarios begin
+            # once it is gone.
+            self.wait_window_gone("Splash")
+            self.window_id = self._xdotool("search", "--sync", "--all", "--onlyvisible", "--pid",
                                            str(self.process.pid), "--name",
                                            f"^{TITLE}$").split()[0]
         except BaseException:
@@ -176,15 +185,39 @@ class TallixRun:
         self._launch()
 
     def _find_frame(self):
+        return self.find_window(TITLE)
+
+    def find_window(self, name):
+        """The program's top-level window of this accessible name (its title), or None."""
         if self.process.poll() is not None:
             raise RuntimeError(f"the program ended with code {self.process.returncode}: "
                                + self.output())
         for app in self.pyatspi.Registry.getDesktop(0):
             if app is not None and app.get_process_id() == self.process.pid:
                 for window in app:
-                    if window is not None and window.name == TITLE:
+                    if window is not None and window.name == name:
                         return window
         return None
+
+    def wait_window(self, name, timeout=10):
+        return wait_for(lambda: self.find_window(name), timeout, f'the window "{name}"')
+
+    def wait_window_gone(self, name, timeout=10):
+        def gone():
+            window = self.find_window(name)
+            if window is None:
+                return True
+            window.clearCache()
+            return not window.getState().contains(self.pyatspi.STATE_SHOWING)
+        wait_for(gone, timeout, f'the window "{name}" to close')
+
+    def press(self, title, key):
+        """Presses a key in the program's window whose title starts with title."""
+        window = self._xdotool("search", "--sync", "--all", "--onlyvisible", "--pid",
+                               str(self.process.pid), "--name", f"^{title}").split()[0]
+        # Into the focused window: keys sent to a given window are synthetic, which Qt ignores.
+        self._xdotool("windowfocus", "--sync", window)
+        self._xdotool("key", key)
 
     def _xdotool(self, *arguments):
         return subprocess.run(["xdotool", *arguments], check=True, capture_output=True,
@@ -318,6 +351,17 @@ class TallixRun:
             raise AssertionError(f"the menu item {' > '.join(path)} offers no action")
         index = next((i for i, name in enumerate(names) if name.lower() in ("press", "click")), 0)
         action.doAction(index)
+
+    def choose(self, menu, item):
+        """Chooses an item of a top-level menu by keyboard: Alt and the menu's first letter,
+        Down to the item, Enter. For items that open a modal window: their accessible action
+        would not return before the window closes."""
+        tree, _ = self.menu_tree()
+        items = next(entry[1] for entry in tree if isinstance(entry, tuple) and entry[0] == menu)
+        index = [entry if isinstance(entry, str) else entry[0] for entry in items].index(item)
+        self._xdotool("windowfocus", "--sync", self.window_id)
+        self._xdotool("key", "--delay", "100", f"alt+{menu[0].lower()}", *["Down"] * index,
+                      "Return")
 
     def screenshot(self, name):
         """Saves the screen as PNG in $TALLIX_E2E_SCREENSHOTS when that folder is given."""

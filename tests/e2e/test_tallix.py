@@ -13,7 +13,8 @@ import subprocess
 import sys
 import unittest
 
-from desktop_session import TallixRun, parse_settings, run_on_private_desktop, wait_for
+from desktop_session import (TallixRun, descendants, parse_settings, run_on_private_desktop,
+                             wait_for)
 
 # The main menu as the user sees it, in order; items that the program adds behind these
 # (common items, Help) may follow.
@@ -34,8 +35,11 @@ MAIN_MENU = [
         ("Precision", ["Single (32bit)", "Double (64bit)", "Extended (80bit)"]),
         "Change Precision"]),
     ("Options", ["View Functions", "View Favorites", "View Chart", "Copy Chart", "View Errors",
-                 "View Status"]),
-    ("Help", []),
+                 "View Status", "Global Options...", "Sounds...", "View Options File",
+                 ("Log", ["View Log File", "View All Log Files",
+                          ("Logging Level", ["Confirmation", "Debug", "Information", "Warning",
+                                             "Error", "Fatal Error", "None"])])]),
+    ("Help", ["Web Homepage", "View Messages...", "View Parameters...", "About..."]),
 ]
 
 
@@ -69,8 +73,8 @@ class Scenarios(unittest.TestCase):
     program = None
     maxDiff = None
 
-    def start(self, settings_bytes=None):
-        run = TallixRun(self.program, settings_bytes)
+    def start(self, settings_bytes=None, first_run=False):
+        run = TallixRun(self.program, settings_bytes, first_run)
         self.addCleanup(run.close)
         return run
 
@@ -235,6 +239,45 @@ class Scenarios(unittest.TestCase):
         run.find(favorites, lambda name: name == "answer", "the stored favorite's name")
         run.find(favorites, lambda name: name == "6*7", "the stored favorite's text")
         run.screenshot("favorite-after-restart")
+
+    def test_first_start_opens_the_global_options_after_the_window(self):
+        run = self.start(first_run=True)
+        dialog = run.wait_window("Global Options")
+        run.frame.clearCache()
+        self.assertTrue(run.frame.getState().contains(run.pyatspi.STATE_SHOWING))
+        names = {a.name for a in descendants(dialog)}
+        for option in ("StartMenuIcon", "DesktopIcon", "RunAfterStartUp",
+                       "CheckForUpdateDaysPeriod", "WindowBackgroundColor"):
+            self.assertIn(option, names)
+        # The first run puts the program into the applications menu.
+        entry = os.path.join(run.data, "applications", "Tallix.desktop")
+        self.assertTrue(os.path.isfile(entry), entry)
+        run.screenshot("global-options")
+        run.press("Global Options", "Escape")
+        run.wait_window_gone("Global Options")
+        stored = parse_settings(run.exit())
+        self.assertEqual("1", stored.get("Statistics", {}).get("RunCount"), stored)
+        self.assertEqual("1", stored.get("Global Options", {}).get("StartMenuIcon"), stored)
+        self.assertEqual("0", stored["Global Options"].get("DesktopIcon"))
+
+    def test_help_menu_items_open_their_windows(self):
+        run = self.start()
+        self.assertTrue(run.is_checked("Options", "Log", "Logging Level", "Information"))
+        for item, title in [("About...", "About Tallix"), ("View Messages...", "Messages"),
+                            ("View Parameters...", "Information")]:
+            with self.subTest(item):
+                run.choose("Help", item)
+                run.wait_window(title)
+                run.screenshot(title.replace(" ", "-").lower())
+                run.press(title, "Escape")
+                run.wait_window_gone(title)
+        # The parameter list was a message, so it is listed among the messages now.
+        run.choose("Help", "View Messages...")
+        messages = run.wait_window("Messages")
+        rows = [a.name for a in descendants(messages)]
+        self.assertTrue(any(name.startswith("Parameter") for name in rows), rows)
+        run.press("Messages", "Escape")
+        run.wait_window_gone("Messages")
         run.exit()
 
 

@@ -1,0 +1,126 @@
+// The frame of the desktop program: its start before the main window (one instance, the log,
+// the settings file, the splash screen), the items every main window gets in its File, Options
+// and Help menus with their commands, the program-wide "Global Options" with the shortcuts they
+// manage, the run statistics kept in the settings file, and the orderly end. The calculator's
+// own windows and menus are not made here.
+#pragma once
+
+#include "uOptionDialog.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// The names of the options are these without "go"; stored by name, hence a plain enumeration.
+enum TGlobalOption {
+    goStartMenuIcon,
+    goDesktopIcon,
+    goQuickLaunchIcon,
+    goRunAfterStartUp,
+    goShowSplashScreenWhenApplicationStarts,
+    goWindowBackgroundTexture,
+    goWindowBackgroundColor,
+    goAutomaticallyCheckForUpdate,
+    goCheckForUpdateDaysPeriod
+};
+inline constexpr int GlobalOptionCount = 9;
+
+// Shown under the options: the quick-launch bar of other systems has no counterpart here.
+inline constexpr char16_t QuickLaunchNote[] =
+    u"Quick launch has no counterpart on Linux desktops; this option does nothing.";
+
+class TCommonMenu : public QObject {
+    Q_OBJECT
+public:
+    TCommonMenu();
+
+    // Reads (Save false) or writes the global options, the run statistics and LastUpdate in
+    // MainIniFile. Every reading counts as a start: RunCount goes up by one.
+    void RWCommon(bool Save);
+
+    // The records of the options, in the order of TGlobalOption; the colour's default is the
+    // system's button colour at the program's start.
+    const std::array<TOption, GlobalOptionCount>& Options() const { return FOptions; }
+    std::array<int, GlobalOptionCount> Values{};
+    int Value(TGlobalOption Option) const { return Values[Option]; }
+
+    // The moment of the last update check in days since 30 December 1899; 0 when none.
+    double LastUpdate = 0;
+    // The version that last wrote the statistics.
+    std::u16string Version;
+    uint32_t RunCount = 0;
+    // Milliseconds over all runs, as last read or written.
+    uint64_t RunTime = 0;
+
+    // The common items under the menus "File1", "Options1" and "Help1" of Bar (those that
+    // exist); Form is the window that Exit closes and that owns the dialogs.
+    void AddItems(QMenuBar& Bar, QWidget& Form);
+    // The shortcut options take whether their files exist.
+    void ReadShortcutOptions();
+    // Colours the application's windows by the colour and texture options.
+    void ApplyWindowLook() const;
+    // The immediate effect of an option that has just changed.
+    void OptionChanged(TGlobalOption Option);
+    // The "Global Options" dialog; the options it changes take effect when it is confirmed.
+    void GlobalOptions1Click();
+
+    QAction* Exit1 = nullptr;
+    QAction* GlobalOptions1 = nullptr;
+    QAction* Sounds1 = nullptr;
+    QAction* ViewIniFile1 = nullptr;
+    QMenu* Log1 = nullptr;
+    QAction* ViewLogFile1 = nullptr;
+    QAction* ViewAllLogFiles1 = nullptr;
+    QMenu* LoggingLevel1 = nullptr;
+    QAction* WebHomepage1 = nullptr;
+    QAction* LocalHomepage1 = nullptr;
+    QAction* Messages1 = nullptr;
+    QAction* Parameters1 = nullptr;
+    // "About..." ends the Help menu; items for the update check go before it.
+    QAction* About = nullptr;
+
+private:
+    void AddFileItems(QMenu& Menu);
+    void AddOptionsItems(QMenu& Menu);
+    void AddLogItems(QMenu& Menu);
+    void AddHelpItems(QMenu& Menu);
+    // Checks the Logging Level item of the main log's level.
+    void LoggingLevel1Popup();
+    void ViewIniFile1Click();
+    void Sounds1Click();
+    void About1Click();
+    // Creates or deletes the shortcut file; the option then says whether it exists.
+    void ApplyShortcut(TGlobalOption Option, const QString& FileName, const QString& Arguments);
+
+    std::array<TOption, GlobalOptionCount> FOptions;
+    QWidget* FForm = nullptr;
+    // The run's start (of the program, or of the last reading) and the RunTime read then.
+    std::chrono::steady_clock::time_point FStart;
+    uint64_t FRunTimeBase = 0;
+    bool FReadBefore = false;
+};
+
+// The one instance, made by StartupApplication and freed by ShutdownApplication.
+extern TCommonMenu* CommonMenu;
+
+// Before the main window: one instance per program file (false when another one runs: it
+// got this start's arguments and the program ends with exit code 1), the main log, the
+// settings file with the common settings read, and the splash screen unless NoExtras.
+bool StartupApplication(bool NoExtras);
+// After the main window is made: the command line, the common menu items, the menu
+// pictures and the tool bar ("PanelTool"), the shortcuts of a first run, the window look,
+// and on a first run the "Global Options" dialog once the window shows.
+void CommonCreate(QMainWindow& Form);
+// After the message loop: the common settings written, the window freed, then the settings
+// file (written when changed) and the log.
+void ShutdownApplication(std::unique_ptr<QWidget> Form);

@@ -1,0 +1,143 @@
+// The program's start before and after the main window is made, and its end.
+#include "uCommon.h"
+#include "uDIniFile.h"
+#include "uFiles.h"
+#include "uLog.h"
+#include "uMainLog.h"
+#include "uMenuPictures.h"
+#include "uMsg.h"
+#include "uMultiIns.h"
+#include "uParams.h"
+#include "uShortcuts.h"
+#include "uSplash.h"
+#include "uToolBar.h"
+#include "uVersionInfo.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+
+TCommonMenu* CommonMenu = nullptr;
+
+namespace {
+
+struct TStart {
+    std::unique_ptr<TMultiInstance> Instance;
+    std::unique_ptr<TDIniFile> IniFile;
+    std::unique_ptr<TCommonMenu> Menu;
+};
+
+TStart& Start() {
+    static TStart Instance;
+    return Instance;
+}
+
+// A later start's command line brings the window to the front, unless it is minimized.
+void BringToFront(QWidget& Form) {
+    if (Form.isMinimized())
+        return;
+    Form.show();
+    Form.raise();
+    Form.activateWindow();
+}
+
+// The command-line parameters act on the main window; "Exit" waits for the message loop.
+void SetUpParameters(QWidget& Form) {
+    MinimizeMainWindow = [&Form] { Form.setWindowState(Form.windowState() | Qt::WindowMinimized); };
+    TerminateApplication = [&Form] {
+        QMetaObject::invokeMethod(
+            &Form,
+            [&Form] {
+                Form.close();
+                QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
+    };
+    RegisterBuiltInParameters();
+}
+
+} // namespace
+
+bool StartupApplication(bool NoExtras) {
+    TStart& State = Start();
+    if (!NoExtras) {
+        // A later start hands its command line over and ends before it touches the log or
+        // the settings.
+        State.Instance = std::make_unique<TMultiInstance>(
+            InstanceServerName(QCoreApplication::applicationFilePath()));
+        if (State.Instance->HandOver(QCoreApplication::arguments())) {
+            State.Instance.reset();
+            return false;
+        }
+    }
+    // Files ask their retry questions in the message window and log to the main log, which
+    // therefore opens only once both exist.
+    SetFileCallbacks(FileReport, FileRetryQuestion);
+    ProgramVersion = ProductVersion;
+    InitMainLog();
+    RegisterLogParameter();
+
+    State.IniFile = std::make_unique<TDIniFile>(MainIniFileName());
+    MainIniFile = State.IniFile.get();
+    State.Menu = std::make_unique<TCommonMenu>();
+    CommonMenu = State.Menu.get();
+    MainIniFile->RegisterRW(CommonMenu, [](bool Save) { CommonMenu->RWCommon(Save); });
+    if (NoExtras)
+        return true;
+    if (SplashWanted(CommonMenu->Value(goShowSplashScreenWhenApplicationStarts) != 0,
+                     QCoreApplication::arguments()))
+        ShowSplash();
+    return true;
+}
+
+void CommonCreate(QMainWindow& Form) {
+    TStart& State = Start();
+    SetUpParameters(Form);
+    ReadArguments(ArgumentTexts(QCoreApplication::arguments()));
+    if (State.Instance)
+        QObject::connect(State.Instance.get(), &TMultiInstance::Received, &Form,
+                         [&Form](const QStringList& Arguments) {
+                             BringToFront(Form);
+                             ReadArguments(ArgumentTexts(Arguments));
+                         });
+
+    QMenuBar& Bar = *Form.menuBar();
+    CommonMenu->AddItems(Bar, Form);
+    LoadMenuPictures(Bar, GraphDir() + u"Images/"_qs);
+    if (auto* PanelTool = Form.findChild<QWidget*>(u"PanelTool"_qs))
+        BuildToolBar(*PanelTool, Bar);
+
+    if (FirstRun())
+        CreateShortcut(StartMenuShortcutFile());
+    CommonMenu->ReadShortcutOptions();
+    CommonMenu->ApplyWindowLook();
+
+    if (FirstRun()) {
+        // Queued, so that the window shows first; not when "-Exit" has closed it meanwhile.
+        QMetaObject::invokeMethod(
+            &Form,
+            [Window = QPointer<QWidget>(&Form)] {
+                if (Window && Window->isVisible() && CommonMenu != nullptr)
+                    CommonMenu->GlobalOptions1Click();
+            },
+            Qt::QueuedConnection);
+    }
+    CloseSplashWhenDue();
+}
+
+void ShutdownApplication(std::unique_ptr<QWidget> Form) {
+    TStart& State = Start();
+    if (MainIniFile != nullptr)
+        MainIniFile->UnregisterRW(CommonMenu);
+    CommonMenu = nullptr;
+    State.Menu.reset();
+    MinimizeMainWindow = nullptr;
+    TerminateApplication = nullptr;
+    CloseSplash();
+    Form.reset();
+    State.IniFile.reset();
+    MainIniFile = nullptr;
+    FreeMainLog();
+    State.Instance.reset();
+}
