@@ -2,26 +2,15 @@
 // favorites window, and its actions that put a favorite into the input.
 #include "uDictionary.h"
 #include "uFavorites.h"
+#include "uLog.h"
 #include "uMain.h"
 #include "uOutputFormat.h"
 #include "ufTableForm.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTextEdit>
-
-namespace {
-
-// Days since 30 December 1899, the time of day as the fraction.
-double Now() {
-    const QDateTime Time = QDateTime::currentDateTime();
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(Time.date())) +
-           Time.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-} // namespace
 
 void TfMain::AddToFavorites1Click() {
     QInputDialog Dialog(this);
@@ -36,7 +25,7 @@ void TfMain::AddToFavorites1Click() {
         return;
     const QString Name = Dialog.textValue().isEmpty() ? QStringLiteral("New") : Dialog.textValue();
     FavoritesModel.AddRow(QStringList{Name, Input->toPlainText(),
-                                      QString::fromStdU16String(DateTimeToText(0, ofIO, Now()))});
+                                      QString::fromStdU16String(DateTimeToText(0, ofIO, LocalNow()))});
     if (fTableForm != nullptr)
         fTableForm->Refresh();
 }

@@ -86,7 +86,8 @@ public:
     QAction* LocalHomepage1 = nullptr;
     QAction* Messages1 = nullptr;
     QAction* Parameters1 = nullptr;
-    // "About..." ends the Help menu; items for the update check go before it.
+    // Disabled while its check runs.
+    QAction* CheckForUpdate1 = nullptr;
     QAction* About = nullptr;
 
 private:
@@ -99,6 +100,7 @@ private:
     void ViewIniFile1Click();
     void Sounds1Click();
     void About1Click();
+    void CheckForUpdate1Click();
     // Creates or deletes the shortcut file; the option then says whether it exists.
     void ApplyShortcut(TGlobalOption Option, const QString& FileName, const QString& Arguments);
 

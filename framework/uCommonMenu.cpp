@@ -2,6 +2,7 @@
 #include "uAbout.h"
 #include "uCommon.h"
 #include "uDIniFile.h"
+#include "uDictionary.h"
 #include "uFileName.h"
 #include "uFiles.h"
 #include "uLog.h"
@@ -11,6 +12,7 @@
 #include "uParams.h"
 #include "uShellOpen.h"
 #include "uToolBar.h"
+#include "uUpdate.h"
 #include "uVersionInfo.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -76,6 +79,8 @@ void TCommonMenu::AddFileItems(QMenu& Menu) {
 }
 
 void TCommonMenu::AddOptionsItems(QMenu& Menu) {
+    if (Dictionary != nullptr)
+        Dictionary->CreateLanguageMenu(Menu);
     Separate(Menu);
     GlobalOptions1 = AddItem(Menu, "GlobalOptions1", u"Global Options..."_qs);
     connect(GlobalOptions1, &QAction::triggered, this, &TCommonMenu::GlobalOptions1Click);
@@ -134,6 +139,9 @@ void TCommonMenu::AddHelpItems(QMenu& Menu) {
     connect(Messages1, &QAction::triggered, this, [this] { ShowMessagesWindow(FForm); });
     Parameters1 = AddItem(Menu, "Parameters1", u"View Parameters..."_qs);
     connect(Parameters1, &QAction::triggered, this, [] { ShowParameterHelp(); });
+    Separate(Menu);
+    CheckForUpdate1 = AddItem(Menu, "CheckForUpdate1", u"Check For Update..."_qs);
+    connect(CheckForUpdate1, &QAction::triggered, this, &TCommonMenu::CheckForUpdate1Click);
     About = AddItem(Menu, "About", u"About..."_qs);
     connect(About, &QAction::triggered, this, &TCommonMenu::About1Click);
 }
@@ -144,8 +152,18 @@ void TCommonMenu::ViewIniFile1Click() {
     ShellOpen(FromU16(MainIniFile->FileName()));
 }
 
+void TCommonMenu::CheckForUpdate1Click() {
+    LastUpdate = LocalNow();
+    CheckForUpdate1->setEnabled(false);
+    StartCheckForUpdate(true, [Item = QPointer<QAction>(CheckForUpdate1)] {
+        if (Item)
+            Item->setEnabled(true);
+    });
+}
+
 void TCommonMenu::Sounds1Click() {
-    Information(u"This program plays no sounds on this system, so there is nothing to set.");
+    Information(
+        TranslateText(u"This program plays no sounds on this system, so there is nothing to set."));
 }
 
 void TCommonMenu::About1Click() {

@@ -1,6 +1,7 @@
 // The global options, their immediate effects, and the run statistics in the settings file.
 #include "uCommon.h"
 #include "uDIniFile.h"
+#include "uDictionary.h"
 #include "uFile.h"
 #include "uShortcuts.h"
 #include "uSplash.h"
@@ -176,7 +177,7 @@ void TCommonMenu::OptionChanged(TGlobalOption Option) {
 
 void TCommonMenu::GlobalOptions1Click() {
     const std::vector<QVariant> Old(Values.begin(), Values.end());
-    TOptionDialog Dialog(FForm, u"Global Options"_qs, FOptions, Old);
+    TOptionDialog Dialog(FForm, TranslateText(u"Global Options"_qs), FOptions, Old);
     Dialog.setObjectName(u"fGlobalOptions"_qs);
     auto* Note = new QLabel(QString::fromUtf16(QuickLaunchNote), &Dialog);
     Note->setObjectName(u"LabelQuickLaunch"_qs);
@@ -184,6 +185,7 @@ void TCommonMenu::GlobalOptions1Click() {
     // Between the options and the buttons.
     if (auto* Layout = qobject_cast<QVBoxLayout*>(Dialog.layout()))
         Layout->insertWidget(1, Note);
+    TranslateWindow(Dialog);
     if (Dialog.exec() != QDialog::Accepted)
         return;
     const std::vector<QVariant> New = Dialog.Values();

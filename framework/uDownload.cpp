@@ -1,5 +1,6 @@
 #include "uDownload.h"
 
+#include "uDictionary.h"
 #include "uError.h"
 #include "uErrorText.h"
 #include "uFiles.h"
@@ -179,7 +180,7 @@ std::u16string GetWebVersion(std::u16string_view WebAddress) {
         DeleteDownloaded(FileName);
         const std::u16string Reason = TrimmedReason(E.what());
         OnMainThread([Reason, URL] {
-            Warning(u"%1, can not receive project version from %2!", {Reason, URL});
+            Warning(TranslateText(u"%1, can not receive project version from %2!"), {Reason, URL});
         });
         return u"?";
     }

@@ -1,6 +1,7 @@
 // The program's start before and after the main window is made, and its end.
 #include "uCommon.h"
 #include "uDIniFile.h"
+#include "uDictionary.h"
 #include "uFiles.h"
 #include "uLog.h"
 #include "uMainLog.h"
@@ -9,9 +10,12 @@
 #include "uMultiIns.h"
 #include "uParams.h"
 #include "uShortcuts.h"
+#include "uShownText.h"
 #include "uSplash.h"
 #include "uToolBar.h"
+#include "uUpdate.h"
 #include "uVersionInfo.h"
+#include "uWorker.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -26,6 +30,8 @@ struct TStart {
     std::unique_ptr<TMultiInstance> Instance;
     std::unique_ptr<TDIniFile> IniFile;
     std::unique_ptr<TCommonMenu> Menu;
+    // The automatic update check is due; it runs once the window shows.
+    bool UpdateDue = false;
 };
 
 TStart& Start() {
@@ -83,11 +89,18 @@ bool StartupApplication(bool NoExtras) {
     State.Menu = std::make_unique<TCommonMenu>();
     CommonMenu = State.Menu.get();
     MainIniFile->RegisterRW(CommonMenu, [](bool Save) { CommonMenu->RWCommon(Save); });
+    CreateDictionary();
+    SetShownTranslation(TranslateText, TranslateWindow);
     if (NoExtras)
         return true;
     if (SplashWanted(CommonMenu->Value(goShowSplashScreenWhenApplicationStarts) != 0,
                      QCoreApplication::arguments()))
         ShowSplash();
+    if (CommonMenu->Value(goAutomaticallyCheckForUpdate) != 0 &&
+        LocalNow() - CommonMenu->LastUpdate > CommonMenu->Value(goCheckForUpdateDaysPeriod)) {
+        State.UpdateDue = true;
+        CommonMenu->LastUpdate = LocalNow();
+    }
     return true;
 }
 
@@ -113,21 +126,29 @@ void CommonCreate(QMainWindow& Form) {
     CommonMenu->ReadShortcutOptions();
     CommonMenu->ApplyWindowLook();
 
-    if (FirstRun()) {
-        // Queued, so that the window shows first; not when "-Exit" has closed it meanwhile.
-        QMetaObject::invokeMethod(
-            &Form,
-            [Window = QPointer<QWidget>(&Form)] {
-                if (Window && Window->isVisible() && CommonMenu != nullptr)
-                    CommonMenu->GlobalOptions1Click();
-            },
-            Qt::QueuedConnection);
-    }
+    TranslateWindow(Form);
+
+    // Queued, so that the window shows first, and not when "-Exit" has closed it meanwhile. A
+    // first run's "Global Options" come before the update check, so that the choice made there
+    // counts.
+    QMetaObject::invokeMethod(
+        &Form,
+        [Window = QPointer<QWidget>(&Form), First = FirstRun(), UpdateDue = State.UpdateDue] {
+            if (!Window || !Window->isVisible() || CommonMenu == nullptr)
+                return;
+            if (First)
+                CommonMenu->GlobalOptions1Click();
+            if (UpdateDue && CommonMenu != nullptr &&
+                CommonMenu->Value(goAutomaticallyCheckForUpdate) != 0)
+                StartCheckForUpdate(false, {});
+        },
+        Qt::QueuedConnection);
     CloseSplashWhenDue();
 }
 
 void ShutdownApplication(std::unique_ptr<QWidget> Form) {
     TStart& State = Start();
+    StopWorkers();
     if (MainIniFile != nullptr)
         MainIniFile->UnregisterRW(CommonMenu);
     CommonMenu = nullptr;
@@ -136,6 +157,8 @@ void ShutdownApplication(std::unique_ptr<QWidget> Form) {
     TerminateApplication = nullptr;
     CloseSplash();
     Form.reset();
+    SetShownTranslation(nullptr, nullptr);
+    FreeDictionary();
     State.IniFile.reset();
     MainIniFile = nullptr;
     FreeMainLog();

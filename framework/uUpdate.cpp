@@ -1,5 +1,6 @@
 #include "uUpdate.h"
 
+#include "uDictionary.h"
 #include "uDownload.h"
 #include "uError.h"
 #include "uInputFormat.h"
@@ -126,14 +127,14 @@ void CheckForUpdate(bool Interactive, std::u16string_view WebAddress) {
     case -1: {
         const std::u16string Text =
             u"You are using newer version " + Local + u" that version " + Shown + u" on the web!";
-        OnMainThread([Text] { Warning(Text); });
+        OnMainThread([Text] { Warning(TranslateText(Text)); });
         break;
     }
     case 1: {
         const std::u16string Text = u"New version " + Shown + u" is available. Your version is " +
                                     Local + u". Do you want to download it?";
         const auto Answer = OnMainThread([Text] {
-            return Confirm(Text, MsgButtons({TMsgButton::Yes, TMsgButton::No}));
+            return Confirm(TranslateText(Text), MsgButtons({TMsgButton::Yes, TMsgButton::No}));
         });
         if (Answer == TMsgButton::Yes)
             ShellOpen(QString::fromStdU16String(Web + std::u16string(InternalName) + u".zip"));
@@ -142,7 +143,7 @@ void CheckForUpdate(bool Interactive, std::u16string_view WebAddress) {
     default:
         if (Interactive) {
             const std::u16string Text = u"You are using the latest version " + Local + u".";
-            OnMainThread([Text] { Information(Text); });
+            OnMainThread([Text] { Information(TranslateText(Text)); });
         }
         break;
     }

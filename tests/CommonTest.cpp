@@ -324,11 +324,12 @@ private slots:
                                             u"LoggingLevel1"_qs}
                              << QStringList{u"View Log File"_qs, u"View All Log Files"_qs,
                                             u"Logging Level"_qs};
-        QTest::newRow("Help") << u"Help1"_qs
-                              << QStringList{u"WebHomepage1"_qs, u"Messages1"_qs, u"Parameters1"_qs,
-                                             u"About"_qs}
-                              << QStringList{u"Web Homepage"_qs, u"View Messages..."_qs,
-                                             u"View Parameters..."_qs, u"About..."_qs};
+        QTest::newRow("Help") << u"Help1"_qs << QStringList{u"WebHomepage1"_qs,    u"Messages1"_qs,
+                                                            u"Parameters1"_qs,     {},
+                                                            u"CheckForUpdate1"_qs, u"About"_qs}
+                              << QStringList{u"Web Homepage"_qs,        u"View Messages..."_qs,
+                                             u"View Parameters..."_qs,  {},
+                                             u"Check For Update..."_qs, u"About..."_qs};
     }
     // A separator (empty name) only where the window's own items come first; no local
     // homepage beside the test program.

@@ -2,11 +2,15 @@
 // windows, menus, hints, dialogs and run-time lines must have a translation in each language,
 // and each entry must come out of the dictionary as written.
 #include "MainWindowSupport.h"
+#include "uAbout.h"
+#include "uCommon.h"
 #include "uDictionary.h"
 #include "uFunctions.h"
 #include "uIntegerDialog.h"
 #include "uMenuPictures.h"
+#include "uMessageHistory.h"
 #include "uMsg.h"
+#include "uOptionDialog.h"
 #include "uToolBar.h"
 
 #include <QAbstractButton>
@@ -95,12 +99,18 @@ QString WithoutAccelerators(QString Text) {
     return Text.replace(u'\x01', u'&');
 }
 
+// A colour "#efefef", an address, the copyright line and Qt's version show as they are.
+bool IsNameOrAddress(const QString& Piece) {
+    return Piece.startsWith(u'#') || Piece.contains(QStringLiteral("://")) ||
+           Piece.startsWith(u'\u00a9') || Piece.startsWith(QStringLiteral("Qt "));
+}
+
 // The pieces a text is read in: its lines, and the parts of the status line.
 void AddText(QSet<QString>& Texts, const QString& Text) {
     for (const QString& Line : Text.split(QRegularExpression(QStringLiteral("[\n;]")))) {
         const QString Piece = WithoutAccelerators(Line).trimmed();
         if (Piece.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) &&
-            !StayTheSame.contains(Piece))
+            !StayTheSame.contains(Piece) && !IsNameOrAddress(Piece))
             Texts.insert(Piece);
     }
 }
@@ -174,6 +184,8 @@ class LanguagesTest : public TMainWindowTestBase {
         OpenWindow();
         LoadMenuPictures(*Main->menuBar(), QStringLiteral(GRAPHICS_DIR "Images/"));
         BuildToolBar(*Main->PanelTool, *Main->menuBar());
+        TCommonMenu Common;
+        Common.AddItems(*Main->menuBar(), *Main);
         for (const QAction* Top : Main->menuBar()->actions())
             AddMenu(Texts, *Top->menu());
         AddMenu(Texts, *Main->PopupMenuInput);
@@ -203,6 +215,17 @@ class LanguagesTest : public TMainWindowTestBase {
         Completion->close();
         for (int Row = 0; Row < Completion->Model->rowCount(); ++Row)
             AddText(Texts, Completion->Model->data(Completion->Model->index(Row, 2)).toString());
+        std::vector<QVariant> Values;
+        for (const TOption& Option : Common.Options())
+            Values.push_back(DefaultValue(Option));
+        AddWindow(Texts, TOptionDialog(nullptr, QStringLiteral("Global Options"), Common.Options(),
+                                       Values));
+        AddText(Texts, QString::fromUtf16(QuickLaunchNote));
+        AddWindow(Texts,
+                  TfAbout(nullptr, {QStringLiteral("Tallix"), QStringLiteral("Tallix Calculator"),
+                                    QStringLiteral("1.0"), QStringLiteral("Orvane"),
+                                    QStringLiteral("https://example.org/")}));
+        AddWindow(Texts, TfMessages(nullptr));
         for (const QString& Text : FrameTexts())
             AddText(Texts, Text);
         CloseWindow();

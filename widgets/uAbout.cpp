@@ -1,5 +1,7 @@
 #include "uAbout.h"
 
+#include "uShownText.h"
+
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QLabel>
@@ -47,5 +49,6 @@ TfAbout::TfAbout(QWidget* Parent, const TAboutInfo& Info) : QDialog(Parent) {
 
 void ShowAbout(QWidget* Parent, const TAboutInfo& Info) {
     TfAbout Window(Parent, Info);
+    TranslateShownWindow(Window);
     Window.exec();
 }

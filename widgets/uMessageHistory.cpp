@@ -1,5 +1,7 @@
 #include "uMessageHistory.h"
 
+#include "uShownText.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -69,5 +71,6 @@ TfMessages::TfMessages(QWidget* Parent) : QDialog(Parent) {
 
 void ShowMessagesWindow(QWidget* Parent) {
     TfMessages Window(Parent);
+    TranslateShownWindow(Window);
     Window.exec();
 }

@@ -147,16 +147,22 @@ class TallixRun:
         self.settings_file = os.path.join(self.config, "Orvane", "Tallix", "Tallix.ini")
         if not first_run:
             os.makedirs(os.path.dirname(self.settings_file))
-        if settings is not None:
+            # The update check due at start would warn that the web cannot be reached; only
+            # the first-run scenario lets it run.
             with open(self.settings_file, "wb") as file:
-                file.write(settings)
+                file.write((settings or b"")
+                           + b"\r\n[Global Options]\r\nAutomaticallyCheckForUpdate=0\r\n")
         runtime = os.path.join(self.home, "runtime")
         os.mkdir(runtime, 0o700)
         self.program = program
         self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=self.config,
                         XDG_DATA_HOME=self.data, XDG_RUNTIME_DIR=runtime,
                         QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                        QT_ACCESSIBILITY="1")
+                        QT_ACCESSIBILITY="1",
+                        # English texts whatever the machine's language, and an update check
+                        # that fails at once instead of reaching out to the web.
+                        LC_ALL="C.UTF-8", http_proxy="http://127.0.0.1:9",
+                        https_proxy="http://127.0.0.1:9")
         self.log = None
         self._launch()
 

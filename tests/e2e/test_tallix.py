@@ -255,7 +255,15 @@ class Scenarios(unittest.TestCase):
         run.screenshot("global-options")
         run.press("Global Options", "Escape")
         run.wait_window_gone("Global Options")
+        # The update check, due since there was none, follows the dialog; the web is out of
+        # reach here, which it reports.
+        warning = run.wait_window("Warning", 30)
+        texts = " ".join(a.name for a in descendants(warning) if a.name)
+        self.assertIn("can not receive project version from", texts)
+        run.press("Warning", "Escape")
+        run.wait_window_gone("Warning")
         stored = parse_settings(run.exit())
+        self.assertNotEqual("0", stored.get("Options", {}).get("LastUpdate", "0"), stored)
         self.assertEqual("1", stored.get("Statistics", {}).get("RunCount"), stored)
         self.assertEqual("1", stored.get("Global Options", {}).get("StartMenuIcon"), stored)
         self.assertEqual("0", stored["Global Options"].get("DesktopIcon"))
