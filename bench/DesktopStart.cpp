@@ -2,7 +2,10 @@
 // X display of $DISPLAY (an Xvfb). Each run starts with an empty home; the two programs take
 // turns, and the medians of the wall time and of the resident memory are printed.
 //
-//   bench_desktop_start RUNS TITLE PROGRAM YARDSTICK_TITLE YARDSTICK
+//   bench_desktop_start RUNS TITLE PROGRAM YARDSTICK_TITLE YARDSTICK [SETTINGS]
+//
+// SETTINGS, when given, is copied into each home as the program's settings file, so that a run
+// starts as a returning user's would (a chosen language, an update check due).
 //
 // "Painted" means: the top-level window with the title is mapped and its pixels are no longer
 // all of one colour, which is when the program has put its first frame on the screen.
@@ -88,13 +91,19 @@ std::optional<Window> FindWindow(Display* X, const std::string& Title, Clock::ti
     return std::nullopt;
 }
 
-std::optional<Sample> RunOnce(Display* X, const std::string& Title, const char* Program) {
+std::optional<Sample> RunOnce(Display* X, const std::string& Title, const char* Program,
+                              const char* Settings) {
     const auto Home =
         std::filesystem::temp_directory_path() / ("tallix-start-" + std::to_string(getpid()));
     std::filesystem::remove_all(Home);
     std::filesystem::create_directories(Home / ".config");
     std::filesystem::create_directories(Home / "runtime");
     std::filesystem::permissions(Home / "runtime", std::filesystem::perms::owner_all);
+    if (Settings != nullptr) {
+        const auto Folder = Home / ".config/Orvane/Tallix";
+        std::filesystem::create_directories(Folder);
+        std::filesystem::copy_file(Settings, Folder / "Tallix.ini");
+    }
     setenv("HOME", Home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (Home / ".config").c_str(), 1);
     // A first run writes its applications-menu entry here, not into the caller's home.
@@ -134,8 +143,9 @@ int IgnoreError(Display*, XErrorEvent*) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s RUNS TITLE PROGRAM YARDSTICK_TITLE YARDSTICK\n", argv[0]);
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: %s RUNS TITLE PROGRAM YARDSTICK_TITLE YARDSTICK [SETTINGS]\n",
+                     argv[0]);
         return 2;
     }
     Display* X = XOpenDisplay(nullptr);
@@ -145,6 +155,7 @@ int main(int argc, char* argv[]) {
     }
     XSetErrorHandler(IgnoreError);
     const int Runs = std::max(1, std::atoi(argv[1]));
+    const char* Settings = argc == 7 ? argv[6] : nullptr;
     struct Measured {
         const char* Title;
         const char* Program;
@@ -152,7 +163,7 @@ int main(int argc, char* argv[]) {
     } Programs[] = {{argv[2], argv[3], {}, {}}, {argv[4], argv[5], {}, {}}};
     for (int Run = 0; Run < Runs; ++Run)
         for (auto& P : Programs) {
-            const auto S = RunOnce(X, P.Title, P.Program);
+            const auto S = RunOnce(X, P.Title, P.Program, Settings);
             if (!S) {
                 std::fprintf(stderr, "%s: no painted window \"%s\" within %lld s\n", P.Program,
                              P.Title, static_cast<long long>(TimeOut.count()));

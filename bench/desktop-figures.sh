@@ -22,6 +22,13 @@ echo "== Start to the first painted window, resident memory after start"
 env -u DBUS_SESSION_BUS_ADDRESS DISPLAY=":$(cat "$build/xvfb.display")" \
     "$bin/bench_desktop_start" "$runs" "Tallix Calculator" "$bin/Tallix" "Empty Qt Window" "$bin/empty_qt_window"
 
+echo "== The same for a returning user: Czech chosen, the update check due at start"
+settings=$(mktemp)
+printf '[Options]\r\nLanguage=Czech\r\n' >"$settings"
+env -u DBUS_SESSION_BUS_ADDRESS DISPLAY=":$(cat "$build/xvfb.display")" \
+    "$bin/bench_desktop_start" "$runs" "Tallix Calculator" "$bin/Tallix" "Empty Qt Window" "$bin/empty_qt_window" "$settings"
+rm -f "$settings"
+
 echo "== Key press to the updated result, paste of the longest input (offscreen)"
 QT_QPA_PLATFORM=offscreen "$bin/bench_main_window"
 
