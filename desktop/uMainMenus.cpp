@@ -2,6 +2,7 @@
 // the Input and Result menus.
 #include "uGoniometricFunctions.h"
 #include "uMain.h"
+#include "uMenuItems.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,18 +16,8 @@
 
 namespace {
 
-using TShortcuts = QList<QKeySequence>;
-
 QKeySequence Ctrl(Qt::Key Key) {
     return QKeySequence(Qt::CTRL | Key);
-}
-
-QAction* AddItem(QMenu& Menu, const char* Name, const QString& Caption,
-                 const TShortcuts& Shortcuts = {}) {
-    QAction* Item = Menu.addAction(Caption);
-    Item->setObjectName(QString::fromLatin1(Name));
-    Item->setShortcuts(Shortcuts);
-    return Item;
 }
 
 QAction* AddCheck(QMenu& Menu, const char* Name, const QString& Caption, bool Checked,
@@ -42,13 +33,6 @@ QAction* AddTagged(QMenu& Menu, const char* Name, const QString& Caption, int Ta
     QAction* Item = AddCheck(Menu, Name, Caption, false, Shortcuts);
     Item->setData(Tag);
     return Item;
-}
-
-QMenu* AddSubmenu(QMenu& Menu, const char* Name, const QString& Caption) {
-    QMenu* Submenu = Menu.addMenu(Caption);
-    Submenu->setObjectName(QString::fromLatin1(Name));
-    Submenu->menuAction()->setObjectName(QString::fromLatin1(Name));
-    return Submenu;
 }
 
 QMenu* AddTopMenu(QMenuBar& Bar, const char* Name, const QString& Caption) {

@@ -6,6 +6,7 @@
 #include "uFileName.h"
 #include "uFiles.h"
 #include "uLog.h"
+#include "uMenuItems.h"
 #include "uMenuPictures.h"
 #include "uMessageHistory.h"
 #include "uMsg.h"
@@ -34,19 +35,6 @@ QMenu* FindMenu(const QMenuBar& Bar, const QString& Name) {
         if (QMenu* Menu = Item->menu(); Menu != nullptr && Menu->objectName() == Name)
             return Menu;
     return nullptr;
-}
-
-QAction* AddItem(QMenu& Menu, const char* Name, const QString& Caption) {
-    QAction* Item = Menu.addAction(Caption);
-    Item->setObjectName(QString::fromLatin1(Name));
-    return Item;
-}
-
-QMenu* AddSubmenu(QMenu& Menu, const char* Name, const QString& Caption) {
-    QMenu* Submenu = Menu.addMenu(Caption);
-    Submenu->setObjectName(QString::fromLatin1(Name));
-    Submenu->menuAction()->setObjectName(QString::fromLatin1(Name));
-    return Submenu;
 }
 
 // The common items follow a separator only where the window has items of its own.

@@ -7,6 +7,7 @@
 #include "uDIniFile.h"
 #include "uFiles.h"
 #include "uLog.h"
+#include "uMenuItems.h"
 
 #include <QActionGroup>
 #include <QChar>
@@ -166,9 +167,7 @@ void TDictionary::RWLanguage(bool Save) {
 void TDictionary::CreateLanguageMenu(QMenu& Menu) {
     if (FAvailableLanguages.empty())
         return;
-    QMenu* Submenu = Menu.addMenu(QStringLiteral("Language"));
-    Submenu->setObjectName(QStringLiteral("Language1"));
-    Submenu->menuAction()->setObjectName(QStringLiteral("Language1"));
+    QMenu* Submenu = AddSubmenu(Menu, "Language1", QStringLiteral("Language"));
     auto* Group = new QActionGroup(Submenu);
     for (int32_t Index = -1; Index < AvailableLanguageCount(); ++Index) {
         QString Caption = ToQString(LanguageName(Index));
