@@ -193,17 +193,18 @@ class TallixRun:
     def _find_frame(self):
         return self.find_window(TITLE)
 
-    def find_window(self, name):
-        """The program's top-level window of this accessible name (its title), or None."""
+    def _windows(self):
+        """The program's top-level windows on the accessibility bus."""
         if self.process.poll() is not None:
             raise RuntimeError(f"the program ended with code {self.process.returncode}: "
                                + self.output())
         for app in self.pyatspi.Registry.getDesktop(0):
             if app is not None and app.get_process_id() == self.process.pid:
-                for window in app:
-                    if window is not None and window.name == name:
-                        return window
-        return None
+                yield from (window for window in app if window is not None)
+
+    def find_window(self, name):
+        """The program's top-level window of this accessible name (its title), or None."""
+        return next((window for window in self._windows() if window.name == name), None)
 
     def wait_window(self, name, timeout=10):
         return wait_for(lambda: self.find_window(name), timeout, f'the window "{name}"')
@@ -278,16 +279,10 @@ class TallixRun:
 
     def window(self, check, what):
         """Waits for a shown window of the program whose title passes check; returns it."""
-        def probe():
-            for app in self.pyatspi.Registry.getDesktop(0):
-                if app is None or app.get_process_id() != self.process.pid:
-                    continue
-                for window in app:
-                    if window is not None and check(window.name or "") and \
-                            window.getState().contains(self.pyatspi.STATE_SHOWING):
-                        return window
-            return None
-        return wait_for(probe, 10, what)
+        return wait_for(
+            lambda: next((window for window in self._windows() if check(window.name or "")
+                          and window.getState().contains(self.pyatspi.STATE_SHOWING)), None),
+            10, what)
 
     def find(self, root, check, what):
         """Waits for a descendant of root whose accessible name passes check; returns it."""
