@@ -2,6 +2,7 @@
 
 #include "uLibraries.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <type_traits>
@@ -43,27 +44,46 @@ uint32_t FunctionNameHash(std::u16string_view Name) {
     return Hash;
 }
 
-TFunctionRegistry::TFunctionRegistry() : FSlots(FunctionTableCapacity) {}
-
 std::u16string_view TFunctionRegistry::Keep(std::u16string_view Text) {
     return FTexts.emplace_back(Text);
 }
 
+std::size_t TFunctionRegistry::IndexSlot(uint32_t Key) const {
+    const std::size_t Mask = FIndex.size() - 1;
+    std::size_t Slot = Key & Mask;
+    while (FIndex[Slot] != 0 && FEntries[FIndex[Slot] - 1U].Key != Key)
+        Slot = (Slot + 1) & Mask;
+    return Slot;
+}
+
+void TFunctionRegistry::Grow() {
+    std::vector<uint16_t> Old(std::max<std::size_t>(FIndex.size() * 2, 128));
+    Old.swap(FIndex);
+    for (const uint16_t Entry : Old)
+        if (Entry != 0)
+            FIndex[IndexSlot(FEntries[Entry - 1U].Key)] = Entry;
+}
+
 void TFunctionRegistry::Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
                             THandler Handler, std::u16string_view Description) {
+    AddStatic(Keep(Group), Keep(Name), ArgCount, Handler, Keep(Description));
+}
+
+void TFunctionRegistry::AddStatic(std::u16string_view Group, std::u16string_view Name,
+                                  int32_t ArgCount, THandler Handler,
+                                  std::u16string_view Description) {
     assert(!Name.empty() && Name.size() <= MaxNameLength);
     assert(ArgCount >= -1 && ArgCount <= 3);
     const uint32_t Key = FunctionNameHash(Name);
-    // Key 0 marks an unused slot.
+    // Key 0 marks an unused slot of the listings' table.
     assert(Key != 0);
-    uint16_t& Slot = FSlots[Key % FunctionTableCapacity];
-    assert(Slot == 0 || SameName(FEntries[Slot - 1U].Function.Name, Name));
     assert(FEntries.size() < UINT16_MAX);
+    if (2 * (FEntries.size() + 1) > FIndex.size())
+        Grow();
+    uint16_t& Slot = FIndex[IndexSlot(Key)];
+    assert(Slot == 0 || SameName(FEntries[Slot - 1U].Function.Name, Name));
     const TFunction& Entry =
-        FEntries
-            .emplace_back(
-                TEntry{Key, {Keep(Name), Keep(Group), ArgCount, Handler, Keep(Description)}})
-            .Function;
+        FEntries.emplace_back(TEntry{Key, {Name, Group, ArgCount, Handler, Description}}).Function;
     Slot = static_cast<uint16_t>(FEntries.size());
     if (FTable)
         FTable->Add(Key, &Entry);
@@ -73,7 +93,7 @@ THashTable& TFunctionRegistry::Table() {
     if (!FTable) {
         auto Table = std::make_unique<THashTable>(FunctionTableCapacity,
                                                   static_cast<int32_t>(sizeof(TFunction)));
-        for (const uint16_t Slot : FSlots)
+        for (const uint16_t Slot : FIndex)
             if (Slot != 0)
                 Table->Add(FEntries[Slot - 1U].Key, &FEntries[Slot - 1U].Function);
         FTable = std::move(Table);
@@ -82,12 +102,10 @@ THashTable& TFunctionRegistry::Table() {
 }
 
 const TFunction* TFunctionRegistry::Find(std::u16string_view Name, int32_t ArgCount) const {
-    // The empty name has key 0 and would find an unused slot.
-    if (Name.empty())
+    if (Name.empty() || FIndex.empty())
         return nullptr;
-    const uint32_t Key = FunctionNameHash(Name);
-    const uint16_t Slot = FSlots[Key % FunctionTableCapacity];
-    if (Slot == 0 || FEntries[Slot - 1U].Key != Key)
+    const uint16_t Slot = FIndex[IndexSlot(FunctionNameHash(Name))];
+    if (Slot == 0)
         return nullptr;
     const TFunction* Entry = &FEntries[Slot - 1U].Function;
     if (!SameName(Entry->Name, Name))
@@ -103,27 +121,27 @@ THashTable& FunctionTable() {
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
                  std::u16string_view Description) {
-    Registry().Add(Group, Name, 0, THandler{.Function0 = Handler}, Description);
+    Registry().AddStatic(Group, Name, 0, THandler{.Function0 = Handler}, Description);
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
                  std::u16string_view Description) {
-    Registry().Add(Group, Name, 1, THandler{.Function1 = Handler}, Description);
+    Registry().AddStatic(Group, Name, 1, THandler{.Function1 = Handler}, Description);
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
                  std::u16string_view Description) {
-    Registry().Add(Group, Name, 2, THandler{.Function2 = Handler}, Description);
+    Registry().AddStatic(Group, Name, 2, THandler{.Function2 = Handler}, Description);
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction3 Handler,
                  std::u16string_view Description) {
-    Registry().Add(Group, Name, 3, THandler{.Function3 = Handler}, Description);
+    Registry().AddStatic(Group, Name, 3, THandler{.Function3 = Handler}, Description);
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
                  std::u16string_view Description) {
-    Registry().Add(Group, Name, -1, THandler{.FunctionN = Handler}, Description);
+    Registry().AddStatic(Group, Name, -1, THandler{.FunctionN = Handler}, Description);
 }
 
 const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount) {

@@ -43,16 +43,17 @@ inline constexpr int32_t FunctionTableCapacity = 10240;
 
 uint32_t FunctionNameHash(std::u16string_view Name);
 
-// Entries keyed by FunctionNameHash, owning their texts, one per slot of a table of
-// FunctionTableCapacity: the built-in names fall in distinct slots, and a lookup of
-// another name that shares a key or a slot finds nothing.
+// Entries keyed by FunctionNameHash: a lookup of a name that shares its key with an
+// entry of another name finds nothing. The built-in names fall in distinct slots of a
+// table of FunctionTableCapacity, as the listings keep them.
 class TFunctionRegistry {
 public:
-    TFunctionRegistry();
-
     // Copies the texts. Registering the same name again replaces its entry.
     void Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
              THandler Handler, std::u16string_view Description);
+    // As Add, but keeps the texts where they are: literals, which outlive the registry.
+    void AddStatic(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
+                   THandler Handler, std::u16string_view Description);
     // The entry for Name that accepts ArgCount arguments; -1 asks for any entry of that name.
     const TFunction* Find(std::u16string_view Name, int32_t ArgCount) const;
     // The entries as a table of whole records by slot, made on first use: only listings
@@ -67,16 +68,22 @@ private:
     // Deques never move their elements, so entries and the views of texts stay valid.
     std::deque<TEntry> FEntries;
     std::deque<std::u16string> FTexts;
-    // Per slot, 1 + the index of its entry, or 0.
-    std::vector<uint16_t> FSlots;
+    // An open-addressed index by key, at most half full: per slot, 1 + the index of the
+    // current entry of a name, or 0. A few hundred bytes, where a slot per possible
+    // key % FunctionTableCapacity would touch pages of memory at every start.
+    std::vector<uint16_t> FIndex;
     std::unique_ptr<THashTable> FTable;
 
     std::u16string_view Keep(std::u16string_view Text);
+    // The index slot of Key: its entry's, or the free one where it would go.
+    std::size_t IndexSlot(uint32_t Key) const;
+    void Grow();
 };
 
 // The process-wide table of every entry by slot.
 THashTable& FunctionTable();
 
+// The libraries register literals: the texts are kept, not copied.
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
                  std::u16string_view Description);
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
