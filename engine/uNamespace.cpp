@@ -152,6 +152,21 @@ bool FunctionExists(std::u16string_view Name, int32_t ArgCount) {
     return FindFunction(Name, ArgCount) != nullptr;
 }
 
+// Evaluation reads its arguments through a list of their places; a span's are made here.
+TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
+    constexpr std::size_t Few = 8;
+    const TVector* FewPlaces[Few];
+    std::vector<const TVector*> ManyPlaces;
+    const TVector** Places = FewPlaces;
+    if (Args.size() > Few) {
+        ManyPlaces.resize(Args.size());
+        Places = ManyPlaces.data();
+    }
+    for (std::size_t I = 0; I < Args.size(); ++I)
+        Places[I] = &Args[I];
+    return CallFunction(Function, TArguments(Places, Args.size()));
+}
+
 TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args) {
     const TFunction* Function = FindFunction(Name, static_cast<int32_t>(Args.size()));
     return Function != nullptr ? CallFunction(*Function, Args) : TVector();

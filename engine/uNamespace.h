@@ -7,19 +7,62 @@
 #include "uVector.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// The arguments of a call, in order, read through a list of where each lies: evaluation
+// keeps its values wherever their functions made them, not side by side.
+class TArguments {
+public:
+    class TIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TVector;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const TVector*;
+        using reference = const TVector&;
+        TIterator() = default;
+        explicit TIterator(const TVector* const* At) : FAt(At) {}
+        const TVector& operator*() const { return **FAt; }
+        const TVector* operator->() const { return *FAt; }
+        TIterator& operator++() {
+            ++FAt;
+            return *this;
+        }
+        TIterator operator++(int) { return TIterator(FAt++); }
+        friend bool operator==(TIterator A, TIterator B) { return A.FAt == B.FAt; }
+
+    private:
+        const TVector* const* FAt = nullptr;
+    };
+
+    TArguments(const TVector* const* Values, std::size_t Count) : FValues(Values), FCount(Count) {}
+    std::size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
+    const TVector& operator[](std::size_t I) const { return *FValues[I]; }
+    const TVector& front() const { return *FValues[0]; }
+    // The arguments from the Offset-th on.
+    TArguments subspan(std::size_t Offset) const { return {FValues + Offset, FCount - Offset}; }
+    TIterator begin() const { return TIterator(FValues); }
+    TIterator end() const { return TIterator(FValues + FCount); }
+
+private:
+    const TVector* const* FValues;
+    std::size_t FCount;
+};
+
 using TFunction0 = TVector (*)();
 using TFunction1 = TVector (*)(const TVector& A);
 using TFunction2 = TVector (*)(const TVector& A, const TVector& B);
 using TFunction3 = TVector (*)(const TVector& A, const TVector& B, const TVector& C);
-using TFunctionN = TVector (*)(std::span<const TVector> Args);
+using TFunctionN = TVector (*)(TArguments Args);
 
 // The handler form follows ArgCount; -1 is FunctionN.
 union THandler {
@@ -100,9 +143,10 @@ const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount);
 bool FunctionExists(std::u16string_view Name, int32_t ArgCount = -1);
 // An unknown name, a count it does not accept or an entry without handler give the empty vector.
 TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args);
-// A count the entry does not take gives the empty vector. Inline: evaluation calls
-// it for every node.
-inline TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
+TVector CallFunction(const TFunction& Function, std::span<const TVector> Args);
+// A count the entry does not take gives the empty vector. Inline: evaluation calls it for
+// every node.
+inline TVector CallFunction(const TFunction& Function, TArguments Args) {
     // Entries are registered with -1 to 3 arguments only.
     assert(Function.ArgCount >= -1 && Function.ArgCount <= 3);
     if (Function.ArgCount != -1 && Args.size() != static_cast<std::size_t>(Function.ArgCount))

@@ -54,6 +54,7 @@ unsigned char* TExpression::Append(std::size_t Size) {
     FBytes.resize(FEnd + Size + Tail);
     unsigned char* Node = FBytes.data() + FEnd;
     FEnd += Size;
+    std::memset(FBytes.data() + FEnd, 0, Tail);
     ++FNodeTotal;
     return Node;
 }

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 static_assert(LDBL_MANT_DIG == 64, "numbers are 80-bit extended values");
@@ -56,6 +58,26 @@ private:
     long double FNumber = 0;
 };
 
+// Makes new elements without initialising them: every node writes its own bytes.
+template <typename T>
+struct TUninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TUninitialisedAllocator<U>;
+    };
+    TUninitialisedAllocator() = default;
+    template <typename U>
+    TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* At) noexcept {
+        ::new (static_cast<void*>(At)) U;
+    }
+    template <typename U, typename... TArgs>
+    void construct(U* At, TArgs&&... Args) {
+        ::new (static_cast<void*>(At)) U(std::forward<TArgs>(Args)...);
+    }
+};
+
 // The nodes lie in post-order in one byte array, each as short as it can be: a digit
 // takes 2 bytes, a call of an operator 3, other numbers 11. A fresh process touches
 // little more memory than the text it reads.
@@ -97,7 +119,7 @@ private:
     // The value is loaded by the FPU, as it is computed with, straight from its place.
     typedef long double TUnalignedExtended __attribute__((aligned(1), may_alias));
 
-    std::vector<unsigned char> FBytes;
+    std::vector<unsigned char, TUninitialisedAllocator<unsigned char>> FBytes;
     std::size_t FEnd = 0;
     std::size_t FRoot = 0;
     std::size_t FNodeTotal = 0;
