@@ -51,17 +51,17 @@ std::u16string_view TFunctionRegistry::Keep(std::u16string_view Text) {
 std::size_t TFunctionRegistry::IndexSlot(uint32_t Key) const {
     const std::size_t Mask = FIndex.size() - 1;
     std::size_t Slot = Key & Mask;
-    while (FIndex[Slot] != 0 && FEntries[FIndex[Slot] - 1U].Key != Key)
+    while (FIndex[Slot].Entry != 0 && FIndex[Slot].Key != Key)
         Slot = (Slot + 1) & Mask;
     return Slot;
 }
 
 void TFunctionRegistry::Grow() {
-    std::vector<uint16_t> Old(std::max<std::size_t>(FIndex.size() * 2, 128));
+    std::vector<TIndexSlot> Old(std::max<std::size_t>(FIndex.size() * 2, 128));
     Old.swap(FIndex);
-    for (const uint16_t Entry : Old)
-        if (Entry != 0)
-            FIndex[IndexSlot(FEntries[Entry - 1U].Key)] = Entry;
+    for (const TIndexSlot& Slot : Old)
+        if (Slot.Entry != 0)
+            FIndex[IndexSlot(Slot.Key)] = Slot;
 }
 
 void TFunctionRegistry::Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
@@ -80,11 +80,11 @@ void TFunctionRegistry::AddStatic(std::u16string_view Group, std::u16string_view
     assert(FEntries.size() < UINT16_MAX);
     if (2 * (FEntries.size() + 1) > FIndex.size())
         Grow();
-    uint16_t& Slot = FIndex[IndexSlot(Key)];
-    assert(Slot == 0 || SameName(FEntries[Slot - 1U].Function.Name, Name));
+    TIndexSlot& Slot = FIndex[IndexSlot(Key)];
+    assert(Slot.Entry == 0 || SameName(FEntries[Slot.Entry - 1U].Function.Name, Name));
     const TFunction& Entry =
         FEntries.emplace_back(TEntry{Key, {Name, Group, ArgCount, Handler, Description}}).Function;
-    Slot = static_cast<uint16_t>(FEntries.size());
+    Slot = {Key, static_cast<uint16_t>(FEntries.size())};
     if (FTable)
         FTable->Add(Key, &Entry);
 }
@@ -93,9 +93,9 @@ THashTable& TFunctionRegistry::Table() {
     if (!FTable) {
         auto Table = std::make_unique<THashTable>(FunctionTableCapacity,
                                                   static_cast<int32_t>(sizeof(TFunction)));
-        for (const uint16_t Slot : FIndex)
-            if (Slot != 0)
-                Table->Add(FEntries[Slot - 1U].Key, &FEntries[Slot - 1U].Function);
+        for (const TIndexSlot& Slot : FIndex)
+            if (Slot.Entry != 0)
+                Table->Add(Slot.Key, &FEntries[Slot.Entry - 1U].Function);
         FTable = std::move(Table);
     }
     return *FTable;
@@ -104,7 +104,7 @@ THashTable& TFunctionRegistry::Table() {
 const TFunction* TFunctionRegistry::Find(std::u16string_view Name, int32_t ArgCount) const {
     if (Name.empty() || FIndex.empty())
         return nullptr;
-    const uint16_t Slot = FIndex[IndexSlot(FunctionNameHash(Name))];
+    const uint16_t Slot = FIndex[IndexSlot(FunctionNameHash(Name))].Entry;
     if (Slot == 0)
         return nullptr;
     const TFunction* Entry = &FEntries[Slot - 1U].Function;

@@ -111,10 +111,14 @@ private:
     // Deques never move their elements, so entries and the views of texts stay valid.
     std::deque<TEntry> FEntries;
     std::deque<std::u16string> FTexts;
-    // An open-addressed index by key, at most half full: per slot, 1 + the index of the
-    // current entry of a name, or 0. A few hundred bytes, where a slot per possible
-    // key % FunctionTableCapacity would touch pages of memory at every start.
-    std::vector<uint16_t> FIndex;
+    // An open-addressed index by key, at most half full: per slot, the key and 1 + the
+    // index of the current entry of a name, or 0. A few hundred bytes, where a slot per
+    // possible key % FunctionTableCapacity would touch pages of memory at every start.
+    struct TIndexSlot {
+        uint32_t Key;
+        uint16_t Entry;
+    };
+    std::vector<TIndexSlot> FIndex;
     std::unique_ptr<THashTable> FTable;
 
     std::u16string_view Keep(std::u16string_view Text);

@@ -14,23 +14,23 @@ namespace {
 // its callee among this many before adding another.
 constexpr std::size_t SharedCallees = 64;
 
-// A whole number from 0 to 255 (-0 excepted) read from the bits of the value: sign 0,
-// exponent below 8, and no fraction bits. Converting on the FPU would switch its
+// A whole number below 2^Bits (-0 excepted) read from the bits of the value: sign 0,
+// exponent below Bits, and no fraction bits. Converting on the FPU would switch its
 // rounding mode twice, which costs more than the rest of making the node.
-bool IsByte(const long double& Value, unsigned char& Byte) {
+bool IsWhole(const long double& Value, int Bits, uint32_t& Whole) {
     uint64_t Mantissa;
     uint16_t SignAndExponent;
     std::memcpy(&Mantissa, &Value, sizeof Mantissa);
     std::memcpy(&SignAndExponent, reinterpret_cast<const char*>(&Value) + sizeof Mantissa,
                 sizeof SignAndExponent);
     if (SignAndExponent == 0 && Mantissa == 0) {
-        Byte = 0;
+        Whole = 0;
         return true;
     }
     const int Exponent = SignAndExponent - 16383;
-    if (Exponent < 0 || Exponent > 7 || Mantissa << (Exponent + 1) != 0)
+    if (Exponent < 0 || Exponent >= Bits || Mantissa << (Exponent + 1) != 0)
         return false;
-    Byte = static_cast<unsigned char>(Mantissa >> (63 - Exponent));
+    Whole = static_cast<uint32_t>(Mantissa >> (63 - Exponent));
     return true;
 }
 
@@ -62,11 +62,16 @@ unsigned char* TExpression::Append(std::size_t Size) {
 void TExpression::AddNumber(const long double& Value) {
     Pend(1);
     FRoot = FEnd;
-    // "7": the whole numbers of one byte are the most common by far.
-    if (unsigned char Byte; IsByte(Value, Byte)) {
+    // "7": the whole numbers of one byte are the most common by far, and whole numbers
+    // of up to 32 bits need no more than their bits either.
+    if (uint32_t Whole; IsWhole(Value, 8, Whole)) {
         unsigned char* Node = Append(2);
         Node[0] = tgByte;
-        Node[1] = Byte;
+        Node[1] = static_cast<unsigned char>(Whole);
+    } else if (IsWhole(Value, 32, Whole)) {
+        unsigned char* Node = Append(1 + sizeof Whole);
+        Node[0] = tgWhole;
+        std::memcpy(Node + 1, &Whole, sizeof Whole);
     } else {
         unsigned char* Node = Append(1 + ValueSize);
         Node[0] = tgNumber;

@@ -79,7 +79,8 @@ struct TUninitialisedAllocator : std::allocator<T> {
 };
 
 // The nodes lie in post-order in one byte array, each as short as it can be: a digit
-// takes 2 bytes, a call of an operator 3, other numbers 11. A fresh process touches
+// takes 2 bytes, a call of an operator 3, other whole numbers up to 32 bits 5, other
+// numbers 11. A fresh process touches
 // little more memory than the text it reads.
 class TExpression {
 public:
@@ -112,7 +113,7 @@ public:
     void AddCall(uint32_t CalleeIndex, uint32_t ArgCount);
 
 private:
-    enum TTag : unsigned char { tgByte, tgNumber, tgAbsent, tgShortCall, tgCall };
+    enum TTag : unsigned char { tgByte, tgWhole, tgNumber, tgAbsent, tgShortCall, tgCall };
     static constexpr std::size_t ValueSize = 10;
     // Past the last node, so that the FPU may load a value as the 16 bytes of its type.
     static constexpr std::size_t Tail = sizeof(long double) - ValueSize;
@@ -142,6 +143,14 @@ inline TNode TExpression::Read(std::size_t& Offset) const {
         Node.FNumber = At[1];
         Offset += 2;
         break;
+    case tgWhole: {
+        uint32_t Whole;
+        std::memcpy(&Whole, At + 1, sizeof Whole);
+        Node.FKind = TNodeKind::Number;
+        Node.FNumber = Whole;
+        Offset += 1 + sizeof Whole;
+        break;
+    }
     case tgNumber:
         Node.FKind = TNodeKind::Number;
         Node.FNumber = *reinterpret_cast<const TUnalignedExtended*>(At + 1);
