@@ -14,10 +14,10 @@ namespace {
 // its callee among this many before adding another.
 constexpr std::size_t SharedCallees = 64;
 
-// A whole number below 2^Bits (-0 excepted) read from the bits of the value: sign 0,
-// exponent below Bits, and no fraction bits. Converting on the FPU would switch its
+// A whole number below 2^32 (-0 excepted) read from the bits of the value: sign 0,
+// exponent below 32, and no fraction bits. Converting on the FPU would switch its
 // rounding mode twice, which costs more than the rest of making the node.
-bool IsWhole(const long double& Value, int Bits, uint32_t& Whole) {
+bool IsWhole(const long double& Value, uint32_t& Whole) {
     uint64_t Mantissa;
     uint16_t SignAndExponent;
     std::memcpy(&Mantissa, &Value, sizeof Mantissa);
@@ -28,7 +28,7 @@ bool IsWhole(const long double& Value, int Bits, uint32_t& Whole) {
         return true;
     }
     const int Exponent = SignAndExponent - 16383;
-    if (Exponent < 0 || Exponent >= Bits || Mantissa << (Exponent + 1) != 0)
+    if (Exponent < 0 || Exponent >= 32 || Mantissa << (Exponent + 1) != 0)
         return false;
     Whole = static_cast<uint32_t>(Mantissa >> (63 - Exponent));
     return true;
@@ -50,7 +50,7 @@ void TExpression::Pend(int32_t Depth) {
 }
 
 // The bytes past the new node stay zero, for the FPU's reads of the last value.
-unsigned char* TExpression::Append(std::size_t Size) {
+inline unsigned char* TExpression::Append(std::size_t Size) {
     FBytes.resize(FEnd + Size + Tail);
     unsigned char* Node = FBytes.data() + FEnd;
     FEnd += Size;
@@ -60,22 +60,33 @@ unsigned char* TExpression::Append(std::size_t Size) {
 }
 
 void TExpression::AddNumber(const long double& Value) {
+    if (uint32_t Whole; IsWhole(Value, Whole))
+        return AddWhole(Whole);
     Pend(1);
     FRoot = FEnd;
-    // "7": the whole numbers of one byte are the most common by far, and whole numbers
-    // of up to 32 bits need no more than their bits either.
-    if (uint32_t Whole; IsWhole(Value, 8, Whole)) {
+    unsigned char* Node = Append(1 + ValueSize);
+    Node[0] = tgNumber;
+    std::memcpy(Node + 1, &Value, ValueSize);
+    ++NodeCount;
+    FDepth = 1;
+}
+
+// "7": the whole numbers of one byte are the most common by far, and whole numbers of up
+// to 32 bits need no more than their bits either.
+void TExpression::AddWhole(uint64_t Value) {
+    if (Value > UINT32_MAX)
+        return AddNumber(static_cast<long double>(Value));
+    Pend(1);
+    FRoot = FEnd;
+    if (Value <= UINT8_MAX) {
         unsigned char* Node = Append(2);
         Node[0] = tgByte;
-        Node[1] = static_cast<unsigned char>(Whole);
-    } else if (IsWhole(Value, 32, Whole)) {
+        Node[1] = static_cast<unsigned char>(Value);
+    } else {
+        const auto Whole = static_cast<uint32_t>(Value);
         unsigned char* Node = Append(1 + sizeof Whole);
         Node[0] = tgWhole;
         std::memcpy(Node + 1, &Whole, sizeof Whole);
-    } else {
-        unsigned char* Node = Append(1 + ValueSize);
-        Node[0] = tgNumber;
-        std::memcpy(Node + 1, &Value, ValueSize);
     }
     ++NodeCount;
     FDepth = 1;

@@ -104,6 +104,7 @@ public:
     // a failure to allocate, the expression is only fit to be dropped.
     void Reserve(std::size_t Bytes) { FBytes.reserve(Bytes + Tail); }
     void AddNumber(const long double& Value);
+    void AddWhole(uint64_t Value);
     void AddAbsent();
     void AddCall(const TFunctionName& Name, const TFunction* Function, uint32_t ArgCount) {
         AddCall(CalleeIndex(Name, Function), ArgCount);
