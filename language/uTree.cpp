@@ -50,8 +50,11 @@ void TExpression::Pend(int32_t Depth) {
 }
 
 // The bytes past the new node stay zero, for the FPU's reads of the last value.
+// The array's size is its room: growing it leaves the new bytes untouched, so that only
+// the bytes written cost memory, and a node fits without asking the array each time.
 inline unsigned char* TExpression::Append(std::size_t Size) {
-    FBytes.resize(FEnd + Size + Tail);
+    if (FEnd + Size + Tail > FBytes.size())
+        FBytes.resize(std::max(2 * FBytes.size(), FEnd + Size + Tail));
     unsigned char* Node = FBytes.data() + FEnd;
     FEnd += Size;
     std::memset(FBytes.data() + FEnd, 0, Tail);
@@ -100,11 +103,17 @@ void TExpression::AddAbsent() {
 
 void TExpression::AddCall(uint32_t Index, uint32_t ArgCount) {
     assert(ArgCount <= FPending.size() && Index < FCallees.size());
-    const auto First = FPending.end() - static_cast<std::ptrdiff_t>(ArgCount);
-    const int32_t Depth =
-        (First == FPending.end() ? 0 : *std::max_element(First, FPending.end())) + 1;
-    FPending.erase(First, FPending.end());
-    Pend(Depth);
+    const std::size_t First = FPending.size() - ArgCount;
+    int32_t Deepest = 0;
+    for (std::size_t I = First; I < FPending.size(); ++I)
+        Deepest = std::max(Deepest, FPending[I]);
+    // The call takes the place of its first argument.
+    if (ArgCount == 0) {
+        Pend(Deepest + 1);
+    } else {
+        FPending.resize(First + 1);
+        FPending[First] = Deepest + 1;
+    }
     FRoot = FEnd;
     if (Index <= UINT8_MAX && ArgCount <= UINT8_MAX) {
         unsigned char* Node = Append(3);
@@ -118,7 +127,7 @@ void TExpression::AddCall(uint32_t Index, uint32_t ArgCount) {
         std::memcpy(Node + 1 + sizeof Index, &ArgCount, sizeof ArgCount);
     }
     ++NodeCount;
-    FDepth = Depth;
+    FDepth = Deepest + 1;
 }
 
 uint32_t TExpression::CalleeIndex(const TFunctionName& Name, const TFunction* Function) {

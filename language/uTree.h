@@ -4,6 +4,7 @@
 // engine does, with the registry entries that the calls keep.
 #pragma once
 
+#include <algorithm>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
@@ -102,7 +103,7 @@ public:
     // Building. Every node follows its arguments: a call takes the last ArgCount
     // nodes that no call has taken yet. Numbers and calls count in NodeCount. After
     // a failure to allocate, the expression is only fit to be dropped.
-    void Reserve(std::size_t Bytes) { FBytes.reserve(Bytes + Tail); }
+    void Reserve(std::size_t Bytes) { FBytes.resize(std::max(FBytes.size(), Bytes + Tail)); }
     void AddNumber(const long double& Value);
     void AddWhole(uint64_t Value);
     void AddAbsent();
