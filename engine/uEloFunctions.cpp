@@ -10,11 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <span>
 
 namespace {
 
-using TArgs = std::span<const TVector>;
+using TArgs = TArguments;
 
 // Rating differences for the scores 1.00 - k / 100, k = 0 to 50; negated for the
 // scores k / 100 below one half.

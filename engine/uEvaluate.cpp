@@ -8,40 +8,69 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <span>
 #include <vector>
 
 namespace {
 
-// The values waiting for their call. Most expressions keep only a few at once: those
-// need no memory of their own, so that evaluating a small tree again allocates nothing.
+// The values waiting for their call, each in a slot of its own, in the order of a list
+// of slots. A call's result is made in a free slot straight from the function's return,
+// and the list then names that slot in place of its arguments': the extended value is
+// not copied again, which would wait for the store the function just made. Most
+// expressions keep only a few values at once: those need no memory of their own, so that
+// evaluating a small tree again allocates nothing.
 class TValueStack {
 public:
-    explicit TValueStack(std::size_t Capacity) : FCount(Capacity) {
-        if (Capacity > InlineCount) {
-            FHeap = std::make_unique<TVector[]>(Capacity);
-            FValues = FHeap.get();
-        } else {
-            // Only the values the expression needs are made.
-            for (std::size_t I = 0; I < Capacity; ++I)
-                new (FInline + I * sizeof(TVector)) TVector();
-            FValues = std::launder(reinterpret_cast<TVector*>(FInline));
+    // A result is made before its arguments go: one slot more than the values held at once.
+    explicit TValueStack(std::size_t Capacity) : FCount(Capacity + 1) {
+        TSlot* Slots = FInlineSlots;
+        if (FCount > InlineCount) {
+            FHeapSlots = std::make_unique_for_overwrite<TSlot[]>(FCount);
+            FHeapOrder = std::make_unique_for_overwrite<TVector*[]>(FCount);
+            Slots = FHeapSlots.get();
+            FOrder = FHeapOrder.get();
         }
+        for (std::size_t I = 0; I < FCount; ++I)
+            FOrder[I] = reinterpret_cast<TVector*>(Slots[I].Bytes);
     }
     ~TValueStack() {
-        if (!FHeap)
-            std::destroy_n(FValues, FCount);
+        for (std::size_t I = 0; I < FTop; ++I)
+            std::destroy_at(FOrder[I]);
     }
     TValueStack(const TValueStack&) = delete;
     TValueStack& operator=(const TValueStack&) = delete;
-    TVector* Values() { return FValues; }
+
+    TVector& Back() { return *FOrder[FTop - 1]; }
+    TArguments Last(std::size_t Count) const { return {FOrder + FTop - Count, Count}; }
+    // The free slot above the values, for the next one to be made in.
+    void* Free() { return FOrder[FTop]; }
+    // The value just made in Free() follows the others.
+    void Made() { ++FTop; }
+    // The value just made in Free() replaces the last Count values.
+    void Replace(std::size_t Count) {
+        TVector** First = FOrder + FTop - Count;
+        TVector* Made = FOrder[FTop];
+        for (std::size_t I = 0; I < Count; ++I) {
+            std::destroy_at(First[I]);
+            // The freed slots move up one place, above the result.
+            std::swap(First[I], Made);
+        }
+        FOrder[FTop] = Made;
+        FTop -= Count;
+        ++FTop;
+    }
 
 private:
+    struct TSlot {
+        alignas(TVector) unsigned char Bytes[sizeof(TVector)];
+    };
     static constexpr std::size_t InlineCount = 32;
-    alignas(TVector) unsigned char FInline[InlineCount * sizeof(TVector)];
-    std::unique_ptr<TVector[]> FHeap;
+    TSlot FInlineSlots[InlineCount];
+    TVector* FInlineOrder[InlineCount];
+    std::unique_ptr<TSlot[]> FHeapSlots;
+    std::unique_ptr<TVector*[]> FHeapOrder;
     std::size_t FCount;
-    TVector* FValues;
+    std::size_t FTop = 0;
+    TVector** FOrder = FInlineOrder;
 };
 
 // How deep an evaluation that failed at the node at offset Last got: the deepest level
@@ -78,9 +107,7 @@ std::size_t DepthReached(const TExpression& Tree, std::size_t Last) {
 // One pass; CheckEach: the float flags are checked after every call. Deepest is the
 // depth reached, also when an operation fails.
 TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
-    TValueStack Stack(Tree.MaxPending());
-    TVector* Values = Stack.Values();
-    std::size_t Top = 0;
+    TValueStack Values(Tree.MaxPending());
     std::size_t Current = 0;
     try {
         for (std::size_t Offset = 0; Offset < Tree.End();) {
@@ -88,23 +115,23 @@ TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
             const TNode Node = Tree.Read(Offset);
             switch (Node.Kind()) {
             case TNodeKind::Number:
-                Values[Top++].AssignOne(Node.Number());
+                new (Values.Free()) TVector(NumToVector(Node.Number()));
+                Values.Made();
                 break;
             case TNodeKind::Absent:
-                Values[Top++].clear();
+                new (Values.Free()) TVector();
+                Values.Made();
                 break;
             case TNodeKind::Call: {
-                const std::size_t First = Top - Node.ArgCount();
+                const std::size_t Count = Node.ArgCount();
                 const TFunction* Function = Tree.Callee(Node).Function;
-                TVector Result =
-                    Function != nullptr
-                        ? CallFunction(*Function,
-                                       std::span<const TVector>(Values + First, Top - First))
-                        : TVector();
+                if (Function != nullptr)
+                    new (Values.Free()) TVector(CallFunction(*Function, Values.Last(Count)));
+                else
+                    new (Values.Free()) TVector();
+                Values.Replace(Count);
                 if (CheckEach)
                     CheckFloatFlags();
-                Values[First] = std::move(Result);
-                Top = First + 1;
                 break;
             }
             }
@@ -114,7 +141,7 @@ TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
         throw;
     }
     Deepest = static_cast<std::size_t>(Tree.Depth());
-    return std::move(Values[Top - 1]);
+    return std::move(Values.Back());
 }
 
 } // namespace

@@ -30,16 +30,27 @@ long double RadiansPerUnit(TGoniometricFormat Format) {
 
 using TRealFunction = long double (*)(long double X);
 
+// The first element as the conversion of the whole vector gives it, without making that
+// vector: an empty one gives 0 either way.
+long double FirstInRadians(const TVector& A) {
+    const long double X = VectorToNum(A);
+    return GoniometricFormat == gfRad ? X : X * RadiansPerUnit(GoniometricFormat);
+}
+
+long double OutOfRadians(long double X) {
+    return GoniometricFormat == gfRad ? X : X / RadiansPerUnit(GoniometricFormat);
+}
+
 // The argument converted into radians; the result is not converted.
 template <TRealFunction Function>
 TVector OfAngle(const TVector& A) {
-    return NumToVector(Function(VectorToNum(ToRadians(A))));
+    return NumToVector(Function(FirstInRadians(A)));
 }
 
 // The result converted out of radians; the argument is not converted.
 template <TRealFunction Function>
 TVector ToAngle(const TVector& A) {
-    return FromRadians(NumToVector(Function(VectorToNum(A))));
+    return NumToVector(OutOfRadians(Function(VectorToNum(A))));
 }
 
 long double Sin(long double X) {

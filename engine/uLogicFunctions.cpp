@@ -5,15 +5,13 @@
 #include "uNamespace.h"
 #include "uVector.h"
 
-#include <span>
-
 namespace {
 
 using TBinaryOperation = TVector (*)(const TVector& A, const TVector& B);
 
 // A single argument comes back unchanged, unrounded: and(7.9) is 7.9.
 template <TBinaryOperation Operation>
-TVector Fold(std::span<const TVector> Args) {
+TVector Fold(TArguments Args) {
     if (Args.empty())
         return {};
     TVector Accumulator = Args.front();

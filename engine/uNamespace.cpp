@@ -2,6 +2,7 @@
 
 #include "uLibraries.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <type_traits>
@@ -43,28 +44,47 @@ uint32_t FunctionNameHash(std::u16string_view Name) {
     return Hash;
 }
 
-TFunctionRegistry::TFunctionRegistry() : FSlots(FunctionTableCapacity) {}
-
 std::u16string_view TFunctionRegistry::Keep(std::u16string_view Text) {
     return FTexts.emplace_back(Text);
 }
 
+std::size_t TFunctionRegistry::IndexSlot(uint32_t Key) const {
+    const std::size_t Mask = FIndex.size() - 1;
+    std::size_t Slot = Key & Mask;
+    while (FIndex[Slot].Entry != 0 && FIndex[Slot].Key != Key)
+        Slot = (Slot + 1) & Mask;
+    return Slot;
+}
+
+void TFunctionRegistry::Grow() {
+    std::vector<TIndexSlot> Old(std::max<std::size_t>(FIndex.size() * 2, 128));
+    Old.swap(FIndex);
+    for (const TIndexSlot& Slot : Old)
+        if (Slot.Entry != 0)
+            FIndex[IndexSlot(Slot.Key)] = Slot;
+}
+
 void TFunctionRegistry::Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
                             THandler Handler, std::u16string_view Description) {
+    AddStatic(Keep(Group), Keep(Name), ArgCount, Handler, Keep(Description));
+}
+
+void TFunctionRegistry::AddStatic(std::u16string_view Group, std::u16string_view Name,
+                                  int32_t ArgCount, THandler Handler,
+                                  std::u16string_view Description) {
     assert(!Name.empty() && Name.size() <= MaxNameLength);
     assert(ArgCount >= -1 && ArgCount <= 3);
     const uint32_t Key = FunctionNameHash(Name);
-    // Key 0 marks an unused slot.
+    // Key 0 marks an unused slot of the listings' table.
     assert(Key != 0);
-    uint16_t& Slot = FSlots[Key % FunctionTableCapacity];
-    assert(Slot == 0 || SameName(FEntries[Slot - 1U].Function.Name, Name));
     assert(FEntries.size() < UINT16_MAX);
+    if (2 * (FEntries.size() + 1) > FIndex.size())
+        Grow();
+    TIndexSlot& Slot = FIndex[IndexSlot(Key)];
+    assert(Slot.Entry == 0 || SameName(FEntries[Slot.Entry - 1U].Function.Name, Name));
     const TFunction& Entry =
-        FEntries
-            .emplace_back(
-                TEntry{Key, {Keep(Name), Keep(Group), ArgCount, Handler, Keep(Description)}})
-            .Function;
-    Slot = static_cast<uint16_t>(FEntries.size());
+        FEntries.emplace_back(TEntry{Key, {Name, Group, ArgCount, Handler, Description}}).Function;
+    Slot = {Key, static_cast<uint16_t>(FEntries.size())};
     if (FTable)
         FTable->Add(Key, &Entry);
 }
@@ -73,21 +93,19 @@ THashTable& TFunctionRegistry::Table() {
     if (!FTable) {
         auto Table = std::make_unique<THashTable>(FunctionTableCapacity,
                                                   static_cast<int32_t>(sizeof(TFunction)));
-        for (const uint16_t Slot : FSlots)
-            if (Slot != 0)
-                Table->Add(FEntries[Slot - 1U].Key, &FEntries[Slot - 1U].Function);
+        for (const TIndexSlot& Slot : FIndex)
+            if (Slot.Entry != 0)
+                Table->Add(Slot.Key, &FEntries[Slot.Entry - 1U].Function);
         FTable = std::move(Table);
     }
     return *FTable;
 }
 
 const TFunction* TFunctionRegistry::Find(std::u16string_view Name, int32_t ArgCount) const {
-    // The empty name has key 0 and would find an unused slot.
-    if (Name.empty())
+    if (Name.empty() || FIndex.empty())
         return nullptr;
-    const uint32_t Key = FunctionNameHash(Name);
-    const uint16_t Slot = FSlots[Key % FunctionTableCapacity];
-    if (Slot == 0 || FEntries[Slot - 1U].Key != Key)
+    const uint16_t Slot = FIndex[IndexSlot(FunctionNameHash(Name))].Entry;
+    if (Slot == 0)
         return nullptr;
     const TFunction* Entry = &FEntries[Slot - 1U].Function;
     if (!SameName(Entry->Name, Name))
@@ -103,27 +121,27 @@ THashTable& FunctionTable() {
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
                  std::u16string_view Description) {
-    Registry().Add(Group, Name, 0, THandler{.Function0 = Handler}, Description);
+    Registry().AddStatic(Group, Name, 0, THandler{.Function0 = Handler}, Description);
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
                  std::u16string_view Description) {
-    Registry().Add(Group, Name, 1, THandler{.Function1 = Handler}, Description);
+    Registry().AddStatic(Group, Name, 1, THandler{.Function1 = Handler}, Description);
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
                  std::u16string_view Description) {
-    Registry().Add(Group, Name, 2, THandler{.Function2 = Handler}, Description);
+    Registry().AddStatic(Group, Name, 2, THandler{.Function2 = Handler}, Description);
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction3 Handler,
                  std::u16string_view Description) {
-    Registry().Add(Group, Name, 3, THandler{.Function3 = Handler}, Description);
+    Registry().AddStatic(Group, Name, 3, THandler{.Function3 = Handler}, Description);
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
                  std::u16string_view Description) {
-    Registry().Add(Group, Name, -1, THandler{.FunctionN = Handler}, Description);
+    Registry().AddStatic(Group, Name, -1, THandler{.FunctionN = Handler}, Description);
 }
 
 const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount) {
@@ -132,6 +150,21 @@ const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount) {
 
 bool FunctionExists(std::u16string_view Name, int32_t ArgCount) {
     return FindFunction(Name, ArgCount) != nullptr;
+}
+
+// Evaluation reads its arguments through a list of their places; a span's are made here.
+TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
+    constexpr std::size_t Few = 8;
+    const TVector* FewPlaces[Few];
+    std::vector<const TVector*> ManyPlaces;
+    const TVector** Places = FewPlaces;
+    if (Args.size() > Few) {
+        ManyPlaces.resize(Args.size());
+        Places = ManyPlaces.data();
+    }
+    for (std::size_t I = 0; I < Args.size(); ++I)
+        Places[I] = &Args[I];
+    return CallFunction(Function, TArguments(Places, Args.size()));
 }
 
 TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args) {

@@ -7,19 +7,62 @@
 #include "uVector.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// The arguments of a call, in order, read through a list of where each lies: evaluation
+// keeps its values wherever their functions made them, not side by side.
+class TArguments {
+public:
+    class TIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TVector;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const TVector*;
+        using reference = const TVector&;
+        TIterator() = default;
+        explicit TIterator(const TVector* const* At) : FAt(At) {}
+        const TVector& operator*() const { return **FAt; }
+        const TVector* operator->() const { return *FAt; }
+        TIterator& operator++() {
+            ++FAt;
+            return *this;
+        }
+        TIterator operator++(int) { return TIterator(FAt++); }
+        friend bool operator==(TIterator A, TIterator B) { return A.FAt == B.FAt; }
+
+    private:
+        const TVector* const* FAt = nullptr;
+    };
+
+    TArguments(const TVector* const* Values, std::size_t Count) : FValues(Values), FCount(Count) {}
+    std::size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
+    const TVector& operator[](std::size_t I) const { return *FValues[I]; }
+    const TVector& front() const { return *FValues[0]; }
+    // The arguments from the Offset-th on.
+    TArguments subspan(std::size_t Offset) const { return {FValues + Offset, FCount - Offset}; }
+    TIterator begin() const { return TIterator(FValues); }
+    TIterator end() const { return TIterator(FValues + FCount); }
+
+private:
+    const TVector* const* FValues;
+    std::size_t FCount;
+};
+
 using TFunction0 = TVector (*)();
 using TFunction1 = TVector (*)(const TVector& A);
 using TFunction2 = TVector (*)(const TVector& A, const TVector& B);
 using TFunction3 = TVector (*)(const TVector& A, const TVector& B, const TVector& C);
-using TFunctionN = TVector (*)(std::span<const TVector> Args);
+using TFunctionN = TVector (*)(TArguments Args);
 
 // The handler form follows ArgCount; -1 is FunctionN.
 union THandler {
@@ -43,16 +86,17 @@ inline constexpr int32_t FunctionTableCapacity = 10240;
 
 uint32_t FunctionNameHash(std::u16string_view Name);
 
-// Entries keyed by FunctionNameHash, owning their texts, one per slot of a table of
-// FunctionTableCapacity: the built-in names fall in distinct slots, and a lookup of
-// another name that shares a key or a slot finds nothing.
+// Entries keyed by FunctionNameHash: a lookup of a name that shares its key with an
+// entry of another name finds nothing. The built-in names fall in distinct slots of a
+// table of FunctionTableCapacity, as the listings keep them.
 class TFunctionRegistry {
 public:
-    TFunctionRegistry();
-
     // Copies the texts. Registering the same name again replaces its entry.
     void Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
              THandler Handler, std::u16string_view Description);
+    // As Add, but keeps the texts where they are: literals, which outlive the registry.
+    void AddStatic(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
+                   THandler Handler, std::u16string_view Description);
     // The entry for Name that accepts ArgCount arguments; -1 asks for any entry of that name.
     const TFunction* Find(std::u16string_view Name, int32_t ArgCount) const;
     // The entries as a table of whole records by slot, made on first use: only listings
@@ -67,16 +111,26 @@ private:
     // Deques never move their elements, so entries and the views of texts stay valid.
     std::deque<TEntry> FEntries;
     std::deque<std::u16string> FTexts;
-    // Per slot, 1 + the index of its entry, or 0.
-    std::vector<uint16_t> FSlots;
+    // An open-addressed index by key, at most half full: per slot, the key and 1 + the
+    // index of the current entry of a name, or 0. A few hundred bytes, where a slot per
+    // possible key % FunctionTableCapacity would touch pages of memory at every start.
+    struct TIndexSlot {
+        uint32_t Key;
+        uint16_t Entry;
+    };
+    std::vector<TIndexSlot> FIndex;
     std::unique_ptr<THashTable> FTable;
 
     std::u16string_view Keep(std::u16string_view Text);
+    // The index slot of Key: its entry's, or the free one where it would go.
+    std::size_t IndexSlot(uint32_t Key) const;
+    void Grow();
 };
 
 // The process-wide table of every entry by slot.
 THashTable& FunctionTable();
 
+// The libraries register literals: the texts are kept, not copied.
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
                  std::u16string_view Description);
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
@@ -93,9 +147,10 @@ const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount);
 bool FunctionExists(std::u16string_view Name, int32_t ArgCount = -1);
 // An unknown name, a count it does not accept or an entry without handler give the empty vector.
 TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args);
-// A count the entry does not take gives the empty vector. Inline: evaluation calls
-// it for every node.
-inline TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
+TVector CallFunction(const TFunction& Function, std::span<const TVector> Args);
+// A count the entry does not take gives the empty vector. Inline: evaluation calls it for
+// every node.
+inline TVector CallFunction(const TFunction& Function, TArguments Args) {
     // Entries are registered with -1 to 3 arguments only.
     assert(Function.ArgCount >= -1 && Function.ArgCount <= 3);
     if (Function.ArgCount != -1 && Args.size() != static_cast<std::size_t>(Function.ArgCount))

@@ -5,7 +5,6 @@
 #include "uVector.h"
 
 #include <cmath>
-#include <span>
 
 namespace {
 
@@ -14,7 +13,7 @@ constexpr long double EarthRadius = 6378000;      // m
 
 // Falls with the square of the distance r; no argument gives the surface value.
 // Only the first argument counts; r of 0 or below, or NaN, has no value.
-TVector Gravity(std::span<const TVector> Args) {
+TVector Gravity(TArguments Args) {
     if (Args.empty())
         return NumToVector(StandardGravity);
     const long double Distance = VectorToNum(Args.front());

@@ -10,11 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
-#include <span>
 
 namespace {
 
-using TArgs = std::span<const TVector>;
+using TArgs = TArguments;
 
 TVector CountOf(TArgs Args) {
     return NumToVector(static_cast<long double>(Args.size()));

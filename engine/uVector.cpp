@@ -7,6 +7,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -113,6 +114,26 @@ TVector ElementWise(const TVector& A, TOperation Operation) {
     for (std::size_t I = 0; I < A.size(); ++I)
         Result[I] = Operation(A[I]);
     return Result;
+}
+
+// True for a whole number of magnitude below 2^31 (-0 and 0 among them), read from the bits
+// of the value: rounding on the FPU would switch its rounding mode twice, which costs more
+// than the power of a small exponent. Magnitude is then its absolute value.
+bool WholeMagnitude(long double X, uint32_t& Magnitude) {
+    uint64_t Mantissa;
+    uint16_t SignAndExponent;
+    std::memcpy(&Mantissa, &X, sizeof Mantissa);
+    std::memcpy(&SignAndExponent, reinterpret_cast<const char*>(&X) + sizeof Mantissa,
+                sizeof SignAndExponent);
+    const int Exponent = (SignAndExponent & 0x7FFF) - 16383;
+    if (Mantissa == 0 && (SignAndExponent & 0x7FFF) == 0) {
+        Magnitude = 0;
+        return true;
+    }
+    if (Exponent < 0 || Exponent > 30 || Mantissa << (Exponent + 1) != 0)
+        return false;
+    Magnitude = static_cast<uint32_t>(Mantissa >> (63 - Exponent));
+    return true;
 }
 
 // 1 × 2 × … × 1754 is the largest factorial of the extended range.
@@ -224,12 +245,12 @@ TVector VectorInv(const TVector& A) {
 TVector VectorPower(const TVector& A, const TVector& B) {
     const long double Base = VectorToNum(A);
     const long double Exponent = VectorToNum(B);
-    if (Exponent == std::trunc(Exponent) && std::fabs(Exponent) <= 2147483647) {
+    if (uint32_t Bits; WholeMagnitude(Exponent, Bits)) {
         // The running square is formed only while bits remain, so that 1e3000^1
         // does not overflow on a square it never uses.
-        std::fexcept_t SavedOverflow;
-        std::fegetexceptflag(&SavedOverflow, FE_OVERFLOW);
-        auto Bits = static_cast<uint32_t>(std::fabs(Exponent));
+        std::fexcept_t SavedOverflow{};
+        if (Exponent < 0)
+            std::fegetexceptflag(&SavedOverflow, FE_OVERFLOW);
         long double Product = 1;
         long double Square = Base;
         while (Bits != 0) {

@@ -92,7 +92,9 @@ private:
     long double* FData;
     uint32_t FSize = 0;
     uint32_t FCapacity = 1;
-    long double FInline = 0;
+    // Read only while it holds the one element: left unset otherwise, as storing an
+    // extended value through the FPU costs several cycles.
+    long double FInline;
 
     explicit TVector(long double X) noexcept : FData(&FInline), FSize(1), FInline(X) {}
 

@@ -4,7 +4,8 @@
 #include "uUnicode.h"
 
 #include <array>
-#include <iostream>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 #include <utility>
 
@@ -38,8 +39,31 @@ std::u16string ReplaceAll(std::u16string Text, std::u16string_view From, std::u1
 }
 
 // The answer to a console question must follow the question, so every line is flushed.
+// Through C stdio, as the console program writes its result: no stream objects to set up
+// at every start.
+void WriteConsoleLine(std::FILE* Stream, std::string_view Line) {
+    std::fwrite(Line.data(), 1, Line.size(), Stream);
+    std::fputc('\n', Stream);
+    std::fflush(Stream);
+}
+
 void WriteConsoleLine(std::u16string_view Line) {
-    std::cout << Utf16ToUtf8(Line) << std::endl;
+    WriteConsoleLine(stdout, Utf16ToUtf8(Line));
+}
+
+// One line of standard input without its line break; false at its end.
+bool ReadConsoleLine(std::string& Line) {
+    char* Buffer = nullptr;
+    std::size_t Size = 0;
+    const ssize_t Length = getline(&Buffer, &Size, stdin);
+    const bool Read = Length >= 0;
+    if (Read) {
+        Line.assign(Buffer, static_cast<std::size_t>(Length));
+        if (!Line.empty() && Line.back() == '\n')
+            Line.pop_back();
+    }
+    std::free(Buffer);
+    return Read;
 }
 
 // Someone sits at the console: the question is seen on standard error and answered on
@@ -222,9 +246,9 @@ bool IOErrorMessageRetry(std::u16string& FileName, std::u16string_view ErrorText
         MainLogAdd(u"Ignored: no one can answer here.", mlInformation);
         return false;
     }
-    std::cerr << Utf16ToUtf8(Line) << "\nPress [R]etry or [I]gnore." << std::endl;
+    WriteConsoleLine(stderr, Utf16ToUtf8(Line) + "\nPress [R]etry or [I]gnore.");
     std::string Answer;
-    return std::getline(std::cin, Answer) && IsRetryAnswer(Answer);
+    return ReadConsoleLine(Answer) && IsRetryAnswer(Answer);
 }
 
 bool IsRetryAnswer(std::string_view Answer) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -127,6 +128,9 @@ public:
     std::u16string Id;
     long double InReal = 0;
     int32_t InInteger = 0;
+    // For a number of decimal digits only: InReal as the integer it is. The tree takes it
+    // from here: reading back the bits of InReal just after the FPU stored them would wait.
+    std::optional<uint64_t> InWhole;
 
     std::size_t BufferIndex() const { return FBufferIndex; }
     std::size_t BufferSize() const { return FBufferSize; }

@@ -59,6 +59,14 @@ constexpr uint32_t OperatorArgCount(int Operator) {
 constexpr int32_t OrdinaryStackNesting = 1000;
 constexpr std::size_t ParserStackSize = std::size_t{1} << 30;
 
+// How many levels the text opens in all, which bounds how many it opens at once: a count
+// with no branch per unit, so that the text of a long chain passes quickly.
+std::size_t Openings(std::u16string_view Text) {
+    return static_cast<std::size_t>(std::count_if(Text.begin(), Text.end(), [](char16_t C) {
+        return (C == u'(') | (C == u'[') | (C == u'{') | (C == u'\u00AC');
+    }));
+}
+
 // The most levels the text may open at once: brackets open at one time plus every
 // "¬". Brackets in strings and comments count too, which only errs on the safe side.
 int32_t NestingBound(std::u16string_view Text) {
@@ -131,7 +139,7 @@ TExpression TDParser::ReadExpression() {
     // A text rarely makes more than 3 bytes of nodes per unit; more comes on demand,
     // and memory reserved but never written costs nothing.
     FExpression.Reserve(3 * Rest.size() + 16);
-    if (NestingBound(Rest) <= OrdinaryStackNesting)
+    if (Openings(Rest) <= OrdinaryStackNesting || NestingBound(Rest) <= OrdinaryStackNesting)
         NodeE(false);
     else
         RunWithLargeStack(ParserStackSize, [this] { NodeE(false); });
@@ -237,7 +245,10 @@ bool TDParser::NodeFactor() {
         }
         break;
     case itInteger:
-        FExpression.AddNumber(InReal);
+        if (InWhole)
+            FExpression.AddWhole(*InWhole);
+        else
+            FExpression.AddNumber(InReal);
         Operand = true;
         ReadInput();
         break;

@@ -193,6 +193,7 @@ void TDParser::ReadInput() {
     // tokens are not numbers.
     std::memset(&InReal, 0, sizeof InReal);
     InInteger = 0;
+    InWhole.reset();
     InputType = itEmpty;
     while (FBufferIndex < FBufferSize && !ReadStep()) {
     }
@@ -411,6 +412,7 @@ inline bool TDParser::ReadPlainDecimal() {
     FBufferIndex = End;
     InputType = itInteger;
     InReal = static_cast<long double>(Value);
+    InWhole = Value;
     InInteger = static_cast<int32_t>(std::min<uint64_t>(Value, INT32_MAX));
     SetId(Start);
     return true;

@@ -14,23 +14,23 @@ namespace {
 // its callee among this many before adding another.
 constexpr std::size_t SharedCallees = 64;
 
-// A whole number from 0 to 255 (-0 excepted) read from the bits of the value: sign 0,
-// exponent below 8, and no fraction bits. Converting on the FPU would switch its
+// A whole number below 2^32 (-0 excepted) read from the bits of the value: sign 0,
+// exponent below 32, and no fraction bits. Converting on the FPU would switch its
 // rounding mode twice, which costs more than the rest of making the node.
-bool IsByte(const long double& Value, unsigned char& Byte) {
+bool IsWhole(const long double& Value, uint32_t& Whole) {
     uint64_t Mantissa;
     uint16_t SignAndExponent;
     std::memcpy(&Mantissa, &Value, sizeof Mantissa);
     std::memcpy(&SignAndExponent, reinterpret_cast<const char*>(&Value) + sizeof Mantissa,
                 sizeof SignAndExponent);
     if (SignAndExponent == 0 && Mantissa == 0) {
-        Byte = 0;
+        Whole = 0;
         return true;
     }
     const int Exponent = SignAndExponent - 16383;
-    if (Exponent < 0 || Exponent > 7 || Mantissa << (Exponent + 1) != 0)
+    if (Exponent < 0 || Exponent >= 32 || Mantissa << (Exponent + 1) != 0)
         return false;
-    Byte = static_cast<unsigned char>(Mantissa >> (63 - Exponent));
+    Whole = static_cast<uint32_t>(Mantissa >> (63 - Exponent));
     return true;
 }
 
@@ -50,26 +50,46 @@ void TExpression::Pend(int32_t Depth) {
 }
 
 // The bytes past the new node stay zero, for the FPU's reads of the last value.
-unsigned char* TExpression::Append(std::size_t Size) {
-    FBytes.resize(FEnd + Size + Tail);
+// The array's size is its room: growing it leaves the new bytes untouched, so that only
+// the bytes written cost memory, and a node fits without asking the array each time.
+inline unsigned char* TExpression::Append(std::size_t Size) {
+    if (FEnd + Size + Tail > FBytes.size())
+        FBytes.resize(std::max(2 * FBytes.size(), FEnd + Size + Tail));
     unsigned char* Node = FBytes.data() + FEnd;
     FEnd += Size;
+    std::memset(FBytes.data() + FEnd, 0, Tail);
     ++FNodeTotal;
     return Node;
 }
 
 void TExpression::AddNumber(const long double& Value) {
+    if (uint32_t Whole; IsWhole(Value, Whole))
+        return AddWhole(Whole);
     Pend(1);
     FRoot = FEnd;
-    // "7": the whole numbers of one byte are the most common by far.
-    if (unsigned char Byte; IsByte(Value, Byte)) {
+    unsigned char* Node = Append(1 + ValueSize);
+    Node[0] = tgNumber;
+    std::memcpy(Node + 1, &Value, ValueSize);
+    ++NodeCount;
+    FDepth = 1;
+}
+
+// "7": the whole numbers of one byte are the most common by far, and whole numbers of up
+// to 32 bits need no more than their bits either.
+void TExpression::AddWhole(uint64_t Value) {
+    if (Value > UINT32_MAX)
+        return AddNumber(static_cast<long double>(Value));
+    Pend(1);
+    FRoot = FEnd;
+    if (Value <= UINT8_MAX) {
         unsigned char* Node = Append(2);
         Node[0] = tgByte;
-        Node[1] = Byte;
+        Node[1] = static_cast<unsigned char>(Value);
     } else {
-        unsigned char* Node = Append(1 + ValueSize);
-        Node[0] = tgNumber;
-        std::memcpy(Node + 1, &Value, ValueSize);
+        const auto Whole = static_cast<uint32_t>(Value);
+        unsigned char* Node = Append(1 + sizeof Whole);
+        Node[0] = tgWhole;
+        std::memcpy(Node + 1, &Whole, sizeof Whole);
     }
     ++NodeCount;
     FDepth = 1;
@@ -83,11 +103,17 @@ void TExpression::AddAbsent() {
 
 void TExpression::AddCall(uint32_t Index, uint32_t ArgCount) {
     assert(ArgCount <= FPending.size() && Index < FCallees.size());
-    const auto First = FPending.end() - static_cast<std::ptrdiff_t>(ArgCount);
-    const int32_t Depth =
-        (First == FPending.end() ? 0 : *std::max_element(First, FPending.end())) + 1;
-    FPending.erase(First, FPending.end());
-    Pend(Depth);
+    const std::size_t First = FPending.size() - ArgCount;
+    int32_t Deepest = 0;
+    for (std::size_t I = First; I < FPending.size(); ++I)
+        Deepest = std::max(Deepest, FPending[I]);
+    // The call takes the place of its first argument.
+    if (ArgCount == 0) {
+        Pend(Deepest + 1);
+    } else {
+        FPending.resize(First + 1);
+        FPending[First] = Deepest + 1;
+    }
     FRoot = FEnd;
     if (Index <= UINT8_MAX && ArgCount <= UINT8_MAX) {
         unsigned char* Node = Append(3);
@@ -101,7 +127,7 @@ void TExpression::AddCall(uint32_t Index, uint32_t ArgCount) {
         std::memcpy(Node + 1 + sizeof Index, &ArgCount, sizeof ArgCount);
     }
     ++NodeCount;
-    FDepth = Depth;
+    FDepth = Deepest + 1;
 }
 
 uint32_t TExpression::CalleeIndex(const TFunctionName& Name, const TFunction* Function) {

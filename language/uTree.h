@@ -4,11 +4,14 @@
 // engine does, with the registry entries that the calls keep.
 #pragma once
 
+#include <algorithm>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 static_assert(LDBL_MANT_DIG == 64, "numbers are 80-bit extended values");
@@ -56,8 +59,29 @@ private:
     long double FNumber = 0;
 };
 
+// Makes new elements without initialising them: every node writes its own bytes.
+template <typename T>
+struct TUninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TUninitialisedAllocator<U>;
+    };
+    TUninitialisedAllocator() = default;
+    template <typename U>
+    TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* At) noexcept {
+        ::new (static_cast<void*>(At)) U;
+    }
+    template <typename U, typename... TArgs>
+    void construct(U* At, TArgs&&... Args) {
+        ::new (static_cast<void*>(At)) U(std::forward<TArgs>(Args)...);
+    }
+};
+
 // The nodes lie in post-order in one byte array, each as short as it can be: a digit
-// takes 2 bytes, a call of an operator 3, other numbers 11. A fresh process touches
+// takes 2 bytes, a call of an operator 3, other whole numbers up to 32 bits 5, other
+// numbers 11. A fresh process touches
 // little more memory than the text it reads.
 class TExpression {
 public:
@@ -79,8 +103,9 @@ public:
     // Building. Every node follows its arguments: a call takes the last ArgCount
     // nodes that no call has taken yet. Numbers and calls count in NodeCount. After
     // a failure to allocate, the expression is only fit to be dropped.
-    void Reserve(std::size_t Bytes) { FBytes.reserve(Bytes + Tail); }
+    void Reserve(std::size_t Bytes) { FBytes.resize(std::max(FBytes.size(), Bytes + Tail)); }
     void AddNumber(const long double& Value);
+    void AddWhole(uint64_t Value);
     void AddAbsent();
     void AddCall(const TFunctionName& Name, const TFunction* Function, uint32_t ArgCount) {
         AddCall(CalleeIndex(Name, Function), ArgCount);
@@ -90,14 +115,14 @@ public:
     void AddCall(uint32_t CalleeIndex, uint32_t ArgCount);
 
 private:
-    enum TTag : unsigned char { tgByte, tgNumber, tgAbsent, tgShortCall, tgCall };
+    enum TTag : unsigned char { tgByte, tgWhole, tgNumber, tgAbsent, tgShortCall, tgCall };
     static constexpr std::size_t ValueSize = 10;
     // Past the last node, so that the FPU may load a value as the 16 bytes of its type.
     static constexpr std::size_t Tail = sizeof(long double) - ValueSize;
     // The value is loaded by the FPU, as it is computed with, straight from its place.
     typedef long double TUnalignedExtended __attribute__((aligned(1), may_alias));
 
-    std::vector<unsigned char> FBytes;
+    std::vector<unsigned char, TUninitialisedAllocator<unsigned char>> FBytes;
     std::size_t FEnd = 0;
     std::size_t FRoot = 0;
     std::size_t FNodeTotal = 0;
@@ -120,6 +145,14 @@ inline TNode TExpression::Read(std::size_t& Offset) const {
         Node.FNumber = At[1];
         Offset += 2;
         break;
+    case tgWhole: {
+        uint32_t Whole;
+        std::memcpy(&Whole, At + 1, sizeof Whole);
+        Node.FKind = TNodeKind::Number;
+        Node.FNumber = Whole;
+        Offset += 1 + sizeof Whole;
+        break;
+    }
     case tgNumber:
         Node.FKind = TNodeKind::Number;
         Node.FNumber = *reinterpret_cast<const TUnalignedExtended*>(At + 1);

@@ -63,6 +63,8 @@ TEST_F(Evaluate, GivesTheValueOfEachTree) {
 // Numbers beyond a byte and calls of many arguments take the longer forms of a node.
 TEST_F(Evaluate, KeepsLargeNumbersAndCallsWhole) {
     EXPECT_EQ(Run(u"255+256+0.5-70000"), TVector{-69488.5L});
+    // Either side of the whole numbers of 32 bits.
+    EXPECT_EQ(Run(u"4294967295-4294967296*2+65536"), TVector{-4294901761.0L});
     std::u16string Many = u"max(";
     for (int I = 0; I < 300; ++I)
         Many += u"1;";

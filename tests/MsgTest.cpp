@@ -3,6 +3,7 @@
 #include "uMsg.h"
 #include "uUnicode.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,7 +12,6 @@
 #include <iterator>
 #include <memory>
 #include <pty.h>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -101,11 +101,11 @@ protected:
         FLogName = FFolder / "Msg.log";
         FLog = std::make_unique<TLog>(Utf8ToUtf16(FLogName.string()), mlConfirmation, true);
         MainLog = FLog.get();
-        FSavedOut = std::cout.rdbuf(FOut.rdbuf());
+        testing::internal::CaptureStdout();
     }
 
     void TearDown() override {
-        std::cout.rdbuf(FSavedOut);
+        testing::internal::GetCapturedStdout();
         MainLog = nullptr;
         FLog.reset();
         MessageWindow = nullptr;
@@ -113,8 +113,8 @@ protected:
     }
 
     std::string TakeOutput() {
-        std::string Text = FOut.str();
-        FOut.str({});
+        std::string Text = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
         return Text;
     }
 
@@ -140,8 +140,6 @@ private:
     std::filesystem::path FFolder;
     std::filesystem::path FLogName;
     std::unique_ptr<TLog> FLog;
-    std::ostringstream FOut;
-    std::streambuf* FSavedOut = nullptr;
     size_t FEntriesTaken = 0;
 };
 
@@ -324,7 +322,7 @@ TEST(MsgTest, WithoutATerminalIgnoreIsTakenAtOnce) {
         TFile File;
         const bool Opened = File.Open(u"/nonexistent/x", fmReadOnly);
         MainLog = nullptr;
-        std::cout.flush();
+        std::fflush(stdout);
         _exit(Opened ? 1 : 0);
     }
     close(Output[1]);

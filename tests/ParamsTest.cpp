@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,11 +44,11 @@ class ParamsDispatchTest : public testing::Test {
 protected:
     void SetUp() override {
         ClearParameters();
-        FSavedOut = std::cout.rdbuf(FOut.rdbuf());
+        testing::internal::CaptureStdout();
     }
 
     void TearDown() override {
-        std::cout.rdbuf(FSavedOut);
+        testing::internal::GetCapturedStdout();
         ClearParameters();
         MinimizeMainWindow = nullptr;
         TerminateApplication = nullptr;
@@ -66,16 +64,15 @@ protected:
     // The calls and the console lines that one command line caused.
     std::string Run(std::u16string_view CommandLine) {
         FCalls.clear();
-        FOut.str({});
+        testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
         ReadCommandLine(CommandLine);
-        return FCalls + FOut.str();
+        const std::string Written = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        return FCalls + Written;
     }
 
     std::string FCalls;
-
-private:
-    std::ostringstream FOut;
-    std::streambuf* FSavedOut = nullptr;
 };
 
 struct DispatchCase {

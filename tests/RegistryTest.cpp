@@ -44,7 +44,7 @@ TVector Pair(const TVector& A, const TVector& B) {
 TVector Triple(const TVector& A, const TVector& B, const TVector& C) {
     return {VectorToNum(A), VectorToNum(B), VectorToNum(C)};
 }
-TVector Count(std::span<const TVector> Args) {
+TVector Count(TArguments Args) {
     return {static_cast<long double>(Args.size())};
 }
 
