@@ -288,6 +288,14 @@ class Scenarios(unittest.TestCase):
         run.wait_window_gone("Messages")
         run.exit()
 
+    def test_a_second_start_hands_its_command_line_to_the_running_one(self):
+        run = self.start()
+        second = subprocess.run([run.program, "-Exit"], env=run.env, cwd=run.home,
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual(1, second.returncode, second.stdout + second.stderr)
+        # "-Exit" reached the running program, which ends as through File > Exit.
+        self.assertEqual(0, run.process.wait(timeout=15), run.output())
+
 
 def main():
     run_on_private_desktop(timeout=600)
