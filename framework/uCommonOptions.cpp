@@ -50,12 +50,18 @@ std::array<TOption, GlobalOptionCount> MakeOptions() {
 
 // A faint pattern of a slightly darker shade over the colour.
 QBrush Texture(const QColor& Color) {
-    QPixmap Tile(4, 4);
-    Tile.fill(Color);
-    QPainter Painter(&Tile);
-    Painter.setPen(Color.darker(104));
-    Painter.drawPoint(0, 0);
-    Painter.drawPoint(2, 2);
+    QPixmap Dots(4, 4);
+    Dots.fill(Color);
+    {
+        QPainter Painter(&Dots);
+        Painter.setPen(Color.darker(104));
+        Painter.drawPoint(0, 0);
+        Painter.drawPoint(2, 2);
+    }
+    // Windows are painted with a larger tile of the same dots: a tile this small would cost
+    // every paint a great many copies.
+    QPixmap Tile(64, 64);
+    QPainter(&Tile).fillRect(Tile.rect(), QBrush(Dots));
     return QBrush(Tile);
 }
 

@@ -1,5 +1,6 @@
 #include "uDownload.h"
 
+#include "uCurl.h"
 #include "uDictionary.h"
 #include "uError.h"
 #include "uErrorText.h"
@@ -11,7 +12,6 @@
 #include "uWorker.h"
 
 #include <cerrno>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -53,42 +53,36 @@ int StopWhenAsked(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return WorkerStopping() ? 1 : 0;
 }
 
-void InitCurlOnce() {
-    static const CURLcode Init = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (Init != CURLE_OK)
-        throw EError(curl_easy_strerror(Init));
-}
-
 void Fetch(const std::string& URL, int Handle) {
-    InitCurlOnce();
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> Curl(curl_easy_init(),
-                                                                   &curl_easy_cleanup);
-    if (!Curl)
+    const TCurl& Api = Curl();
+    const std::unique_ptr<CURL, decltype(Api.EasyCleanup)> Client(Api.EasyInit(), Api.EasyCleanup);
+    if (!Client)
         throw EError("The HTTP client could not be created");
     char ErrorText[CURL_ERROR_SIZE] = {};
     TTransfer Transfer;
     Transfer.Handle = Handle;
-    CURL* C = Curl.get();
-    curl_easy_setopt(C, CURLOPT_URL, URL.c_str());
-    curl_easy_setopt(C, CURLOPT_ERRORBUFFER, ErrorText);
-    curl_easy_setopt(C, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(C, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(C, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(C, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(C, CURLOPT_CONNECTTIMEOUT, 5L);
-    curl_easy_setopt(C, CURLOPT_TIMEOUT, 20L);
-    curl_easy_setopt(C, CURLOPT_FAILONERROR, 1L);
+    CURL* C = Client.get();
+    const auto Set = Api.EasySetopt;
+    Set(C, CURLOPT_URL, URL.c_str());
+    Set(C, CURLOPT_ERRORBUFFER, ErrorText);
+    Set(C, CURLOPT_FOLLOWLOCATION, 1L);
+    Set(C, CURLOPT_MAXREDIRS, 5L);
+    Set(C, CURLOPT_PROTOCOLS_STR, "http,https");
+    Set(C, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Set(C, CURLOPT_CONNECTTIMEOUT, 5L);
+    Set(C, CURLOPT_TIMEOUT, 20L);
+    Set(C, CURLOPT_FAILONERROR, 1L);
     // Time-outs by signal are unsafe off the main thread.
-    curl_easy_setopt(C, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(C, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(C, CURLOPT_WRITEDATA, &Transfer);
-    curl_easy_setopt(C, CURLOPT_XFERINFOFUNCTION, &StopWhenAsked);
-    curl_easy_setopt(C, CURLOPT_NOPROGRESS, 0L);
-    const CURLcode Code = curl_easy_perform(C);
+    Set(C, CURLOPT_NOSIGNAL, 1L);
+    Set(C, CURLOPT_WRITEFUNCTION, &WriteBody);
+    Set(C, CURLOPT_WRITEDATA, &Transfer);
+    Set(C, CURLOPT_XFERINFOFUNCTION, &StopWhenAsked);
+    Set(C, CURLOPT_NOPROGRESS, 0L);
+    const CURLcode Code = Api.EasyPerform(C);
     if (!Transfer.Problem.empty())
         throw EError(Transfer.Problem);
     if (Code != CURLE_OK)
-        throw EError(ErrorText[0] != '\0' ? ErrorText : curl_easy_strerror(Code));
+        throw EError(ErrorText[0] != '\0' ? ErrorText : Api.EasyStrerror(Code));
 }
 
 // True when nothing is left at FileName. A link is removed itself, never what it points to.
