@@ -24,8 +24,9 @@ void TfMain::AddToFavorites1Click() {
     if (Dialog.exec() != QDialog::Accepted)
         return;
     const QString Name = Dialog.textValue().isEmpty() ? QStringLiteral("New") : Dialog.textValue();
-    FavoritesModel.AddRow(QStringList{Name, Input->toPlainText(),
-                                      QString::fromStdU16String(DateTimeToText(0, ofIO, LocalNow()))});
+    FavoritesModel.AddRow(
+        QStringList{Name, Input->toPlainText(),
+                    QString::fromStdU16String(DateTimeToText(0, ofIO, LocalNow()))});
     if (fTableForm != nullptr)
         fTableForm->Refresh();
 }
