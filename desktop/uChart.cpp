@@ -5,6 +5,7 @@
 #include "uDIniFile.h"
 #include "uDictionary.h"
 #include "uOutputFormat.h"
+#include "uQtText.h"
 
 #include <QAction>
 #include <QChart>
@@ -26,10 +27,6 @@ namespace {
 constexpr int DesignClientWidth = 459;
 constexpr int DesignClientHeight = 325;
 constexpr int TicksWanted = 8;
-
-QString Text(const std::u16string& Value) {
-    return QString::fromStdU16String(Value);
-}
 
 // Ticks at a multiple of 1, 2 or 5 times a power of ten, anchored at 0, so that the labels
 // are round numbers whatever the range.
@@ -170,8 +167,8 @@ void TfChart::Draw() {
     const int W = width();
     const int H = height();
     setWindowTitle(TranslateText(QStringLiteral("Chart")) + u' ' +
-                   Text(IntegerToText(W, 0, ofDisplay)) + u'×' +
-                   Text(IntegerToText(H, 0, ofDisplay)));
+                   ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
+                   ToQString(IntegerToText(H, 0, ofDisplay)));
     AxisLeft->setTitleText(FInputText());
     SampleChart(W, SampleCurrentTree, FData);
 

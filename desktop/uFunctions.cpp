@@ -8,6 +8,7 @@
 #include "uDictionary.h"
 #include "uGridLayout.h"
 #include "uMain.h"
+#include "uQtText.h"
 #include "uShellOpen.h"
 
 #include <QAction>
@@ -30,18 +31,6 @@ namespace {
 constexpr int DesignClientWidth = 407;
 constexpr int DesignClientHeight = 289;
 constexpr int DescriptionWidth = 256;
-
-std::u16string TextOf(const QString& Text) {
-    return Text.toStdU16String();
-}
-
-QString Text(std::u16string_view Value) {
-    return QString::fromUtf16(Value.data(), static_cast<qsizetype>(Value.size()));
-}
-
-std::u16string_view View(const QString& Text) {
-    return {reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<size_t>(Text.size())};
-}
 
 } // namespace
 
@@ -103,7 +92,7 @@ void TfFunctions::FormCreate() {
     Header.resizeSection(TFunctionsModel::colDescription, DescriptionWidth);
 
     if (MainIniFile != nullptr) {
-        FPlaced = MainIniFile->ValueExists(TextOf(objectName()), u"Left");
+        FPlaced = MainIniFile->ValueExists(objectName().toStdU16String(), u"Left");
         MainIniFile->RWFormPos(this, false);
     }
     RWGridLayout(false);
@@ -207,7 +196,7 @@ void TfFunctions::InsertFunction() {
                                : TWordSpan{FMain.Input->textCursor().position(), 0};
     const QString Input = FMain.Input->toPlainText();
     const TCallTemplate Inserted = InsertCallTemplate(View(Input), Span, *Function);
-    FMain.Input->setPlainText(Text(Inserted.Text));
+    FMain.Input->setPlainText(ToQString(Inserted.Text));
     QTextCursor Caret = FMain.Input->textCursor();
     Caret.setPosition(Inserted.Caret);
     FMain.Input->setTextCursor(Caret);
@@ -222,12 +211,13 @@ void TfFunctions::OpenReferenceLink(int Row) {
     const std::u16string_view Link = ReferenceLink(Function->Description);
     if (Link.empty())
         return;
-    ShellOpen(Text(Link));
+    ShellOpen(ToQString(Link));
 }
 
 void TfFunctions::RWGridLayout(bool Save) {
     if (MainIniFile != nullptr)
         ::RWGridLayout(*MainIniFile,
-                       TextOf(objectName()) + u'.' + TextOf(DViewFunctions->objectName()),
+                       objectName().toStdU16String() + u'.' +
+                           DViewFunctions->objectName().toStdU16String(),
                        *DViewFunctions->horizontalHeader(), Save);
 }

@@ -5,20 +5,13 @@
 #include "uCompletion.h"
 #include "uDictionary.h"
 #include "uOutputFormat.h"
+#include "uQtText.h"
 
 #include <QColor>
 #include <QFont>
 #include <algorithm>
 #include <array>
 #include <utility>
-
-namespace {
-
-QString Text(std::u16string_view Value) {
-    return QString::fromUtf16(Value.data(), static_cast<qsizetype>(Value.size()));
-}
-
-} // namespace
 
 void TFunctionsModel::SetKeyIndexes(TArrayOfKey Value) {
     beginResetModel();
@@ -46,15 +39,15 @@ int TFunctionsModel::columnCount(const QModelIndex& Parent) const {
 QString TFunctionsModel::CellText(const TFunction& Function, int Column) const {
     switch (Column) {
     case colGroup:
-        return Text(Function.Group);
+        return ToQString(Function.Group);
     case colName:
-        return Text(Function.Name);
+        return ToQString(Function.Name);
     case colArguments:
         return Function.ArgCount == -1
                    ? TranslateText(QStringLiteral("any"))
                    : QString::fromStdU16String(IntegerToText(Function.ArgCount, 0, ofDisplay));
     case colDescription:
-        return Text(Function.Description);
+        return ToQString(Function.Description);
     default:
         return {};
     }

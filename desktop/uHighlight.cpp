@@ -1,5 +1,7 @@
 #include "uHighlight.h"
 
+#include "uQtText.h"
+
 #include <QColor>
 #include <QList>
 #include <QPalette>
@@ -209,8 +211,7 @@ void FindBracketPairs(std::u16string_view Text, QRgb WindowText, TBracketTable& 
 void HighlightInput(QTextEdit& Input, const TParserMessages& Messages, bool Errors, bool Brackets) {
     QTextDocument& Document = *Input.document();
     const QString Plain = Document.toPlainText();
-    const std::u16string_view Text(reinterpret_cast<const char16_t*>(Plain.utf16()),
-                                   static_cast<std::size_t>(Plain.size()));
+    const std::u16string_view Text = View(Plain);
     const std::vector<int32_t> Starts = LineStarts(Text);
     std::vector<int32_t> Looks(Starts.back(), ::Plain);
 

@@ -10,6 +10,7 @@
 #include "uGreetings.h"
 #include "uHighlight.h"
 #include "uOutputFormat.h"
+#include "uQtText.h"
 #include "uStatusLine.h"
 #include "uToolBar.h"
 #include "uTree.h"
@@ -46,14 +47,9 @@ constexpr qsizetype MaxPasteLength = 65535;
 // characters; the first thousand say all there is to say, and the hint gives the count.
 constexpr int32_t MaxShownMessages = 1000;
 
-std::u16string_view View(const QString& Text) {
-    return {reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<size_t>(Text.size())};
-}
-
 // Qt's text boxes break lines with a lone LF.
 QString BoxText(std::u16string_view Text) {
-    return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()))
-        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return ToQString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 // The messages one per line, as far as the box shows them.

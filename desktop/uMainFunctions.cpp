@@ -4,6 +4,7 @@
 #include "uDictionary.h"
 #include "uFunctions.h"
 #include "uMain.h"
+#include "uQtText.h"
 
 #include <QAction>
 #include <QTextEdit>
@@ -15,9 +16,7 @@ void TfMain::ViewFunctions1Click() {
 
 void TfMain::AvailableFunctionList1Click() {
     const QString Text = Input->toPlainText();
-    const std::u16string_view View(reinterpret_cast<const char16_t*>(Text.utf16()),
-                                   static_cast<size_t>(Text.size()));
-    const TWordSpan Word = WordBeforeCaret(View, Input->textCursor().position());
+    const TWordSpan Word = WordBeforeCaret(View(Text), Input->textCursor().position());
     DeleteIndex = Word.Index;
     DeleteLength = Word.Length;
     if (fAvailableFunctions == nullptr) {
@@ -28,6 +27,6 @@ void TfMain::AvailableFunctionList1Click() {
     }
     fAvailableFunctions->ShowCompletion(
         MatchingKeyIndexes(
-            View.substr(static_cast<size_t>(Word.Index), static_cast<size_t>(Word.Length))),
+            View(Text).substr(static_cast<size_t>(Word.Index), static_cast<size_t>(Word.Length))),
         Input->mapToGlobal(QPoint(0, Input->height())));
 }

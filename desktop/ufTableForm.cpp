@@ -9,6 +9,7 @@
 #include "uMenuPictures.h"
 #include "uMsg.h"
 #include "uOutputFormat.h"
+#include "uQtText.h"
 #include "uTableText.h"
 
 #include <QAction>
@@ -34,10 +35,6 @@ namespace {
 
 constexpr int DesignWidth = 448;
 constexpr int DesignHeight = 442;
-
-std::u16string TextOf(const QString& Text) {
-    return Text.toStdU16String();
-}
 
 std::u16string Decimal(int Value) {
     return QString::number(Value).toStdU16String();
@@ -113,7 +110,7 @@ TfTableForm::TfTableForm(TParamDataModel& TableModel, const QString& FormCaption
         Header.resizeSection(Column, (DesignWidth - 2 * DViewTable->frameWidth()) / Columns);
 
     if (MainIniFile != nullptr) {
-        FPlaced = MainIniFile->ValueExists(TextOf(objectName()), u"Left");
+        FPlaced = MainIniFile->ValueExists(objectName().toStdU16String(), u"Left");
         MainIniFile->RegisterRW(this, [this](bool Save) { RWLayout(Save); });
     }
     UpdateStatusBar();
@@ -380,6 +377,7 @@ void TfTableForm::Delete1Click() {
 
 void TfTableForm::RWLayout(bool Save) {
     MainIniFile->RWFormPos(this, Save);
-    RWGridLayout(*MainIniFile, TextOf(objectName()) + u'.' + TextOf(DViewTable->objectName()),
+    RWGridLayout(*MainIniFile,
+                 objectName().toStdU16String() + u'.' + DViewTable->objectName().toStdU16String(),
                  *DViewTable->horizontalHeader(), Save);
 }

@@ -11,6 +11,7 @@
 #include "uMessageHistory.h"
 #include "uMsg.h"
 #include "uParams.h"
+#include "uQtText.h"
 #include "uShellOpen.h"
 #include "uToolBar.h"
 #include "uUpdate.h"
@@ -41,10 +42,6 @@ QMenu* FindMenu(const QMenuBar& Bar, const QString& Name) {
 void Separate(QMenu& Menu) {
     if (!Menu.isEmpty())
         Menu.addSeparator();
-}
-
-QString FromU16(std::u16string_view Text) {
-    return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
 }
 
 } // namespace
@@ -83,11 +80,11 @@ void TCommonMenu::AddOptionsItems(QMenu& Menu) {
 void TCommonMenu::AddLogItems(QMenu& Menu) {
     ViewLogFile1 = AddItem(Menu, "ViewLogFile1", u"View Log File"_qs);
     connect(ViewLogFile1, &QAction::triggered, this, [] {
-        ShellOpen(FromU16(MainLog != nullptr ? MainLog->FileName() : MainLogFileName()));
+        ShellOpen(ToQString(MainLog != nullptr ? MainLog->FileName() : MainLogFileName()));
     });
     ViewAllLogFiles1 = AddItem(Menu, "ViewAllLogFiles1", u"View All Log Files"_qs);
     connect(ViewAllLogFiles1, &QAction::triggered, this,
-            [] { ShellOpen(QFileInfo(FromU16(MainLogFileName())).absolutePath()); });
+            [] { ShellOpen(QFileInfo(ToQString(MainLogFileName())).absolutePath()); });
     LoggingLevel1 = AddSubmenu(Menu, "LoggingLevel1", u"Logging Level"_qs);
     auto* Group = new QActionGroup(LoggingLevel1);
     for (size_t Tag = 0; Tag < LevelNames.size(); ++Tag) {
@@ -117,7 +114,7 @@ void TCommonMenu::AddHelpItems(QMenu& Menu) {
     Separate(Menu);
     WebHomepage1 = AddItem(Menu, "WebHomepage1", u"Web Homepage"_qs);
     connect(WebHomepage1, &QAction::triggered, this, [] { ShellOpen(QString::fromUtf16(Web)); });
-    const QString LocalHomepage = FromU16(ExeDir()) + u"ReadMe/index.html"_qs;
+    const QString LocalHomepage = ToQString(ExeDir()) + u"ReadMe/index.html"_qs;
     if (QFileInfo::exists(LocalHomepage)) {
         LocalHomepage1 = AddItem(Menu, "LocalHomepage1", u"Local Homepage"_qs);
         connect(LocalHomepage1, &QAction::triggered, this,
@@ -137,7 +134,7 @@ void TCommonMenu::AddHelpItems(QMenu& Menu) {
 void TCommonMenu::ViewIniFile1Click() {
     // The file shows what the program holds now, and exists even before the first save.
     MainIniFile->RWAll(true);
-    ShellOpen(FromU16(MainIniFile->FileName()));
+    ShellOpen(ToQString(MainIniFile->FileName()));
 }
 
 void TCommonMenu::CheckForUpdate1Click() {
@@ -155,7 +152,7 @@ void TCommonMenu::Sounds1Click() {
 }
 
 void TCommonMenu::About1Click() {
-    ShowAbout(FForm,
-              {QString::fromUtf16(ProductName), QString::fromUtf16(FileDescription),
-               QString::fromUtf16(ProductVersion), FromU16(CompanyName), QString::fromUtf16(Web)});
+    ShowAbout(FForm, {QString::fromUtf16(ProductName), QString::fromUtf16(FileDescription),
+                      QString::fromUtf16(ProductVersion), ToQString(CompanyName),
+                      QString::fromUtf16(Web)});
 }

@@ -1,5 +1,6 @@
 // The typed operations that read and write the state of Qt controls.
 #include "uDIniFile.h"
+#include "uQtText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,13 +15,8 @@
 
 namespace {
 
-std::u16string TextOf(const QString& Text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(Text.utf16()),
-                          static_cast<size_t>(Text.size()));
-}
-
 std::u16string KeyOf(const QObject* Object) {
-    return NameWithoutNumber(TextOf(Object->objectName()));
+    return NameWithoutNumber(Object->objectName().toStdU16String());
 }
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -84,7 +80,7 @@ void TDIniFile::RWNumM(std::u16string_view Section, QMenu* SubMenu, int32_t& Val
 }
 
 void TDIniFile::RWFormPos(QWidget* Form, bool Save) {
-    const std::u16string Section = TextOf(Form->objectName());
+    const std::u16string Section = Form->objectName().toStdU16String();
     const bool CanResize = Resizable(Form);
     const Qt::WindowStates State = Form->windowState();
     int32_t StoredState = State.testFlag(Qt::WindowMaximized) ? wsMaximized : wsNormal;

@@ -8,6 +8,7 @@
 #include "uFiles.h"
 #include "uLog.h"
 #include "uMenuItems.h"
+#include "uQtText.h"
 
 #include <QActionGroup>
 #include <QChar>
@@ -21,10 +22,6 @@
 TDictionary* Dictionary = nullptr;
 
 namespace {
-
-QString ToQString(std::u16string_view Text) {
-    return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
-}
 
 bool IsSmall(char16_t C) {
     return C >= u'a' && C <= u'z';
@@ -253,8 +250,7 @@ std::u16string TDictionary::Translate(std::u16string_view Line) {
 }
 
 QString TDictionary::Translate(const QString& Line) {
-    return QString::fromStdU16String(Translate(std::u16string_view(
-        reinterpret_cast<const char16_t*>(Line.utf16()), static_cast<size_t>(Line.size()))));
+    return QString::fromStdU16String(Translate(View(Line)));
 }
 
 void CreateDictionary() {

@@ -5,6 +5,7 @@
 #include "uError.h"
 #include "uInputFormat.h"
 #include "uMsg.h"
+#include "uQtText.h"
 #include "uShellOpen.h"
 #include "uVersionInfo.h"
 #include "uWorker.h"
@@ -93,7 +94,7 @@ int CompareVersion(std::u16string_view A, std::u16string_view B) {
 }
 
 std::u16string ShownVersion(std::u16string_view Text) {
-    const QString Whole = QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+    const QString Whole = ToQString(Text);
     QString Shown;
     int Count = 0;
     for (const char32_t Char : Whole.toUcs4()) {

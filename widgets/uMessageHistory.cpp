@@ -1,5 +1,6 @@
 #include "uMessageHistory.h"
 
+#include "uQtText.h"
 #include "uShownText.h"
 
 #include <QDialogButtonBox>
@@ -13,10 +14,6 @@ namespace {
 std::deque<TShownMessage>& History() {
     static std::deque<TShownMessage> Messages;
     return Messages;
-}
-
-QString ToQString(std::u16string_view Text) {
-    return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
 }
 
 } // namespace

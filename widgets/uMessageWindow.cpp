@@ -1,6 +1,7 @@
 #include "uMessageWindow.h"
 
 #include "uMessageHistory.h"
+#include "uQtText.h"
 #include "uShownText.h"
 
 #include <QMessageBox>
@@ -57,8 +58,7 @@ TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsg
     if (Buttons == 0)
         Buttons = MsgButtons({TMsgButton::Ok});
     // The report's own text names files and values, which are not translated.
-    QMessageBox Box(LevelIcon(Level), ShownCaption(MessageLevelCaption(Level)),
-                    QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size())));
+    QMessageBox Box(LevelIcon(Level), ShownCaption(MessageLevelCaption(Level)), ToQString(Text));
     std::vector<std::pair<QPushButton*, TMsgButton>> Shown;
     for (int Index = 0; Index < MsgButtonCount; ++Index) {
         if ((Buttons & (1u << Index)) == 0)
