@@ -3,13 +3,14 @@
 #include "uLog.h"
 #include "uMsg.h"
 #include "uTypes.h"
+#include "uWorker.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QThread>
-#include <QThreadPool>
 #include <QUrl>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -20,15 +21,12 @@ bool OpenWithDesktop(const QString& Name) {
 
 void AskAgainOnFailure(const QString& FileName, bool Opened);
 
-// The worker never waits for the main thread, so a run that ends while it works cannot
-// dead-lock: its answer is simply dropped with the application.
+// The answer is asked on the main thread once the worker is done; a run that ends meanwhile
+// drops it.
 void OpenOnWorker(const QString& FileName) {
-    QThreadPool::globalInstance()->start([FileName] {
-        const bool Opened = ShellOpener(ExpandEnvironmentVariables(FileName));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [FileName, Opened] { AskAgainOnFailure(FileName, Opened); }, Qt::QueuedConnection);
-    });
+    auto Opened = std::make_shared<bool>(false);
+    StartWorker([FileName, Opened] { *Opened = ShellOpener(ExpandEnvironmentVariables(FileName)); },
+                [FileName, Opened] { AskAgainOnFailure(FileName, *Opened); });
 }
 
 void AskAgainOnFailure(const QString& FileName, bool Opened) {

@@ -10,7 +10,8 @@
 // replaced; any other "%...%" stays as written.
 QString ExpandEnvironmentVariables(const QString& Text);
 
-// Logs the request and returns at once. Callable from any thread.
+// Logs the request and returns at once; the opening runs on a worker (uWorker). Callable
+// from any thread.
 void ShellOpen(const QString& FileName);
 
 // Hands a name to the system; true when the system took it. Runs on a worker thread; tests
