@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -40,6 +43,32 @@ constexpr TLead ClassifyLead(unsigned char B) {
     return {0, 0, 0, 0};
 }
 
+// Widens the ASCII bytes at the start of In, a block at a time: the bulk of every file.
+// Returns how many it widened; the rest of a block is left to the caller.
+std::size_t WidenAscii(const unsigned char* In, std::size_t Size, char16_t* Out) {
+    std::size_t Done = 0;
+#if defined(__SSE2__)
+    const __m128i Zero = _mm_setzero_si128();
+    for (; Done + 16 <= Size; Done += 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + Done));
+        if (_mm_movemask_epi8(Bytes) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + Done), _mm_unpacklo_epi8(Bytes, Zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + Done + 8),
+                         _mm_unpackhi_epi8(Bytes, Zero));
+    }
+#else
+    for (uint64_t Word; Done + 8 <= Size; Done += 8) {
+        std::memcpy(&Word, In + Done, 8);
+        if ((Word & 0x8080808080808080u) != 0)
+            break;
+        for (std::size_t K = 0; K < 8; ++K)
+            Out[Done + K] = In[Done + K];
+    }
+#endif
+    return Done;
+}
+
 } // namespace
 
 void Utf8ToUtf16(std::string_view Text, std::u16string& Out) {
@@ -50,22 +79,14 @@ void Utf8ToUtf16(std::string_view Text, std::u16string& Out) {
     char16_t* Put = Out.data();
     std::size_t I = 0;
     while (I < Size) {
-        // Runs of ASCII, the bulk of every file, are widened eight bytes at a time.
-        if (uint64_t Word = 0; I + 8 <= Size) {
-            std::memcpy(&Word, In + I, 8);
-            if ((Word & 0x8080808080808080u) == 0) {
-                for (int K = 0; K < 8; ++K)
-                    Put[K] = In[I + K];
-                Put += 8;
-                I += 8;
-                continue;
-            }
-        }
+        const std::size_t Ascii = WidenAscii(In + I, Size - I, Put);
+        I += Ascii;
+        Put += Ascii;
+        while (I < Size && In[I] < 0x80)
+            *Put++ = In[I++];
+        if (I == Size)
+            break;
         const unsigned char B = In[I++];
-        if (B < 0x80) {
-            *Put++ = B;
-            continue;
-        }
         TLead Lead = ClassifyLead(B);
         uint32_t Code = Lead.Bits;
         int Read = 0;

@@ -51,6 +51,22 @@ TEST(UnicodeTest, ValidTextRoundTrips) {
     }
 }
 
+// Long ASCII runs are widened a block at a time: a character outside ASCII or a broken
+// byte anywhere in or after a block still converts as on its own.
+TEST(UnicodeTest, CharactersAnywhereInLongAsciiRunsConvert) {
+    const std::string Ascii = "The quick brown fox jumps over 13 lazy dogs";
+    const std::u16string Wide(Ascii.begin(), Ascii.end());
+    for (const Case& Inner : {Case{"\xC3\xA9", u"\u00E9"}, Case{"\xF0\x9F\x98\x80", u"\U0001F600"},
+                              Case{"\xFF", u"\uFFFD"}})
+        for (std::size_t At = 0; At <= Ascii.size(); ++At) {
+            SCOPED_TRACE(At);
+            const std::string Text =
+                Ascii.substr(0, At) + std::string(Inner.Utf8) + Ascii.substr(At);
+            EXPECT_EQ(Utf8ToUtf16(Text),
+                      Wide.substr(0, At) + std::u16string(Inner.Utf16) + Wide.substr(At));
+        }
+}
+
 // Each maximal subpart of an ill-formed sequence becomes one U+FFFD, and the byte that
 // broke the sequence is read again.
 constexpr Case InvalidCases[] = {
