@@ -4,10 +4,12 @@
 #include "uNamespace.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -72,6 +74,86 @@ private:
     std::size_t FTop = 0;
     TVector** FOrder = FInlineOrder;
 };
+
+// Room for the values of the pass over one-element values: the element of each, and
+// whether it has one (the empty vector has none). Elements lie side by side, as a function
+// of any number of arguments reads them. Most expressions keep only a few values at once:
+// those need no memory of their own.
+class TScalarSlots {
+public:
+    explicit TScalarSlots(std::size_t Capacity) {
+        if (Capacity > InlineCount) {
+            FHeapValues = std::make_unique_for_overwrite<long double[]>(Capacity);
+            FHeapPresent = std::make_unique_for_overwrite<bool[]>(Capacity);
+            FValues = FHeapValues.get();
+            FPresent = FHeapPresent.get();
+        }
+    }
+    TScalarSlots(const TScalarSlots&) = delete;
+    TScalarSlots& operator=(const TScalarSlots&) = delete;
+
+    long double* Values() { return FValues; }
+    bool* Present() { return FPresent; }
+
+private:
+    static constexpr std::size_t InlineCount = 32;
+    long double FInlineValues[InlineCount];
+    bool FInlinePresent[InlineCount];
+    std::unique_ptr<long double[]> FHeapValues;
+    std::unique_ptr<bool[]> FHeapPresent;
+    long double* FValues = FInlineValues;
+    bool* FPresent = FInlinePresent;
+};
+
+// The function's form for one-element values, where it has one: false otherwise.
+bool CallScalar(const TFunction& Function, const long double* Args, std::size_t Count,
+                long double& Result) {
+    switch (Function.ArgCount) {
+    case 0:
+        return Function.Scalar.Scalar0 != nullptr && Function.Scalar.Scalar0(Result);
+    case 1:
+        if (Function.Scalar.Scalar1 == nullptr)
+            return false;
+        Result = Function.Scalar.Scalar1(Args[0]);
+        return true;
+    case 2:
+        if (Function.Scalar.Scalar2 == nullptr)
+            return false;
+        Result = Function.Scalar.Scalar2(Args[0], Args[1]);
+        return true;
+    case -1:
+        if (Function.Scalar.ScalarN == nullptr || Count == 0)
+            return false;
+        Result = Function.Scalar.ScalarN(Args, Count);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The function's vector form, called with the values of the scalar pass made into vectors.
+TVector CallWithVectors(const TFunction& Function, const long double* Values, const bool* Present,
+                        std::size_t Count) {
+    constexpr std::size_t Few = 3;
+    TVector FewArgs[Few];
+    const TVector* FewPlaces[Few];
+    std::vector<TVector> ManyArgs;
+    std::vector<const TVector*> ManyPlaces;
+    TVector* Args = FewArgs;
+    const TVector** Places = FewPlaces;
+    if (Count > Few) {
+        ManyArgs.resize(Count);
+        ManyPlaces.resize(Count);
+        Args = ManyArgs.data();
+        Places = ManyPlaces.data();
+    }
+    for (std::size_t I = 0; I < Count; ++I) {
+        if (Present[I])
+            Args[I].AssignOne(Values[I]);
+        Places[I] = &Args[I];
+    }
+    return CallFunction(Function, TArguments(Places, Count));
+}
 
 // How deep an evaluation that failed at the node at offset Last got: the deepest level
 // (1 for the root) of the nodes up to Last in post-order. Levels are known from the
@@ -144,6 +226,74 @@ TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
     return std::move(Values.Back());
 }
 
+// The pass over values of one element, the values of nearly every expression: numbers
+// pass without vectors, and functions that have a form for such values are called with
+// it. Nothing comes of it, and the general pass evaluates the tree, as soon as a value of
+// more elements comes up.
+std::optional<TVector> RunScalar(const TExpression& Tree, std::size_t& Deepest) {
+    TScalarSlots Slots(Tree.MaxPending());
+    // Kept out of the slots' object, so that they stay in registers across the calls.
+    long double* const Values = Slots.Values();
+    bool* const Present = Slots.Present();
+    std::size_t Top = 0;
+    // How many of the values held are empty: while none is, no call looks for one.
+    std::size_t Empty = 0;
+    std::size_t Current = 0;
+    const std::size_t End = Tree.End();
+    try {
+        for (std::size_t Offset = 0; Offset < End;) {
+            Current = Offset;
+            const TNode Node = Tree.Read(Offset);
+            switch (Node.Kind()) {
+            case TNodeKind::Number:
+                Values[Top] = Node.Number();
+                Present[Top++] = true;
+                break;
+            case TNodeKind::Absent:
+                Present[Top++] = false;
+                ++Empty;
+                break;
+            case TNodeKind::Call: {
+                // The call's value takes the place of its first argument.
+                const std::size_t Count = Node.ArgCount();
+                const std::size_t First = Top - Count;
+                Top = First + 1;
+                std::size_t Missing = 0;
+                if (Empty != 0) {
+                    Missing = static_cast<std::size_t>(
+                        std::count(Present + First, Present + First + Count, false));
+                    Empty -= Missing;
+                }
+                const TFunction* Function = Tree.Callee(Node).Function;
+                if (Function != nullptr && Missing == 0 &&
+                    CallScalar(*Function, Values + First, Count, Values[First])) {
+                    Present[First] = true;
+                    break;
+                }
+                const TVector Value =
+                    Function != nullptr
+                        ? CallWithVectors(*Function, Values + First, Present + First, Count)
+                        : TVector();
+                if (Value.size() > 1)
+                    return std::nullopt;
+                Present[First] = !Value.empty();
+                if (Value.empty())
+                    ++Empty;
+                else
+                    Values[First] = Value[0];
+                break;
+            }
+            }
+            assert(Top <= Tree.MaxPending());
+        }
+    } catch (...) {
+        Deepest = DepthReached(Tree, Current);
+        throw;
+    }
+    Deepest = static_cast<std::size_t>(Tree.Depth());
+    return Present[0] ? NumToVector(Values[0]) : TVector();
+}
+
 } // namespace
 
 // Reading the float flags costs about as much as an operation, so the first pass
@@ -165,9 +315,13 @@ TVector EvaluateTree(const TExpression& Tree) {
         }
     } Record{Deepest};
     try {
-        TVector Result = Run(Tree, false, Deepest);
+        std::optional<TVector> Result = RunScalar(Tree, Deepest);
+        if (!Result) {
+            ClearFloatFlags();
+            Result = Run(Tree, false, Deepest);
+        }
         if (!FloatErrorPending())
-            return Result;
+            return std::move(*Result);
     } catch (...) {
         if (!FloatErrorPending())
             throw;

@@ -30,10 +30,8 @@ long double RadiansPerUnit(TGoniometricFormat Format) {
 
 using TRealFunction = long double (*)(long double X);
 
-// The first element as the conversion of the whole vector gives it, without making that
-// vector: an empty one gives 0 either way.
-long double FirstInRadians(const TVector& A) {
-    const long double X = VectorToNum(A);
+// An element as the conversion of its whole vector gives it, without making that vector.
+long double InRadians(long double X) {
     return GoniometricFormat == gfRad ? X : X * RadiansPerUnit(GoniometricFormat);
 }
 
@@ -41,16 +39,27 @@ long double OutOfRadians(long double X) {
     return GoniometricFormat == gfRad ? X : X / RadiansPerUnit(GoniometricFormat);
 }
 
-// The argument converted into radians; the result is not converted.
+// The argument converted into radians; the result is not converted. An empty vector
+// counts as 0.
+template <TRealFunction Function>
+long double OfAngleScalar(const long double& X) {
+    return Function(InRadians(X));
+}
+
 template <TRealFunction Function>
 TVector OfAngle(const TVector& A) {
-    return NumToVector(Function(FirstInRadians(A)));
+    return NumToVector(OfAngleScalar<Function>(VectorToNum(A)));
 }
 
 // The result converted out of radians; the argument is not converted.
 template <TRealFunction Function>
+long double ToAngleScalar(const long double& X) {
+    return OutOfRadians(Function(X));
+}
+
+template <TRealFunction Function>
 TVector ToAngle(const TVector& A) {
-    return NumToVector(OutOfRadians(Function(VectorToNum(A))));
+    return NumToVector(ToAngleScalar<Function>(VectorToNum(A)));
 }
 
 long double Sin(long double X) {
@@ -110,19 +119,26 @@ TVector FromRadians(const TVector& V) {
 void RegisterGoniometricFunctions() {
     const std::u16string_view Group = u"Goniometric";
     AddFunction(Group, u"PI", Pi, u"https://en.wikipedia.org/wiki/Pi");
-    AddFunction(Group, u"Sin", OfAngle<Sin>, u"https://en.wikipedia.org/wiki/Sine");
-    AddFunction(Group, u"Cos", OfAngle<Cos>, u"https://en.wikipedia.org/wiki/Cosine");
-    AddFunction(Group, u"Tan", OfAngle<Tan>,
+    AddFunction(Group, u"Sin", OfAngle<Sin>, OfAngleScalar<Sin>,
+                u"https://en.wikipedia.org/wiki/Sine");
+    AddFunction(Group, u"Cos", OfAngle<Cos>, OfAngleScalar<Cos>,
+                u"https://en.wikipedia.org/wiki/Cosine");
+    AddFunction(Group, u"Tan", OfAngle<Tan>, OfAngleScalar<Tan>,
                 u"https://en.wikipedia.org/wiki/Trigonometric_functions");
-    AddFunction(Group, u"ArcSin", ToAngle<ArcSin>, u"https://en.wikipedia.org/wiki/Arcsine");
-    AddFunction(Group, u"ArcCos", ToAngle<ArcCos>, u"https://en.wikipedia.org/wiki/Arccosine");
-    AddFunction(Group, u"Sinh", OfAngle<Sinh>, u"https://en.wikipedia.org/wiki/Hyperbolic_sine");
-    AddFunction(Group, u"Cosh", OfAngle<Cosh>, u"https://en.wikipedia.org/wiki/Hyperbolic_cosine");
-    AddFunction(Group, u"Tanh", OfAngle<Tanh>, u"https://en.wikipedia.org/wiki/Hyperbolic_tangent");
-    AddFunction(Group, u"ArcSinh", OfAngle<ArcSinh>,
+    AddFunction(Group, u"ArcSin", ToAngle<ArcSin>, ToAngleScalar<ArcSin>,
+                u"https://en.wikipedia.org/wiki/Arcsine");
+    AddFunction(Group, u"ArcCos", ToAngle<ArcCos>, ToAngleScalar<ArcCos>,
+                u"https://en.wikipedia.org/wiki/Arccosine");
+    AddFunction(Group, u"Sinh", OfAngle<Sinh>, OfAngleScalar<Sinh>,
+                u"https://en.wikipedia.org/wiki/Hyperbolic_sine");
+    AddFunction(Group, u"Cosh", OfAngle<Cosh>, OfAngleScalar<Cosh>,
+                u"https://en.wikipedia.org/wiki/Hyperbolic_cosine");
+    AddFunction(Group, u"Tanh", OfAngle<Tanh>, OfAngleScalar<Tanh>,
+                u"https://en.wikipedia.org/wiki/Hyperbolic_tangent");
+    AddFunction(Group, u"ArcSinh", OfAngle<ArcSinh>, OfAngleScalar<ArcSinh>,
                 u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_sine");
-    AddFunction(Group, u"ArcCosh", OfAngle<ArcCosh>,
+    AddFunction(Group, u"ArcCosh", OfAngle<ArcCosh>, OfAngleScalar<ArcCosh>,
                 u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_cosine");
-    AddFunction(Group, u"ArcTanh", OfAngle<ArcTanh>,
+    AddFunction(Group, u"ArcTanh", OfAngle<ArcTanh>, OfAngleScalar<ArcTanh>,
                 u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_tangent");
 }

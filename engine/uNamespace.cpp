@@ -65,13 +65,14 @@ void TFunctionRegistry::Grow() {
 }
 
 void TFunctionRegistry::Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
-                            THandler Handler, std::u16string_view Description) {
-    AddStatic(Keep(Group), Keep(Name), ArgCount, Handler, Keep(Description));
+                            THandler Handler, std::u16string_view Description,
+                            TScalarHandler Scalar) {
+    AddStatic(Keep(Group), Keep(Name), ArgCount, Handler, Keep(Description), Scalar);
 }
 
 void TFunctionRegistry::AddStatic(std::u16string_view Group, std::u16string_view Name,
                                   int32_t ArgCount, THandler Handler,
-                                  std::u16string_view Description) {
+                                  std::u16string_view Description, TScalarHandler Scalar) {
     assert(!Name.empty() && Name.size() <= MaxNameLength);
     assert(ArgCount >= -1 && ArgCount <= 3);
     const uint32_t Key = FunctionNameHash(Name);
@@ -83,7 +84,8 @@ void TFunctionRegistry::AddStatic(std::u16string_view Group, std::u16string_view
     TIndexSlot& Slot = FIndex[IndexSlot(Key)];
     assert(Slot.Entry == 0 || SameName(FEntries[Slot.Entry - 1U].Function.Name, Name));
     const TFunction& Entry =
-        FEntries.emplace_back(TEntry{Key, {Name, Group, ArgCount, Handler, Description}}).Function;
+        FEntries.emplace_back(TEntry{Key, {Name, Group, ArgCount, Handler, Description, Scalar}})
+            .Function;
     Slot = {Key, static_cast<uint16_t>(FEntries.size())};
     if (FTable)
         FTable->Add(Key, &Entry);
@@ -142,6 +144,30 @@ void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction3
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
                  std::u16string_view Description) {
     Registry().AddStatic(Group, Name, -1, THandler{.FunctionN = Handler}, Description);
+}
+
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
+                 TScalar0 Scalar, std::u16string_view Description) {
+    Registry().AddStatic(Group, Name, 0, THandler{.Function0 = Handler}, Description,
+                         TScalarHandler{.Scalar0 = Scalar});
+}
+
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
+                 TScalar1 Scalar, std::u16string_view Description) {
+    Registry().AddStatic(Group, Name, 1, THandler{.Function1 = Handler}, Description,
+                         TScalarHandler{.Scalar1 = Scalar});
+}
+
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
+                 TScalar2 Scalar, std::u16string_view Description) {
+    Registry().AddStatic(Group, Name, 2, THandler{.Function2 = Handler}, Description,
+                         TScalarHandler{.Scalar2 = Scalar});
+}
+
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
+                 TScalarN Scalar, std::u16string_view Description) {
+    Registry().AddStatic(Group, Name, -1, THandler{.FunctionN = Handler}, Description,
+                         TScalarHandler{.ScalarN = Scalar});
 }
 
 const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount) {

@@ -73,6 +73,26 @@ union THandler {
     TFunctionN FunctionN;
 };
 
+// A function's form for arguments of one element each, where it has one: given their
+// elements, it returns the element of the one-element value that the handler gives.
+// Evaluation calls it for such values, the values of nearly every expression, without
+// making vectors. The form of any number of arguments is called with one or more.
+// Elements are passed by reference: one passed by value is copied as plain bytes, which
+// waits for the floating-point unit's store of it to complete. The form of no arguments
+// may decline, where the value would not have one element.
+using TScalar0 = bool (*)(long double& Result);
+using TScalar1 = long double (*)(const long double& A);
+using TScalar2 = long double (*)(const long double& A, const long double& B);
+using TScalarN = long double (*)(const long double* Args, std::size_t Count);
+
+// The form follows ArgCount as the handler's does; all null where the function has none.
+union TScalarHandler {
+    TScalar0 Scalar0;
+    TScalar1 Scalar1;
+    TScalar2 Scalar2;
+    TScalarN ScalarN;
+};
+
 // A registry entry; its texts belong to the registry.
 struct TFunction {
     std::u16string_view Name;
@@ -80,6 +100,7 @@ struct TFunction {
     int32_t ArgCount; // 0 to 3, or -1 for any number
     THandler Address;
     std::u16string_view Description;
+    TScalarHandler Scalar;
 };
 
 inline constexpr int32_t FunctionTableCapacity = 10240;
@@ -93,10 +114,10 @@ class TFunctionRegistry {
 public:
     // Copies the texts. Registering the same name again replaces its entry.
     void Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
-             THandler Handler, std::u16string_view Description);
+             THandler Handler, std::u16string_view Description, TScalarHandler Scalar = {});
     // As Add, but keeps the texts where they are: literals, which outlive the registry.
     void AddStatic(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
-                   THandler Handler, std::u16string_view Description);
+                   THandler Handler, std::u16string_view Description, TScalarHandler Scalar = {});
     // The entry for Name that accepts ArgCount arguments; -1 asks for any entry of that name.
     const TFunction* Find(std::u16string_view Name, int32_t ArgCount) const;
     // The entries as a table of whole records by slot, made on first use: only listings
@@ -141,6 +162,15 @@ void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction3
                  std::u16string_view Description);
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
                  std::u16string_view Description);
+// The same with the form for arguments of one element.
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
+                 TScalar0 Scalar, std::u16string_view Description);
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
+                 TScalar1 Scalar, std::u16string_view Description);
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
+                 TScalar2 Scalar, std::u16string_view Description);
+void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
+                 TScalarN Scalar, std::u16string_view Description);
 
 // The entry for Name that accepts ArgCount arguments; -1 asks for any entry of that name.
 const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount);

@@ -74,6 +74,27 @@ TVector Max(TArgs Args) {
     return *Result;
 }
 
+// VectorCompare of values of one element: the difference of their sums.
+long double CompareScalars(long double A, long double B) {
+    return (0 + A) - (0 + B);
+}
+
+long double MinScalar(const long double* Args, std::size_t Count) {
+    long double Result = Args[0];
+    for (std::size_t I = 1; I < Count; ++I)
+        if (std::isgreater(CompareScalars(Result, Args[I]), 0.0L))
+            Result = Args[I];
+    return Result;
+}
+
+long double MaxScalar(const long double* Args, std::size_t Count) {
+    long double Result = Args[0];
+    for (std::size_t I = 1; I < Count; ++I)
+        if (std::isless(CompareScalars(Result, Args[I]), 0.0L))
+            Result = Args[I];
+    return Result;
+}
+
 // The deviations below need two values; one value gives the empty vector.
 TVector MeanAbsoluteDeviation(TArgs Args) {
     if (Args.size() < 2)
@@ -149,8 +170,8 @@ void RegisterStatisticsFunctions() {
     AddFunction(Group, u"AvgG", AvgG, u"https://en.wikipedia.org/wiki/Geometric_mean");
     AddFunction(Group, u"AvgH", AvgH, u"https://en.wikipedia.org/wiki/Harmonic_mean");
     AddFunction(Group, u"Count", CountOf, u"https://en.wikipedia.org/wiki/Counting");
-    AddFunction(Group, u"Min", Min, u"https://en.wikipedia.org/wiki/Minimum");
-    AddFunction(Group, u"Max", Max, u"https://en.wikipedia.org/wiki/Maximum");
+    AddFunction(Group, u"Min", Min, MinScalar, u"https://en.wikipedia.org/wiki/Minimum");
+    AddFunction(Group, u"Max", Max, MaxScalar, u"https://en.wikipedia.org/wiki/Maximum");
     AddFunction(Group, u"Skew", Skew, u"https://en.wikipedia.org/wiki/Skewness");
     AddFunction(Group, u"Sum", Sum, u"https://en.wikipedia.org/wiki/Summation");
     AddFunction(Group, u"dx", MeanAbsoluteDeviation,

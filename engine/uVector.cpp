@@ -90,8 +90,9 @@ unsigned ShiftCount(const TVector& B) {
     return RoundToBits(VectorToNum(B)) & 0xFF;
 }
 
+// Zero or NaN, in one quiet comparison.
 bool IsZeroDivisor(long double S) {
-    return S == 0 || std::isnan(S);
+    return !std::islessgreater(S, 0.0L);
 }
 
 // A zero divisor never divides: the dividend's sign chooses the infinity.
@@ -172,14 +173,22 @@ long double FloorMod(long double X, long double Y) {
 
 // --- Element-wise and sum-scaled operations ----------------------------------
 
+long double ScalarNeg(const long double& A) {
+    return -A;
+}
+
 TVector VectorNeg(const TVector& A) {
-    return ElementWise(A, [](long double X) { return -X; });
+    return ElementWise(A, ScalarNeg);
 }
 
 // Sums start from 0, as the general path does: 0 + -0 is 0.
+long double ScalarAdd(const long double& A, const long double& B) {
+    return 0 + A + B;
+}
+
 TVector VectorAdd(const TVector& A, const TVector& B) {
     if (A.size() == 1 && B.size() == 1)
-        return NumToVector(0 + A[0] + B[0]);
+        return NumToVector(ScalarAdd(A[0], B[0]));
     TVector Result;
     Result.resize(std::max(A.size(), B.size()));
     for (std::size_t I = 0; I < Result.size(); ++I) {
@@ -193,9 +202,13 @@ TVector VectorAdd(const TVector& A, const TVector& B) {
     return Result;
 }
 
+long double ScalarSub(const long double& A, const long double& B) {
+    return 0 + A - B;
+}
+
 TVector VectorSub(const TVector& A, const TVector& B) {
     if (A.size() == 1 && B.size() == 1)
-        return NumToVector(0 + A[0] - B[0]);
+        return NumToVector(ScalarSub(A[0], B[0]));
     TVector Result;
     Result.resize(std::max(A.size(), B.size()));
     for (std::size_t I = 0; I < Result.size(); ++I) {
@@ -209,9 +222,19 @@ TVector VectorSub(const TVector& A, const TVector& B) {
     return Result;
 }
 
+// The second operand counts by its sum, which for one element is 0 + that element.
+long double ScalarMul(const long double& A, const long double& B) {
+    return A * (0 + B);
+}
+
 TVector VectorMul(const TVector& A, const TVector& B) {
     const long double S = VectorSum(B);
     return ElementWise(A, [S](long double X) { return X * S; });
+}
+
+// The sum 0 + B differs from B only where B is -0, which divides no more than 0 does.
+long double ScalarDiv(const long double& A, const long double& B) {
+    return IsZeroDivisor(B) ? ZeroDivisorResult(A) : A / B;
 }
 
 TVector VectorDiv(const TVector& A, const TVector& B) {
@@ -228,12 +251,20 @@ TVector VectorMod(const TVector& A, const TVector& B) {
     return ElementWise(A, [S](long double X) { return FloorMod(X, S); });
 }
 
+long double ScalarSqr(const long double& A) {
+    return A * A;
+}
+
 TVector VectorSqr(const TVector& A) {
-    return ElementWise(A, [](long double X) { return X * X; });
+    return ElementWise(A, ScalarSqr);
+}
+
+long double ScalarSqrt(const long double& A) {
+    return std::sqrt(A);
 }
 
 TVector VectorSqrt(const TVector& A) {
-    return ElementWise(A, [](long double X) { return std::sqrt(X); });
+    return ElementWise(A, ScalarSqrt);
 }
 
 // --- Operations on the first elements ----------------------------------------
@@ -242,9 +273,7 @@ TVector VectorInv(const TVector& A) {
     return VectorDiv(TVector{1}, A);
 }
 
-TVector VectorPower(const TVector& A, const TVector& B) {
-    const long double Base = VectorToNum(A);
-    const long double Exponent = VectorToNum(B);
+long double ScalarPower(const long double& Base, const long double& Exponent) {
     if (uint32_t Bits; WholeMagnitude(Exponent, Bits)) {
         // The running square is formed only while bits remain, so that 1e3000^1
         // does not overflow on a square it never uses.
@@ -261,28 +290,40 @@ TVector VectorPower(const TVector& A, const TVector& B) {
                 Square *= Square;
         }
         if (Exponent >= 0)
-            return NumToVector(Product);
+            return Product;
         // 10^-5000 is merely too small: the overflow of 10^5000 on the way to it
         // is no overflow of the result.
         if (std::isinf(Product) && std::isfinite(Base))
             std::fesetexceptflag(&SavedOverflow, FE_OVERFLOW);
-        return NumToVector(1 / Product);
+        return 1 / Product;
     }
     if (Base == 0)
-        return NumToVector(Base);
-    return NumToVector(std::exp2(Exponent * std::log2(Base)));
+        return Base;
+    return std::exp2(Exponent * std::log2(Base));
+}
+
+TVector VectorPower(const TVector& A, const TVector& B) {
+    return NumToVector(ScalarPower(VectorToNum(A), VectorToNum(B)));
 }
 
 TVector VectorLog(const TVector& A, const TVector& B) {
     return NumToVector(std::log(VectorToNum(B)) / std::log(VectorToNum(A)));
 }
 
+long double ScalarLn(const long double& A) {
+    return std::log(A);
+}
+
 TVector VectorLn(const TVector& A) {
-    return NumToVector(std::log(VectorToNum(A)));
+    return NumToVector(ScalarLn(VectorToNum(A)));
+}
+
+long double ScalarExp(const long double& A) {
+    return std::exp(A);
 }
 
 TVector VectorExp(const TVector& A) {
-    return NumToVector(std::exp(VectorToNum(A)));
+    return NumToVector(ScalarExp(VectorToNum(A)));
 }
 
 TVector VectorTrunc(const TVector& A) {
@@ -306,8 +347,12 @@ TVector VectorFrac(const TVector& A) {
     return NumToVector(X - std::trunc(X));
 }
 
+long double ScalarAbs(const long double& A) {
+    return std::fabs(A);
+}
+
 TVector VectorAbs(const TVector& A) {
-    return NumToVector(std::fabs(VectorToNum(A)));
+    return NumToVector(ScalarAbs(VectorToNum(A)));
 }
 
 TVector VectorNot(const TVector& A) {

@@ -111,6 +111,21 @@ long double VectorToNum(const TVector& V);
 long double VectorSum(const TVector& V);
 long double VectorCompare(const TVector& A, const TVector& B);
 
+// The operations below on values of one element: each gives the one element that its
+// vector operation gives for one-element arguments. Evaluation uses them for such values,
+// the values of nearly every expression, and so makes no vectors for them.
+long double ScalarNeg(const long double& A);
+long double ScalarAdd(const long double& A, const long double& B);
+long double ScalarSub(const long double& A, const long double& B);
+long double ScalarMul(const long double& A, const long double& B);
+long double ScalarDiv(const long double& A, const long double& B);
+long double ScalarSqr(const long double& A);
+long double ScalarSqrt(const long double& A);
+long double ScalarPower(const long double& A, const long double& B);
+long double ScalarLn(const long double& A);
+long double ScalarExp(const long double& A);
+long double ScalarAbs(const long double& A);
+
 TVector VectorNeg(const TVector& A);
 TVector VectorAdd(const TVector& A, const TVector& B);
 TVector VectorSub(const TVector& A, const TVector& B);

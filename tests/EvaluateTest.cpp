@@ -168,4 +168,26 @@ TEST_F(Evaluate, KeepsEachExpressionApart) {
     VariableX.clear();
 }
 
+// Values of one element take the short way, others the vectors' way: an x of two elements
+// met anywhere in a tree gives what the vector operations give.
+TEST_F(Evaluate, GivesVectorValuesWhereXHoldsSeveralElements) {
+    const TVector X = {1, 2};
+    VariableX = X;
+    const TVector Three = {3};
+    const TVector Four = {4};
+    const Case Cases[] = {
+        {u"x", X},
+        {u"x+1", VectorAdd(X, {1})},
+        {u"-x", VectorSub({}, X)},
+        {u"1+2+x*3", VectorAdd(VectorAdd({1}, {2}), VectorMul(X, Three))},
+        {u"max(x;4)+sin(x)", VectorAdd(Four, NumToVector(std::sin(1.0L)))},
+        {u"3*x", VectorMul(Three, X)},
+    };
+    for (const Case& Row : Cases) {
+        SCOPED_TRACE(Utf16ToUtf8(Row.Input));
+        EXPECT_EQ(Run(Row.Input), Row.Expected);
+    }
+    VariableX.clear();
+}
+
 } // namespace

@@ -1,7 +1,13 @@
+#include "uGoniometricFunctions.h"
+#include "uMathFunctions.h"
 #include "uNamespace.h"
 #include "uUnicode.h"
 
+#include <cfenv>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -179,6 +185,97 @@ TEST_F(BuiltInRegistryTest, UnknownNamesAndRefusedCountsGiveTheEmptyVector) {
         }
     }
     EXPECT_TRUE(FunctionExists(u"ROUND"));
+}
+
+// Evaluation calls the form for one-element values in place of the vector form: both must
+// give the same element, bit for bit, and raise the same float flags, in every angle unit.
+TEST_F(BuiltInRegistryTest, ScalarFormsGiveWhatTheVectorFormsGive) {
+    constexpr long double Infinity = std::numeric_limits<long double>::infinity();
+    const long double Values[] = {0,
+                                  -0.0L,
+                                  1,
+                                  -1,
+                                  2.5L,
+                                  -7,
+                                  0.5L,
+                                  1e-4000L,
+                                  1e4000L,
+                                  1e30,
+                                  Infinity,
+                                  -Infinity,
+                                  std::numeric_limits<long double>::quiet_NaN()};
+    const auto Same = [](const TVector& Expected, long double Got) {
+        return Expected.size() == 1 && (std::memcmp(Expected.data(), &Got, 10) == 0 ||
+                                        (std::isnan(Expected[0]) && std::isnan(Got)));
+    };
+    VariableX = {3};
+    int Checked = 0;
+    for (const TGoniometricFormat Unit : {gfRad, gfDeg}) {
+        GoniometricFormat = Unit;
+        for (const uint32_t Index : FunctionTable().GetUsedKeyIndexes()) {
+            const auto& Function =
+                *static_cast<const TFunction*>(FunctionTable().Get(static_cast<int32_t>(Index)));
+            const TScalarHandler& Scalar = Function.Scalar;
+            // The forms of one and of any number of arguments take 1 to 3 of the values.
+            const int Arity = Function.ArgCount == -1 ? 3 : Function.ArgCount;
+            if (Scalar.Scalar1 == nullptr)
+                continue;
+            for (int Count = Function.ArgCount == -1 ? 1 : Arity; Count <= Arity; ++Count)
+                for (const long double A : Values)
+                    for (const long double B : Values) {
+                        const long double Args[] = {A, B, A};
+                        std::vector<TVector> Vectors;
+                        for (int I = 0; I < Count; ++I)
+                            Vectors.push_back({Args[I]});
+                        std::feclearexcept(FE_ALL_EXCEPT);
+                        const TVector Expected = CallFunction(Function, Vectors);
+                        const int ExpectedFlags = std::fetestexcept(FE_ALL_EXCEPT);
+                        std::feclearexcept(FE_ALL_EXCEPT);
+                        long double Got = 0;
+                        switch (Function.ArgCount) {
+                        case 0:
+                            ASSERT_TRUE(Scalar.Scalar0(Got));
+                            break;
+                        case 1:
+                            Got = Scalar.Scalar1(A);
+                            break;
+                        case 2:
+                            Got = Scalar.Scalar2(A, B);
+                            break;
+                        default:
+                            Got = Scalar.ScalarN(Args, static_cast<std::size_t>(Count));
+                            break;
+                        }
+                        const auto Where = [&] {
+                            return Utf16ToUtf8(Function.Name) + "(" + std::to_string(A) + "; " +
+                                   std::to_string(B) + ") of " + std::to_string(Count);
+                        };
+                        EXPECT_PRED2(Same, Expected, Got) << Where();
+                        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), ExpectedFlags) << Where();
+                        ++Checked;
+                    }
+        }
+    }
+    GoniometricFormat = gfRad;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    VariableX.clear();
+    // The arithmetic operators, the functions of one argument, min, max and x, in two units.
+    EXPECT_GT(Checked, 2 * 20 * 13 * 13);
+}
+
+// x declines its form for one-element values while it holds another number of elements.
+TEST_F(BuiltInRegistryTest, VariableHasAScalarFormOnlyForOneElement) {
+    const TFunction* Variable = FindFunction(u"x", 0);
+    ASSERT_NE(Variable, nullptr);
+    long double Got = 0;
+    VariableX = {1, 2};
+    EXPECT_FALSE(Variable->Scalar.Scalar0(Got));
+    VariableX.clear();
+    EXPECT_FALSE(Variable->Scalar.Scalar0(Got));
+    VariableX = {4};
+    EXPECT_TRUE(Variable->Scalar.Scalar0(Got));
+    EXPECT_EQ(Got, 4);
+    VariableX.clear();
 }
 
 TEST_F(BuiltInRegistryTest, RegistersOnlyOnce) {
