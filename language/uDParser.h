@@ -7,6 +7,7 @@
 #include "uParserMsg.h"
 #include "uTree.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -216,6 +217,15 @@ private:
     const TFunction* FOperators[12] = {};
     bool FOperatorsFound = false;
     uint32_t FOperatorCallees[12];
+    // The names found last, so that a text that calls the same few functions again and
+    // again looks each up once.
+    struct TFound {
+        std::u16string Name;
+        int32_t ArgCount = INT32_MIN;
+        const TFunction* Function = nullptr;
+    };
+    std::array<TFound, 4> FFound;
+    std::size_t FFoundNext = 0;
 
     char16_t At(std::size_t Index) const { return Index < FBufferSize ? FBuffer[Index] : u'\0'; }
     bool StartsWithAt(std::u16string_view Mark) const;
@@ -258,7 +268,7 @@ private:
     void AddOperator(int Operator);
     bool EnterNesting();
     void LeaveNesting() { --FNesting; }
-    const TFunction* Find(std::u16string_view Name, int32_t ArgCount) const;
+    const TFunction* Find(std::u16string_view Name, int32_t ArgCount);
     // AddMes, silent once the grammar has given up on too deep a nesting.
     void Report(int Code, std::initializer_list<std::u16string_view> Params = {});
 

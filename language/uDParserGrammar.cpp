@@ -73,21 +73,29 @@ int32_t NestingBound(std::u16string_view Text) {
     int32_t Open = 0;
     int32_t Deepest = 0;
     int32_t Negations = 0;
+    // Without a branch per unit: brackets of calls alternate too often to be predicted.
     for (const char16_t C : Text) {
-        if (C == u'(' || C == u'[' || C == u'{')
-            Deepest = std::max(Deepest, ++Open);
-        else if ((C == u')' || C == u']' || C == u'}') && Open > 0)
-            --Open;
-        else if (C == u'\u00AC')
-            ++Negations;
+        Open += (C == u'(') | (C == u'[') | (C == u'{');
+        Open -= ((C == u')') | (C == u']') | (C == u'}')) & (Open > 0);
+        Deepest = std::max(Deepest, Open);
+        Negations += C == u'\u00AC';
     }
     return Deepest + Negations;
 }
 
 } // namespace
 
-const TFunction* TDParser::Find(std::u16string_view Name, int32_t ArgCount) const {
-    return FindFunction != nullptr ? FindFunction(Name, ArgCount) : nullptr;
+const TFunction* TDParser::Find(std::u16string_view Name, int32_t ArgCount) {
+    if (FindFunction == nullptr)
+        return nullptr;
+    for (const TFound& Found : FFound)
+        if (Found.ArgCount == ArgCount && Found.Name == Name)
+            return Found.Function;
+    TFound& Found = FFound[FFoundNext++ % FFound.size()];
+    Found.Name.assign(Name);
+    Found.ArgCount = ArgCount;
+    Found.Function = FindFunction(Name, ArgCount);
+    return Found.Function;
 }
 
 // The operators' entries are found once per lexer, on the first operator, and their
