@@ -8,101 +8,64 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <new>
-#include <optional>
+#include <span>
 #include <vector>
 
 namespace {
 
-// The values waiting for their call, each in a slot of its own, in the order of a list
-// of slots. A call's result is made in a free slot straight from the function's return,
-// and the list then names that slot in place of its arguments': the extended value is
-// not copied again, which would wait for the store the function just made. Most
-// expressions keep only a few values at once: those need no memory of their own, so that
-// evaluating a small tree again allocates nothing.
-class TValueStack {
-public:
-    // A result is made before its arguments go: one slot more than the values held at once.
-    explicit TValueStack(std::size_t Capacity) : FCount(Capacity + 1) {
-        TSlot* Slots = FInlineSlots;
-        if (FCount > InlineCount) {
-            FHeapSlots = std::make_unique_for_overwrite<TSlot[]>(FCount);
-            FHeapOrder = std::make_unique_for_overwrite<TVector*[]>(FCount);
-            Slots = FHeapSlots.get();
-            FOrder = FHeapOrder.get();
-        }
-        for (std::size_t I = 0; I < FCount; ++I)
-            FOrder[I] = reinterpret_cast<TVector*>(Slots[I].Bytes);
-    }
-    ~TValueStack() {
-        for (std::size_t I = 0; I < FTop; ++I)
-            std::destroy_at(FOrder[I]);
-    }
-    TValueStack(const TValueStack&) = delete;
-    TValueStack& operator=(const TValueStack&) = delete;
-
-    TVector& Back() { return *FOrder[FTop - 1]; }
-    TArguments Last(std::size_t Count) const { return {FOrder + FTop - Count, Count}; }
-    // The free slot above the values, for the next one to be made in.
-    void* Free() { return FOrder[FTop]; }
-    // The value just made in Free() follows the others.
-    void Made() { ++FTop; }
-    // The value just made in Free() replaces the last Count values.
-    void Replace(std::size_t Count) {
-        TVector** First = FOrder + FTop - Count;
-        TVector* Made = FOrder[FTop];
-        for (std::size_t I = 0; I < Count; ++I) {
-            std::destroy_at(First[I]);
-            // The freed slots move up one place, above the result.
-            std::swap(First[I], Made);
-        }
-        FOrder[FTop] = Made;
-        FTop -= Count;
-        ++FTop;
-    }
-
-private:
-    struct TSlot {
-        alignas(TVector) unsigned char Bytes[sizeof(TVector)];
-    };
-    static constexpr std::size_t InlineCount = 32;
-    TSlot FInlineSlots[InlineCount];
-    TVector* FInlineOrder[InlineCount];
-    std::unique_ptr<TSlot[]> FHeapSlots;
-    std::unique_ptr<TVector*[]> FHeapOrder;
-    std::size_t FCount;
-    std::size_t FTop = 0;
-    TVector** FOrder = FInlineOrder;
+enum class TValueKind : uint8_t {
+    Empty,
+    One,
+    Many,
 };
 
-// Room for the values of the pass over one-element values: the element of each, and
-// whether it has one (the empty vector has none). Elements lie side by side, as a function
-// of any number of arguments reads them. Most expressions keep only a few values at once:
-// those need no memory of their own.
-class TScalarSlots {
+// The values waiting for their call. A value of one element, the value of nearly every
+// expression, is kept as that element, and elements lie side by side, as a function of
+// any number of arguments reads them; the vectors of other values lie apart, made on
+// first need. Most expressions keep only a few values at once: those need no memory of
+// their own, so that evaluating a small tree again allocates nothing.
+class TValueSlots {
 public:
-    explicit TScalarSlots(std::size_t Capacity) {
+    explicit TValueSlots(std::size_t Capacity) : FCapacity(Capacity) {
         if (Capacity > InlineCount) {
-            FHeapValues = std::make_unique_for_overwrite<long double[]>(Capacity);
-            FHeapPresent = std::make_unique_for_overwrite<bool[]>(Capacity);
-            FValues = FHeapValues.get();
-            FPresent = FHeapPresent.get();
+            FHeapElements = std::make_unique_for_overwrite<long double[]>(Capacity);
+            FHeapKinds = std::make_unique_for_overwrite<TValueKind[]>(Capacity);
+            FElements = FHeapElements.get();
+            FKinds = FHeapKinds.get();
         }
     }
-    TScalarSlots(const TScalarSlots&) = delete;
-    TScalarSlots& operator=(const TScalarSlots&) = delete;
+    TValueSlots(const TValueSlots&) = delete;
+    TValueSlots& operator=(const TValueSlots&) = delete;
 
-    long double* Values() { return FValues; }
-    bool* Present() { return FPresent; }
+    long double* Elements() { return FElements; }
+    TValueKind* Kinds() { return FKinds; }
+    TVector& Vector(std::size_t Slot) {
+        if (FVectors.empty())
+            FVectors.resize(FCapacity);
+        return FVectors[Slot];
+    }
+    // The value in Slot made a vector.
+    TVector Take(std::size_t Slot) {
+        switch (FKinds[Slot]) {
+        case TValueKind::Empty:
+            return {};
+        case TValueKind::One:
+            return NumToVector(FElements[Slot]);
+        default:
+            return std::move(FVectors[Slot]);
+        }
+    }
 
 private:
     static constexpr std::size_t InlineCount = 32;
-    long double FInlineValues[InlineCount];
-    bool FInlinePresent[InlineCount];
-    std::unique_ptr<long double[]> FHeapValues;
-    std::unique_ptr<bool[]> FHeapPresent;
-    long double* FValues = FInlineValues;
-    bool* FPresent = FInlinePresent;
+    long double FInlineElements[InlineCount];
+    TValueKind FInlineKinds[InlineCount];
+    std::unique_ptr<long double[]> FHeapElements;
+    std::unique_ptr<TValueKind[]> FHeapKinds;
+    long double* FElements = FInlineElements;
+    TValueKind* FKinds = FInlineKinds;
+    std::vector<TVector> FVectors;
+    std::size_t FCapacity;
 };
 
 // The function's form for one-element values, where it has one: false otherwise.
@@ -131,28 +94,20 @@ bool CallScalar(const TFunction& Function, const long double* Args, std::size_t 
     }
 }
 
-// The function's vector form, called with the values of the scalar pass made into vectors.
-TVector CallWithVectors(const TFunction& Function, const long double* Values, const bool* Present,
+// The function's vector form, called with the values in the slots from First on.
+TVector CallWithVectors(const TFunction& Function, TValueSlots& Slots, std::size_t First,
                         std::size_t Count) {
     constexpr std::size_t Few = 3;
     TVector FewArgs[Few];
-    const TVector* FewPlaces[Few];
     std::vector<TVector> ManyArgs;
-    std::vector<const TVector*> ManyPlaces;
     TVector* Args = FewArgs;
-    const TVector** Places = FewPlaces;
     if (Count > Few) {
         ManyArgs.resize(Count);
-        ManyPlaces.resize(Count);
         Args = ManyArgs.data();
-        Places = ManyPlaces.data();
     }
-    for (std::size_t I = 0; I < Count; ++I) {
-        if (Present[I])
-            Args[I].AssignOne(Values[I]);
-        Places[I] = &Args[I];
-    }
-    return CallFunction(Function, TArguments(Places, Count));
+    for (std::size_t I = 0; I < Count; ++I)
+        Args[I] = Slots.Take(First + I);
+    return CallFunction(Function, std::span<const TVector>(Args, Count));
 }
 
 // How deep an evaluation that failed at the node at offset Last got: the deepest level
@@ -186,58 +141,19 @@ std::size_t DepthReached(const TExpression& Tree, std::size_t Last) {
     return Deepest;
 }
 
-// One pass; CheckEach: the float flags are checked after every call. Deepest is the
-// depth reached, also when an operation fails.
+// One pass through the nodes; CheckEach: the float flags are checked after every call.
+// Numbers pass without vectors, and a call of one-element values is made through the
+// function's form for such values where it has one. Deepest is the depth reached, also
+// when an operation fails.
 TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
-    TValueStack Values(Tree.MaxPending());
-    std::size_t Current = 0;
-    try {
-        for (std::size_t Offset = 0; Offset < Tree.End();) {
-            Current = Offset;
-            const TNode Node = Tree.Read(Offset);
-            switch (Node.Kind()) {
-            case TNodeKind::Number:
-                new (Values.Free()) TVector(NumToVector(Node.Number()));
-                Values.Made();
-                break;
-            case TNodeKind::Absent:
-                new (Values.Free()) TVector();
-                Values.Made();
-                break;
-            case TNodeKind::Call: {
-                const std::size_t Count = Node.ArgCount();
-                const TFunction* Function = Tree.Callee(Node).Function;
-                if (Function != nullptr)
-                    new (Values.Free()) TVector(CallFunction(*Function, Values.Last(Count)));
-                else
-                    new (Values.Free()) TVector();
-                Values.Replace(Count);
-                if (CheckEach)
-                    CheckFloatFlags();
-                break;
-            }
-            }
-        }
-    } catch (...) {
-        Deepest = DepthReached(Tree, Current);
-        throw;
-    }
-    Deepest = static_cast<std::size_t>(Tree.Depth());
-    return std::move(Values.Back());
-}
-
-// The pass over values of one element, the values of nearly every expression: numbers
-// pass without vectors, and functions that have a form for such values are called with
-// it. Nothing comes of it, and the general pass evaluates the tree, as soon as a value of
-// more elements comes up.
-std::optional<TVector> RunScalar(const TExpression& Tree, std::size_t& Deepest) {
-    TScalarSlots Slots(Tree.MaxPending());
+    TValueSlots Slots(Tree.MaxPending());
     // Kept out of the slots' object, so that they stay in registers across the calls.
-    long double* const Values = Slots.Values();
-    bool* const Present = Slots.Present();
+    long double* const Elements = Slots.Elements();
+    TValueKind* const Kinds = Slots.Kinds();
     std::size_t Top = 0;
-    // How many of the values held are empty: while none is, no call looks for one.
-    std::size_t Empty = 0;
+    // How many of the values held are not of one element: while none is, no call looks
+    // for one.
+    std::size_t Irregular = 0;
     std::size_t Current = 0;
     const std::size_t End = Tree.End();
     try {
@@ -246,41 +162,45 @@ std::optional<TVector> RunScalar(const TExpression& Tree, std::size_t& Deepest) 
             const TNode Node = Tree.Read(Offset);
             switch (Node.Kind()) {
             case TNodeKind::Number:
-                Values[Top] = Node.Number();
-                Present[Top++] = true;
+                Elements[Top] = Node.Number();
+                Kinds[Top++] = TValueKind::One;
                 break;
             case TNodeKind::Absent:
-                Present[Top++] = false;
-                ++Empty;
+                Kinds[Top++] = TValueKind::Empty;
+                ++Irregular;
                 break;
             case TNodeKind::Call: {
                 // The call's value takes the place of its first argument.
                 const std::size_t Count = Node.ArgCount();
                 const std::size_t First = Top - Count;
                 Top = First + 1;
-                std::size_t Missing = 0;
-                if (Empty != 0) {
-                    Missing = static_cast<std::size_t>(
-                        std::count(Present + First, Present + First + Count, false));
-                    Empty -= Missing;
+                std::size_t Others = 0;
+                if (Irregular != 0) {
+                    Others = static_cast<std::size_t>(
+                        std::count_if(Kinds + First, Kinds + First + Count,
+                                      [](TValueKind Kind) { return Kind != TValueKind::One; }));
+                    Irregular -= Others;
                 }
                 const TFunction* Function = Tree.Callee(Node).Function;
-                if (Function != nullptr && Missing == 0 &&
-                    CallScalar(*Function, Values + First, Count, Values[First])) {
-                    Present[First] = true;
-                    break;
+                if (Function != nullptr && Others == 0 &&
+                    CallScalar(*Function, Elements + First, Count, Elements[First])) {
+                    Kinds[First] = TValueKind::One;
+                } else {
+                    TVector Value = Function != nullptr
+                                        ? CallWithVectors(*Function, Slots, First, Count)
+                                        : TVector();
+                    if (Value.size() == 1) {
+                        Elements[First] = Value[0];
+                        Kinds[First] = TValueKind::One;
+                    } else {
+                        Kinds[First] = Value.empty() ? TValueKind::Empty : TValueKind::Many;
+                        if (!Value.empty())
+                            Slots.Vector(First) = std::move(Value);
+                        ++Irregular;
+                    }
                 }
-                const TVector Value =
-                    Function != nullptr
-                        ? CallWithVectors(*Function, Values + First, Present + First, Count)
-                        : TVector();
-                if (Value.size() > 1)
-                    return std::nullopt;
-                Present[First] = !Value.empty();
-                if (Value.empty())
-                    ++Empty;
-                else
-                    Values[First] = Value[0];
+                if (CheckEach)
+                    CheckFloatFlags();
                 break;
             }
             }
@@ -291,7 +211,7 @@ std::optional<TVector> RunScalar(const TExpression& Tree, std::size_t& Deepest) 
         throw;
     }
     Deepest = static_cast<std::size_t>(Tree.Depth());
-    return Present[0] ? NumToVector(Values[0]) : TVector();
+    return Slots.Take(0);
 }
 
 } // namespace
@@ -315,13 +235,9 @@ TVector EvaluateTree(const TExpression& Tree) {
         }
     } Record{Deepest};
     try {
-        std::optional<TVector> Result = RunScalar(Tree, Deepest);
-        if (!Result) {
-            ClearFloatFlags();
-            Result = Run(Tree, false, Deepest);
-        }
+        TVector Result = Run(Tree, false, Deepest);
         if (!FloatErrorPending())
-            return std::move(*Result);
+            return Result;
     } catch (...) {
         if (!FloatErrorPending())
             throw;
