@@ -119,26 +119,27 @@ TVector FromRadians(const TVector& V) {
 void RegisterGoniometricFunctions() {
     const std::u16string_view Group = u"Goniometric";
     AddFunction(Group, u"PI", Pi, u"https://en.wikipedia.org/wiki/Pi");
-    AddFunction(Group, u"Sin", OfAngle<Sin>, OfAngleScalar<Sin>,
-                u"https://en.wikipedia.org/wiki/Sine");
-    AddFunction(Group, u"Cos", OfAngle<Cos>, OfAngleScalar<Cos>,
-                u"https://en.wikipedia.org/wiki/Cosine");
-    AddFunction(Group, u"Tan", OfAngle<Tan>, OfAngleScalar<Tan>,
-                u"https://en.wikipedia.org/wiki/Trigonometric_functions");
-    AddFunction(Group, u"ArcSin", ToAngle<ArcSin>, ToAngleScalar<ArcSin>,
-                u"https://en.wikipedia.org/wiki/Arcsine");
-    AddFunction(Group, u"ArcCos", ToAngle<ArcCos>, ToAngleScalar<ArcCos>,
-                u"https://en.wikipedia.org/wiki/Arccosine");
-    AddFunction(Group, u"Sinh", OfAngle<Sinh>, OfAngleScalar<Sinh>,
-                u"https://en.wikipedia.org/wiki/Hyperbolic_sine");
-    AddFunction(Group, u"Cosh", OfAngle<Cosh>, OfAngleScalar<Cosh>,
-                u"https://en.wikipedia.org/wiki/Hyperbolic_cosine");
-    AddFunction(Group, u"Tanh", OfAngle<Tanh>, OfAngleScalar<Tanh>,
-                u"https://en.wikipedia.org/wiki/Hyperbolic_tangent");
-    AddFunction(Group, u"ArcSinh", OfAngle<ArcSinh>, OfAngleScalar<ArcSinh>,
-                u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_sine");
-    AddFunction(Group, u"ArcCosh", OfAngle<ArcCosh>, OfAngleScalar<ArcCosh>,
-                u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_cosine");
-    AddFunction(Group, u"ArcTanh", OfAngle<ArcTanh>, OfAngleScalar<ArcTanh>,
-                u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_tangent");
+    AddFunction(Group, u"Sin", OfAngle<Sin>, u"https://en.wikipedia.org/wiki/Sine",
+                OfAngleScalar<Sin>);
+    AddFunction(Group, u"Cos", OfAngle<Cos>, u"https://en.wikipedia.org/wiki/Cosine",
+                OfAngleScalar<Cos>);
+    AddFunction(Group, u"Tan", OfAngle<Tan>,
+                u"https://en.wikipedia.org/wiki/Trigonometric_functions", OfAngleScalar<Tan>);
+    AddFunction(Group, u"ArcSin", ToAngle<ArcSin>, u"https://en.wikipedia.org/wiki/Arcsine",
+                ToAngleScalar<ArcSin>);
+    AddFunction(Group, u"ArcCos", ToAngle<ArcCos>, u"https://en.wikipedia.org/wiki/Arccosine",
+                ToAngleScalar<ArcCos>);
+    AddFunction(Group, u"Sinh", OfAngle<Sinh>, u"https://en.wikipedia.org/wiki/Hyperbolic_sine",
+                OfAngleScalar<Sinh>);
+    AddFunction(Group, u"Cosh", OfAngle<Cosh>, u"https://en.wikipedia.org/wiki/Hyperbolic_cosine",
+                OfAngleScalar<Cosh>);
+    AddFunction(Group, u"Tanh", OfAngle<Tanh>, u"https://en.wikipedia.org/wiki/Hyperbolic_tangent",
+                OfAngleScalar<Tanh>);
+    AddFunction(Group, u"ArcSinh", OfAngle<ArcSinh>,
+                u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_sine", OfAngleScalar<ArcSinh>);
+    AddFunction(Group, u"ArcCosh", OfAngle<ArcCosh>,
+                u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_cosine", OfAngleScalar<ArcCosh>);
+    AddFunction(Group, u"ArcTanh", OfAngle<ArcTanh>,
+                u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_tangent",
+                OfAngleScalar<ArcTanh>);
 }

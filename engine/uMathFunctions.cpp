@@ -79,7 +79,7 @@ void RegisterMathFunctions() {
     constexpr auto Inequality = u"https://en.wikipedia.org/wiki/Inequality_(mathematics)";
     const std::u16string_view Arithmetic = u"Arithmetic";
 
-    AddFunction(u"Variable", u"x", Variable, VariableScalar, u"Variable X.");
+    AddFunction(u"Variable", u"x", Variable, u"Variable X.", VariableScalar);
     AddFunction(u"Conditional Tests", u"IfElse", IfElse, Conditional);
     AddFunction(Arithmetic, u"Equal", Equal, Conditional);
     AddFunction(Arithmetic, u"Greater", Greater, Inequality);
@@ -89,30 +89,31 @@ void RegisterMathFunctions() {
     AddFunction(Arithmetic, u"E", EulerNumber,
                 u"https://en.wikipedia.org/wiki/E_(mathematical_constant)");
     AddFunction(u"Physics", u"C", SpeedOfLight, u"https://en.wikipedia.org/wiki/Speed_of_light");
-    AddFunction(Arithmetic, u"neg", VectorNeg, ScalarNeg,
-                u"https://en.wikipedia.org/wiki/Additive_inverse");
+    AddFunction(Arithmetic, u"neg", VectorNeg, u"https://en.wikipedia.org/wiki/Additive_inverse",
+                ScalarNeg);
     AddFunction(Arithmetic, u"inv", VectorInv,
                 u"https://en.wikipedia.org/wiki/Multiplicative_inverse");
-    AddFunction(Arithmetic, u"plus", VectorAdd, ScalarAdd,
-                u"https://en.wikipedia.org/wiki/Addition");
-    AddFunction(Arithmetic, u"minus", VectorSub, ScalarSub,
-                u"https://en.wikipedia.org/wiki/Subtraction");
-    AddFunction(Arithmetic, u"mul", VectorMul, ScalarMul,
-                u"https://en.wikipedia.org/wiki/Multiplication");
-    AddFunction(Arithmetic, u"div", VectorDiv, ScalarDiv,
-                u"(Dividend;Divisor) https://en.wikipedia.org/wiki/Division_(mathematics)");
+    AddFunction(Arithmetic, u"plus", VectorAdd, u"https://en.wikipedia.org/wiki/Addition",
+                ScalarAdd);
+    AddFunction(Arithmetic, u"minus", VectorSub, u"https://en.wikipedia.org/wiki/Subtraction",
+                ScalarSub);
+    AddFunction(Arithmetic, u"mul", VectorMul, u"https://en.wikipedia.org/wiki/Multiplication",
+                ScalarMul);
+    AddFunction(Arithmetic, u"div", VectorDiv,
+                u"(Dividend;Divisor) https://en.wikipedia.org/wiki/Division_(mathematics)",
+                ScalarDiv);
     AddFunction(Arithmetic, u"mod", VectorMod,
                 u"(Dividend;Divisor) https://en.wikipedia.org/wiki/Modulo");
-    AddFunction(Arithmetic, u"power", VectorPower, ScalarPower,
-                u"(Base;Exponent) https://en.wikipedia.org/wiki/Exponentiation");
+    AddFunction(Arithmetic, u"power", VectorPower,
+                u"(Base;Exponent) https://en.wikipedia.org/wiki/Exponentiation", ScalarPower);
     AddFunction(Arithmetic, u"log", VectorLog,
                 u"(Base;Exponent) https://en.wikipedia.org/wiki/Logarithm");
-    AddFunction(Arithmetic, u"ln", VectorLn, ScalarLn,
-                u"https://en.wikipedia.org/wiki/Natural_logarithm");
-    AddFunction(Arithmetic, u"sqr", VectorSqr, ScalarSqr,
-                u"https://en.wikipedia.org/wiki/Square_(algebra)");
-    AddFunction(Arithmetic, u"sqrt", VectorSqrt, ScalarSqrt,
-                u"https://en.wikipedia.org/wiki/Square_root");
+    AddFunction(Arithmetic, u"ln", VectorLn, u"https://en.wikipedia.org/wiki/Natural_logarithm",
+                ScalarLn);
+    AddFunction(Arithmetic, u"sqr", VectorSqr, u"https://en.wikipedia.org/wiki/Square_(algebra)",
+                ScalarSqr);
+    AddFunction(Arithmetic, u"sqrt", VectorSqrt, u"https://en.wikipedia.org/wiki/Square_root",
+                ScalarSqrt);
     AddFunction(Arithmetic, u"trunc", VectorTrunc, u"https://en.wikipedia.org/wiki/Truncation");
     AddFunction(Arithmetic, u"floor", VectorFloor,
                 u"https://en.wikipedia.org/wiki/Floor_and_ceiling_functions");
@@ -120,15 +121,15 @@ void RegisterMathFunctions() {
     AddFunction(Arithmetic, u"ceil", VectorCeil,
                 u"https://en.wikipedia.org/wiki/Floor_and_ceiling_functions#Ceiling_function");
     AddFunction(Arithmetic, u"frac", VectorFrac, u"https://en.wikipedia.org/wiki/Fractional_part");
-    AddFunction(Arithmetic, u"abs", VectorAbs, ScalarAbs,
-                u"https://en.wikipedia.org/wiki/Absolute_value");
+    AddFunction(Arithmetic, u"abs", VectorAbs, u"https://en.wikipedia.org/wiki/Absolute_value",
+                ScalarAbs);
     AddFunction(Arithmetic, u"not", VectorNot,
                 u"https://en.wikipedia.org/wiki/Bitwise_operation#NOT");
     AddFunction(Arithmetic, u"inc", Increment, u"https://en.wikipedia.org/wiki/Successor_function");
     AddFunction(Arithmetic, u"dec", Decrement,
                 u"https://en.wikipedia.org/wiki/Increment_and_decrement_operators");
-    AddFunction(Arithmetic, u"exp", VectorExp, ScalarExp,
-                u"https://en.wikipedia.org/wiki/Exponential_function");
+    AddFunction(Arithmetic, u"exp", VectorExp,
+                u"https://en.wikipedia.org/wiki/Exponential_function", ScalarExp);
     AddFunction(Arithmetic, u"fact", VectorFact, u"https://en.wikipedia.org/wiki/Factorial");
     AddFunction(Arithmetic, u"gamma", VectorGamma, u"https://en.wikipedia.org/wiki/Gamma_function");
 }

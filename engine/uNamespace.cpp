@@ -122,18 +122,21 @@ THashTable& FunctionTable() {
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
-                 std::u16string_view Description) {
-    Registry().AddStatic(Group, Name, 0, THandler{.Function0 = Handler}, Description);
+                 std::u16string_view Description, TScalar0 Scalar) {
+    Registry().AddStatic(Group, Name, 0, THandler{.Function0 = Handler}, Description,
+                         TScalarHandler{.Scalar0 = Scalar});
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
-                 std::u16string_view Description) {
-    Registry().AddStatic(Group, Name, 1, THandler{.Function1 = Handler}, Description);
+                 std::u16string_view Description, TScalar1 Scalar) {
+    Registry().AddStatic(Group, Name, 1, THandler{.Function1 = Handler}, Description,
+                         TScalarHandler{.Scalar1 = Scalar});
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
-                 std::u16string_view Description) {
-    Registry().AddStatic(Group, Name, 2, THandler{.Function2 = Handler}, Description);
+                 std::u16string_view Description, TScalar2 Scalar) {
+    Registry().AddStatic(Group, Name, 2, THandler{.Function2 = Handler}, Description,
+                         TScalarHandler{.Scalar2 = Scalar});
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction3 Handler,
@@ -142,30 +145,7 @@ void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction3
 }
 
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
-                 std::u16string_view Description) {
-    Registry().AddStatic(Group, Name, -1, THandler{.FunctionN = Handler}, Description);
-}
-
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
-                 TScalar0 Scalar, std::u16string_view Description) {
-    Registry().AddStatic(Group, Name, 0, THandler{.Function0 = Handler}, Description,
-                         TScalarHandler{.Scalar0 = Scalar});
-}
-
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
-                 TScalar1 Scalar, std::u16string_view Description) {
-    Registry().AddStatic(Group, Name, 1, THandler{.Function1 = Handler}, Description,
-                         TScalarHandler{.Scalar1 = Scalar});
-}
-
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
-                 TScalar2 Scalar, std::u16string_view Description) {
-    Registry().AddStatic(Group, Name, 2, THandler{.Function2 = Handler}, Description,
-                         TScalarHandler{.Scalar2 = Scalar});
-}
-
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
-                 TScalarN Scalar, std::u16string_view Description) {
+                 std::u16string_view Description, TScalarN Scalar) {
     Registry().AddStatic(Group, Name, -1, THandler{.FunctionN = Handler}, Description,
                          TScalarHandler{.ScalarN = Scalar});
 }

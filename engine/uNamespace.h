@@ -151,26 +151,18 @@ private:
 // The process-wide table of every entry by slot.
 THashTable& FunctionTable();
 
-// The libraries register literals: the texts are kept, not copied.
+// The libraries register literals: the texts are kept, not copied. Scalar is the form for
+// arguments of one element, where the function has one.
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
-                 std::u16string_view Description);
+                 std::u16string_view Description, TScalar0 Scalar = nullptr);
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
-                 std::u16string_view Description);
+                 std::u16string_view Description, TScalar1 Scalar = nullptr);
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
-                 std::u16string_view Description);
+                 std::u16string_view Description, TScalar2 Scalar = nullptr);
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction3 Handler,
                  std::u16string_view Description);
 void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
-                 std::u16string_view Description);
-// The same with the form for arguments of one element.
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
-                 TScalar0 Scalar, std::u16string_view Description);
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
-                 TScalar1 Scalar, std::u16string_view Description);
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
-                 TScalar2 Scalar, std::u16string_view Description);
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
-                 TScalarN Scalar, std::u16string_view Description);
+                 std::u16string_view Description, TScalarN Scalar = nullptr);
 
 // The entry for Name that accepts ArgCount arguments; -1 asks for any entry of that name.
 const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount);

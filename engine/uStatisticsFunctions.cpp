@@ -170,8 +170,8 @@ void RegisterStatisticsFunctions() {
     AddFunction(Group, u"AvgG", AvgG, u"https://en.wikipedia.org/wiki/Geometric_mean");
     AddFunction(Group, u"AvgH", AvgH, u"https://en.wikipedia.org/wiki/Harmonic_mean");
     AddFunction(Group, u"Count", CountOf, u"https://en.wikipedia.org/wiki/Counting");
-    AddFunction(Group, u"Min", Min, MinScalar, u"https://en.wikipedia.org/wiki/Minimum");
-    AddFunction(Group, u"Max", Max, MaxScalar, u"https://en.wikipedia.org/wiki/Maximum");
+    AddFunction(Group, u"Min", Min, u"https://en.wikipedia.org/wiki/Minimum", MinScalar);
+    AddFunction(Group, u"Max", Max, u"https://en.wikipedia.org/wiki/Maximum", MaxScalar);
     AddFunction(Group, u"Skew", Skew, u"https://en.wikipedia.org/wiki/Skewness");
     AddFunction(Group, u"Sum", Sum, u"https://en.wikipedia.org/wiki/Summation");
     AddFunction(Group, u"dx", MeanAbsoluteDeviation,
