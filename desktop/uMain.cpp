@@ -101,8 +101,10 @@ TfMain::~TfMain() {
         FChart->close();
         delete FChart;
     }
-    FFunctions->close();
-    delete FFunctions;
+    if (FFunctions != nullptr) {
+        FFunctions->close();
+        delete FFunctions;
+    }
     delete fTableForm;
 }
 
@@ -175,7 +177,6 @@ void TfMain::FormCreate() {
     assert(ParserMessages != nullptr);
     // Overflow and undefined operations give infinities and NaN in this program.
     SetFloatPolicy(TFloatPolicy::Mask);
-    FFunctions = new TfFunctions(*this, QStringLiteral("fFunctions"));
     {
         const QSignalBlocker Detached(Input);
         DeleteIndex = -1;

@@ -128,6 +128,8 @@ public:
     TIntegerDialog* BaseDialog() const { return FBaseDialog; }
     // The favorites window while it exists.
     TfTableForm* TableForm() const { return fTableForm; }
+    // The "View Functions" window, made hidden on first use: the start does not show it.
+    TfFunctions& FunctionsWindow();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -188,7 +190,7 @@ private:
     TIntegerDialog* FBaseDialog = nullptr;
     // The chart window, made on the first "View Chart" and kept until the window is freed.
     TfChart* FChart = nullptr;
-    // The "View Functions" window, made hidden with this window and freed by it.
+    // The "View Functions" window once made, freed with this window.
     TfFunctions* FFunctions = nullptr;
     // The favorites window, made on the first "View Favorites" and kept until this window is
     // freed.

@@ -9,9 +9,16 @@
 #include <QAction>
 #include <QTextEdit>
 
+TfFunctions& TfMain::FunctionsWindow() {
+    if (FFunctions == nullptr)
+        FFunctions = new TfFunctions(*this, QStringLiteral("fFunctions"));
+    return *FFunctions;
+}
+
 void TfMain::ViewFunctions1Click() {
-    FFunctions->setVisible(!FFunctions->isVisible());
-    ViewFunctions1->setChecked(FFunctions->isVisible());
+    TfFunctions& Window = FunctionsWindow();
+    Window.setVisible(!Window.isVisible());
+    ViewFunctions1->setChecked(Window.isVisible());
 }
 
 void TfMain::AvailableFunctionList1Click() {

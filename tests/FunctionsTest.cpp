@@ -50,7 +50,7 @@ class FunctionsTest : public TMainWindowTestBase {
 
     TUrlRecorder Browser;
 
-    TfFunctions* ViewWindow() const { return Main->findChild<TfFunctions*>("fFunctions"); }
+    TfFunctions* ViewWindow() const { return &Main->FunctionsWindow(); }
     TfFunctions* CompletionWindow() const { return Main->findChild<TfFunctions*>("fFunctions_1"); }
     void SetInput(const QString& Text, int Caret) {
         Main->Input->setPlainText(Text);
@@ -305,7 +305,7 @@ private slots:
         // The next command reuses the window.
         SetInput(QStringLiteral("1+si"), 4);
         Main->AvailableFunctionList1->trigger();
-        QCOMPARE(Main->findChildren<TfFunctions*>().size(), 2);
+        QCOMPARE(Main->findChildren<TfFunctions*>(QStringLiteral("fFunctions_1")).size(), 1);
         QCOMPARE(Names(*CompletionWindow()), (QStringList{"Sin", "Sinh"}));
         CompletionWindow()->close();
     }

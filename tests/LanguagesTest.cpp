@@ -208,7 +208,7 @@ class LanguagesTest : public TMainWindowTestBase {
         Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
         AddWindow(Texts, *Main->BaseDialog());
         Main->BaseDialog()->close();
-        AddWindow(Texts, *Main->findChild<TfFunctions*>(QStringLiteral("fFunctions")));
+        AddWindow(Texts, Main->FunctionsWindow());
         Main->findChild<QAction*>(QStringLiteral("AvailableFunctionList1"))->trigger();
         auto* Completion = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions_1"));
         AddWindow(Texts, *Completion);
@@ -316,7 +316,7 @@ private slots:
                  QStringList({QStringLiteral("English"), QStringLiteral("Czech"),
                               QStringLiteral("French (Standard)"), QStringLiteral("German*")}));
         QVERIFY(Main->EditStatus->text().startsWith(QStringLiteral("Rechenzeit: ")));
-        auto* Functions = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions"));
+        auto* Functions = &Main->FunctionsWindow();
         QCOMPARE(Functions->windowTitle(), QStringLiteral("Funktionsliste"));
         QCOMPARE(Functions->Model->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Gruppe"));
