@@ -1,10 +1,12 @@
 # Where `cmake --install` puts the programs and their files (FHS places under the prefix),
 # and the Debian package CPack makes of them.
 install(TARGETS TallixCLine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tallix_gamma LIBRARY DESTINATION ${TALLIX_INSTALL_MODULEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/TallixCLine.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 if(TALLIX_DESKTOP)
   install(TARGETS Tallix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS tallix_chart LIBRARY DESTINATION ${TALLIX_INSTALL_MODULEDIR})
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Graphics ${PROJECT_SOURCE_DIR}/data/Languages
           DESTINATION ${TALLIX_INSTALL_DATADIR})
   install(FILES ${PROJECT_SOURCE_DIR}/data/tallix.desktop

@@ -1,5 +1,5 @@
-// The chart window: a chart view with one line series and two manually scaled axes, its
-// position kept in the settings file, and the keys that work in it.
+// The chart window: the plot, its axis ranges and title, its position kept in the settings
+// file, and the keys that work in it.
 #include "uChart.h"
 
 #include "uDIniFile.h"
@@ -8,64 +8,24 @@
 #include "uQtText.h"
 
 #include <QAction>
-#include <QChart>
-#include <QChartView>
 #include <QClipboard>
-#include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QHideEvent>
-#include <QLegend>
-#include <QLineSeries>
-#include <QPixmap>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <cmath>
 #include <utility>
 
 namespace {
 
 constexpr int DesignClientWidth = 459;
 constexpr int DesignClientHeight = 325;
-constexpr int TicksWanted = 8;
-
-// Ticks at a multiple of 1, 2 or 5 times a power of ten, anchored at 0, so that the labels
-// are round numbers whatever the range.
-void SetNiceTicks(QValueAxis& Axis) {
-    const double Step = (Axis.max() - Axis.min()) / TicksWanted;
-    if (!(Step > 0) || !std::isfinite(Step))
-        return;
-    const double Power = std::pow(10.0, std::floor(std::log10(Step)));
-    double Interval = 10 * Power;
-    for (const double Factor : {1.0, 2.0, 5.0}) {
-        if (Factor * Power >= Step) {
-            Interval = Factor * Power;
-            break;
-        }
-    }
-    Axis.setTickAnchor(0);
-    Axis.setTickInterval(Interval);
-}
 
 // An axis cannot map an empty range; one of a single value gets a unit on either side.
-void SetAxisRange(QValueAxis& Axis, double Min, double Max) {
+void SetAxisRange(TChartPlot& Plot, Qt::Orientation Axis, double Min, double Max) {
     if (Min >= Max) {
         Min -= 1;
         Max += 1;
     }
-    Axis.setRange(Min, Max);
-    SetNiceTicks(Axis);
-}
-
-QValueAxis* CreateAxis(QChart& Chart, Qt::Alignment Alignment, const QString& Title) {
-    auto* Axis = new QValueAxis(&Chart);
-    Axis->setTitleText(Title);
-    Axis->setLabelFormat(QStringLiteral("%g"));
-    Axis->setTickType(QValueAxis::TicksDynamic);
-    QPen Line = Axis->linePen();
-    Line.setWidth(1);
-    Axis->setLinePen(Line);
-    Chart.addAxis(Axis, Alignment);
-    return Axis;
+    Plot.SetRange(Axis, Min, Max);
 }
 
 } // namespace
@@ -78,31 +38,10 @@ TfChart::TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> Inp
     setObjectName(QStringLiteral("fChart"));
     setWindowTitle(TranslateText(QStringLiteral("Chart")));
 
-    auto* Plot = new QChart;
-    Plot->legend()->hide();
-    Plot->setTitle(QString());
-    // The chart's background fills the whole window.
-    Plot->layout()->setContentsMargins(0, 0, 0, 0);
-    Plot->setBackgroundRoundness(0);
-    Series1 = new QLineSeries(Plot);
-    Series1->setObjectName(QStringLiteral("Series1"));
-    Series1->setName(QStringLiteral("Function (x)"));
-    Series1->setPointsVisible(false);
-    Plot->addSeries(Series1);
-    // Width only: the colour stays the one the chart's theme chose.
-    QPen Line = Series1->pen();
-    Line.setWidth(2);
-    Series1->setPen(Line);
-    AxisBottom = CreateAxis(*Plot, Qt::AlignBottom, QStringLiteral("x"));
-    AxisLeft = CreateAxis(*Plot, Qt::AlignLeft, QString());
-    Series1->attachAxis(AxisBottom);
-    Series1->attachAxis(AxisLeft);
-
-    Chart = new QChartView(Plot, this);
+    Plot = CreateChartPlot(*this);
+    Chart = &Plot->View();
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setAccessibleName(QStringLiteral("Chart"));
-    Chart->setRenderHint(QPainter::Antialiasing);
-    Chart->setRubberBand(QChartView::RectangleRubberBand);
     Chart->setFocusPolicy(Qt::StrongFocus);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
@@ -128,11 +67,6 @@ void TfChart::FormCreate() {
     setAttribute(Qt::WA_NoSystemBackground);
     if (MainIniFile != nullptr)
         MainIniFile->RWFormPos(this, false);
-    ASeries = Series1;
-    Chart->chart()->setBackgroundBrush(QColor(192, 192, 192));
-    QFont Title(QStringLiteral("Verdana"));
-    Title.setPixelSize(13);
-    Chart->chart()->setTitleFont(Title);
 }
 
 void TfChart::showEvent(QShowEvent* Event) {
@@ -169,18 +103,18 @@ void TfChart::Draw() {
     setWindowTitle(TranslateText(QStringLiteral("Chart")) + u' ' +
                    ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
                    ToQString(IntegerToText(H, 0, ofDisplay)));
-    AxisLeft->setTitleText(FInputText());
+    Plot->SetTitle(Qt::Vertical, FInputText());
     SampleChart(W, SampleCurrentTree, FData);
 
     QList<QPointF> Points;
     Points.reserve(static_cast<qsizetype>(FData.Points.size()));
     for (const TChartPoint& Point : FData.Points)
         Points.append({Point.X, Point.Y});
-    ASeries->replace(Points);
+    Plot->SetPoints(Points);
     FData.Points.clear();
 
-    SetAxisRange(*AxisBottom, -(W / 2), W - 1 - W / 2);
-    SetAxisRange(*AxisLeft, FData.MinY, FData.MaxY);
+    SetAxisRange(*Plot, Qt::Horizontal, -(W / 2), W - 1 - W / 2);
+    SetAxisRange(*Plot, Qt::Vertical, FData.MinY, FData.MaxY);
 }
 
 void TfChart::CopyChart() {

@@ -4,21 +4,21 @@
 #pragma once
 
 #include "uChartData.h"
+#include "uChartPlot.h"
 
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAction;
-class QChartView;
-class QLineSeries;
-class QValueAxis;
 
 class TfChart : public QWidget {
     Q_OBJECT
 public:
     // Owner frees the window; ViewItem is the check that follows its visibility; InputText
-    // gives the text that titles the vertical axis.
+    // gives the text that titles the vertical axis. Throws EError when the plot's module
+    // cannot be loaded.
     TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> InputText);
 
     // Samples the current tree over the window's width and hands the points to the series.
@@ -26,10 +26,9 @@ public:
     // The chart's picture on the clipboard, as a bitmap.
     void CopyChart();
 
-    QChartView* Chart;
-    QLineSeries* Series1;
-    QValueAxis* AxisBottom;
-    QValueAxis* AxisLeft;
+    std::unique_ptr<TChartPlot> Plot;
+    // The plot's view.
+    QWidget* Chart;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -43,8 +42,6 @@ private:
 
     QAction* FViewItem;
     std::function<QString()> FInputText;
-    // The series drawn into: the chart's first.
-    QLineSeries* ASeries = nullptr;
     // Kept only so that drawing again reuses its memory.
     TChartData FData;
 };

@@ -5,10 +5,12 @@
 #include "uChart.h"
 #include "uDictionary.h"
 #include "uDriver.h"
+#include "uError.h"
 #include "uFloatPolicy.h"
 #include "uFunctions.h"
 #include "uGreetings.h"
 #include "uHighlight.h"
+#include "uMsg.h"
 #include "uOutputFormat.h"
 #include "uQtText.h"
 #include "uStatusLine.h"
@@ -401,8 +403,15 @@ void TfMain::ViewStatus1Click() {
 }
 
 void TfMain::Chart1Click() {
-    if (FChart == nullptr)
-        FChart = new TfChart(this, Chart1, [this] { return Input->toPlainText(); });
+    if (FChart == nullptr) {
+        try {
+            FChart = new TfChart(this, Chart1, [this] { return Input->toPlainText(); });
+        } catch (const EError& E) {
+            Chart1->setChecked(false);
+            ExceptionMessage(E);
+            return;
+        }
+    }
     FChart->setVisible(!FChart->isVisible());
 }
 

@@ -1,13 +1,13 @@
 #include "uGamma.h"
 
 #include "uError.h"
+#include "uModuleFile.h"
 
 #include <cfenv>
 #include <cmath>
 #include <dlfcn.h>
 #include <limits>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -18,17 +18,10 @@ using TGammaFunction = double (*)(double);
 constexpr long double OverflowFrom = 172;
 constexpr long double UnderflowBelow = -200;
 
-std::string ProgramFolder() {
-    std::string Path(4096, '\0');
-    const ssize_t Length = readlink("/proc/self/exe", Path.data(), Path.size());
-    if (Length <= 0 || static_cast<std::size_t>(Length) >= Path.size())
-        throw EError("Gamma function not available: the program's folder is unknown");
-    Path.resize(static_cast<std::size_t>(Length));
-    return Path.substr(0, Path.rfind('/'));
-}
-
 TGammaFunction LoadGammaFunction() {
-    const std::string ModulePath = ProgramFolder() + "/libtallix_gamma.so";
+    const std::string ModulePath = ModuleFile("libtallix_gamma.so");
+    if (ModulePath.empty())
+        throw EError("Gamma function not available: the program's folder is unknown");
     void* Module = dlopen(ModulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (Module == nullptr)
         throw EError(std::string("Gamma function not available: ") + dlerror());

@@ -12,16 +12,13 @@
 #include "uNamespace.h"
 
 #include <QAction>
-#include <QChartView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLineSeries>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QValueAxis>
 #include <QtTest>
 #include <cmath>
 #include <fstream>
@@ -58,6 +55,13 @@ TChartData SampleExpression(const QString& Input, int32_t Width, TFloatPolicy Po
     SampleChart(Width, SampleCurrentTree, Data);
     SetFloatPolicy(TFloatPolicy::Mask);
     return Data;
+}
+
+bool QtChartsLoaded() {
+    std::ifstream Maps("/proc/self/maps");
+    std::stringstream Text;
+    Text << Maps.rdbuf();
+    return Text.str().find("libQt6Charts") != std::string::npos;
 }
 
 } // namespace
@@ -217,20 +221,24 @@ private slots:
     void viewChartTogglesTheWindow() {
         OpenWindow({});
         QVERIFY(Chart() == nullptr);
+        // Qt Charts comes with the first chart, not with the main window.
+        QVERIFY(!QtChartsLoaded());
         SetInput(QStringLiteral("5"));
         Item(QStringLiteral("Chart1"))->trigger();
         TfChart* Window = Chart();
         QVERIFY(Window != nullptr);
+        QVERIFY(QtChartsLoaded());
         QVERIFY(QTest::qWaitForWindowExposed(Window));
         QVERIFY(Item(QStringLiteral("Chart1"))->isChecked());
         QCOMPARE(Window->size(), QSize(459, 325));
         QCOMPARE(Window->windowTitle(), QStringLiteral("Chart 459×325"));
         QCOMPARE(Window->Chart->accessibleName(), QStringLiteral("Chart"));
-        QCOMPARE(PointsText(Window->Series1->points()), QStringLiteral("-229:5 229:5"));
-        QCOMPARE(Window->AxisLeft->titleText(), QStringLiteral("5"));
-        QCOMPARE(Window->AxisLeft->min(), 2.5);
-        QCOMPARE(Window->AxisLeft->max(), 10.0);
-        QCOMPARE(Window->AxisBottom->titleText(), QStringLiteral("x"));
+        QCOMPARE(PointsText(Window->Plot->Points()), QStringLiteral("-229:5 229:5"));
+        const TChartAxis Left = Window->Plot->Axis(Qt::Vertical);
+        QCOMPARE(Left.Title, QStringLiteral("5"));
+        QCOMPARE(Left.Min, 2.5);
+        QCOMPARE(Left.Max, 10.0);
+        QCOMPARE(Window->Plot->Axis(Qt::Horizontal).Title, QStringLiteral("x"));
 
         // Escape in the chart hides it, and so does Ctrl+G; the command shows the same window
         // again.
@@ -258,17 +266,19 @@ private slots:
         SetInput(QStringLiteral("x"));
         // The evaluation ran before the drawing, with x as the last drawing left it.
         QCOMPARE(Main->EditResult->toPlainText(), QStringLiteral("229"));
-        QCOMPARE(Window->Series1->count(), 460);
-        QCOMPARE(Window->AxisLeft->min(), -229.0);
-        QCOMPARE(Window->AxisLeft->max(), 229.0);
-        QCOMPARE(Window->AxisLeft->titleText(), QStringLiteral("x"));
+        QCOMPARE(Window->Plot->Points().size(), 460);
+        const TChartAxis Left = Window->Plot->Axis(Qt::Vertical);
+        QCOMPARE(Left.Min, -229.0);
+        QCOMPARE(Left.Max, 229.0);
+        QCOMPARE(Left.Title, QStringLiteral("x"));
 
         Window->show();
         Window->resize(200, 100);
         QCOMPARE(Window->windowTitle(), QStringLiteral("Chart 200×100"));
-        QCOMPARE(Window->Series1->count(), 201);
-        QCOMPARE(Window->AxisBottom->min(), -100.0);
-        QCOMPARE(Window->AxisBottom->max(), 99.0);
+        QCOMPARE(Window->Plot->Points().size(), 201);
+        const TChartAxis Bottom = Window->Plot->Axis(Qt::Horizontal);
+        QCOMPARE(Bottom.Min, -100.0);
+        QCOMPARE(Bottom.Max, 99.0);
     }
 
     void copyChart() {

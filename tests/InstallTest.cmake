@@ -1,6 +1,6 @@
 # Installs the build tree BUILD_DIR into the fresh folder STAGE, checks that every file of
 # EXPECTED ("|"-separated, relative to the prefix, the console program first) is there, and
-# that the installed console program calculates. Run by ctest with `cmake -P`.
+# that the installed console program calculates, the gamma function's module included. Run by ctest with `cmake -P`.
 file(REMOVE_RECURSE ${STAGE})
 set(ENV{DESTDIR} ${STAGE})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
@@ -15,9 +15,14 @@ foreach(File IN LISTS EXPECTED)
   endif()
 endforeach()
 list(GET EXPECTED 0 Console)
-execute_process(COMMAND ${STAGE}/usr/${Console} "1+2*3" OUTPUT_VARIABLE Result
-                RESULT_VARIABLE Ran)
-if(NOT Ran EQUAL 0 OR NOT Result STREQUAL "7\n")
-  message(FATAL_ERROR "installed TallixCLine gave '${Result}' (${Ran})")
-endif()
+foreach(Case IN ITEMS "1+2*3=7" "gamma(5)=24")
+  string(REPLACE "=" ";" Case ${Case})
+  list(GET Case 0 Expression)
+  list(GET Case 1 Expected)
+  execute_process(COMMAND ${STAGE}/usr/${Console} ${Expression} OUTPUT_VARIABLE Result
+                  ERROR_VARIABLE Errors RESULT_VARIABLE Ran)
+  if(NOT Ran EQUAL 0 OR NOT Result STREQUAL "${Expected}\n")
+    message(FATAL_ERROR "installed TallixCLine gave '${Result}' ${Errors}(${Ran}) for ${Expression}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${STAGE})

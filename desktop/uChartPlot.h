@@ -1,0 +1,35 @@
+// The plot of the chart window: one line over two value axes. Qt Charts draws it from a
+// module loaded when the first chart opens, so that the program's start does not load Qt
+// Charts; this interface is all the window knows of it.
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+struct TChartAxis {
+    double Min;
+    double Max;
+    QString Title;
+};
+
+class TChartPlot {
+public:
+    virtual ~TChartPlot() = default;
+
+    // The chart view: a child of the window the plot was made in, freed with it.
+    virtual QWidget& View() = 0;
+    virtual void SetPoints(const QList<QPointF>& Points) = 0;
+    virtual QList<QPointF> Points() const = 0;
+    // Min < Max; the ticks fall on round numbers of the range.
+    virtual void SetRange(Qt::Orientation Axis, double Min, double Max) = 0;
+    virtual void SetTitle(Qt::Orientation Axis, const QString& Title) = 0;
+    virtual TChartAxis Axis(Qt::Orientation Axis) const = 0;
+};
+
+// Loads the module on first use and makes a plot in Window; throws EError when the module
+// cannot be loaded.
+std::unique_ptr<TChartPlot> CreateChartPlot(QWidget& Window);
