@@ -1,13 +1,10 @@
 #include "uGamma.h"
 
-#include "uError.h"
 #include "uModuleFile.h"
 
 #include <cfenv>
 #include <cmath>
-#include <dlfcn.h>
 #include <limits>
-#include <string>
 
 namespace {
 
@@ -18,25 +15,10 @@ using TGammaFunction = double (*)(double);
 constexpr long double OverflowFrom = 172;
 constexpr long double UnderflowBelow = -200;
 
-TGammaFunction LoadGammaFunction() {
-    const std::string ModulePath = ModuleFile("libtallix_gamma.so");
-    if (ModulePath.empty())
-        throw EError("Gamma function not available: the program's folder is unknown");
-    void* Module = dlopen(ModulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (Module == nullptr)
-        throw EError(std::string("Gamma function not available: ") + dlerror());
-    void* Symbol = dlsym(Module, "TallixGamma");
-    if (Symbol == nullptr) {
-        const std::string Reason = dlerror();
-        dlclose(Module);
-        throw EError("Gamma function not available: " + Reason);
-    }
-    return reinterpret_cast<TGammaFunction>(Symbol);
-}
-
 TGammaFunction GammaFunction() {
     // A failed load throws out of the initialisation, so the next call tries again.
-    static const TGammaFunction Function = LoadGammaFunction();
+    static const auto Function = reinterpret_cast<TGammaFunction>(
+        ModuleSymbol("libtallix_gamma.so", "TallixGamma", "Gamma function"));
     return Function;
 }
 

@@ -1,5 +1,8 @@
 #include "uModuleFile.h"
 
+#include "uError.h"
+
+#include <dlfcn.h>
 #include <unistd.h>
 
 std::string ModuleFile(std::string_view Name) {
@@ -15,4 +18,23 @@ std::string ModuleFile(std::string_view Name) {
         return Beside;
     // The build writes the way from the installed programs to the installed modules.
     return Folder + TALLIX_MODULES_FROM_BIN + std::string(Name);
+}
+
+void* ModuleSymbol(std::string_view Name, const char* Symbol, std::string_view What) {
+    const auto Fail = [What](std::string_view Reason) {
+        return EError(std::string(What) + " not available: " + std::string(Reason));
+    };
+    const std::string Path = ModuleFile(Name);
+    if (Path.empty())
+        throw Fail("the program's folder is unknown");
+    void* Module = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (Module == nullptr)
+        throw Fail(dlerror());
+    void* Address = dlsym(Module, Symbol);
+    if (Address == nullptr) {
+        const std::string Reason = dlerror();
+        dlclose(Module);
+        throw Fail(Reason);
+    }
+    return Address;
 }
