@@ -91,12 +91,14 @@ public:
     }
 
     TChartAxis Axis(Qt::Orientation Axis) const override {
-        const QValueAxis& Which = Axis == Qt::Horizontal ? *FBottom : *FLeft;
+        const QValueAxis& Which = Of(Axis);
         return {Which.min(), Which.max(), Which.titleText()};
     }
 
 private:
-    QValueAxis& Of(Qt::Orientation Axis) { return Axis == Qt::Horizontal ? *FBottom : *FLeft; }
+    QValueAxis& Of(Qt::Orientation Axis) const {
+        return Axis == Qt::Horizontal ? *FBottom : *FLeft;
+    }
 
     QChartView* FView;
     QLineSeries* FSeries;
