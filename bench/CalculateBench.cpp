@@ -24,6 +24,14 @@ std::u16string FlatExpression(int64_t Terms) {
     return Text;
 }
 
+// "sin(1)*sqrt(1)+sin(2)*sqrt(2)+…" of at least the given number of characters.
+std::u16string SinSumExpression(size_t Length) {
+    std::string Text = "sin(1)*sqrt(1)";
+    for (int I = 2; Text.size() < Length; ++I)
+        Text += "+sin(" + std::to_string(I) + ")*sqrt(" + std::to_string(I) + ")";
+    return {Text.begin(), Text.end()};
+}
+
 // "((((…1…))))"
 std::u16string NestedExpression(int64_t Depth) {
     return std::u16string(Depth, u'(') + u"1" + std::u16string(Depth, u')');
@@ -66,6 +74,11 @@ void BM_CalculateMegabytes(benchmark::State& State) {
     Run(State, FlatExpression(State.range(0) * 1'000'000 / 2));
 }
 BENCHMARK(BM_CalculateMegabytes)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_CalculateSinSum(benchmark::State& State) {
+    Run(State, SinSumExpression(100'000));
+}
+BENCHMARK(BM_CalculateSinSum)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CalculateNested(benchmark::State& State) {
     Run(State, NestedExpression(State.range(0)));

@@ -13,32 +13,43 @@ extern char** environ;
 
 namespace {
 
-// Runs the program once with its output discarded; returns its peak resident memory in KiB.
-long RunOnce(const char* Path, std::vector<char*> Argv) {
+struct TRun {
+    long PeakKiB = -1;
+    long PageFaults = 0;
+};
+
+// Runs the program once with its output discarded.
+TRun RunOnce(const char* Path, std::vector<char*> Argv) {
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
     Argv.insert(Argv.begin(), const_cast<char*>(Path));
     Argv.push_back(nullptr);
     pid_t Child;
-    long PeakKiB = -1;
+    TRun Run;
     if (posix_spawnp(&Child, Path, &Actions, nullptr, Argv.data(), environ) == 0) {
         int Status = 0;
         rusage Usage{};
         wait4(Child, &Status, 0, &Usage);
-        PeakKiB = Usage.ru_maxrss;
+        Run = {Usage.ru_maxrss, Usage.ru_minflt + Usage.ru_majflt};
     }
     posix_spawn_file_actions_destroy(&Actions);
-    return PeakKiB;
+    return Run;
 }
 
 void Measure(benchmark::State& State, const char* Path, std::vector<char*> Argv) {
     long PeakKiB = 0;
-    for (auto _ : State)
-        PeakKiB = std::max(PeakKiB, RunOnce(Path, Argv));
+    long PageFaults = 0;
+    for (auto _ : State) {
+        const TRun Run = RunOnce(Path, Argv);
+        PeakKiB = std::max(PeakKiB, Run.PeakKiB);
+        PageFaults += Run.PageFaults;
+    }
     if (PeakKiB < 0)
         State.SkipWithError("the program could not be started");
     State.counters["PeakMiB"] = static_cast<double>(PeakKiB) / 1024;
+    State.counters["PageFaults"] =
+        benchmark::Counter(static_cast<double>(PageFaults), benchmark::Counter::kAvgIterations);
 }
 
 void BM_TrivialProgram(benchmark::State& State) {
