@@ -1,7 +1,8 @@
 // Whole-process cost of `TallixCLine "1+2*3"` next to a trivial C++ program that prints
 // "7", built with the same compiler and flags, and of TallixCLine on 100 KB expressions
-// next to awk evaluating the same: wall time per run and peak memory.
+// next to awk evaluating the same: wall time per run, page faults and peak memory.
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -37,31 +38,50 @@ TRun RunOnce(const char* Path, std::vector<char*> Argv) {
     return Run;
 }
 
-void Measure(benchmark::State& State, const char* Path, std::vector<char*> Argv) {
-    long PeakKiB = 0;
-    long PageFaults = 0;
+double Milliseconds(std::chrono::steady_clock::duration Time) {
+    return std::chrono::duration<double, std::milli>(Time).count();
+}
+
+// Runs the program and its yardstick in turn, so that both see the same minutes of a
+// machine whose speed wanders: the benchmark's time is the program's; the counters give
+// the yardstick's, the ratio of the two, and the page faults and peak memory of each.
+void SideBySide(benchmark::State& State, const char* Path, std::vector<char*> Argv,
+                const char* YardstickPath, std::vector<char*> YardstickArgv) {
+    std::chrono::steady_clock::duration Total{}, YardstickTotal{};
+    long PeakKiB = 0, PageFaults = 0, YardstickPageFaults = 0;
     for (auto _ : State) {
+        const auto Start = std::chrono::steady_clock::now();
         const TRun Run = RunOnce(Path, Argv);
+        const auto Middle = std::chrono::steady_clock::now();
+        const TRun Yardstick = RunOnce(YardstickPath, YardstickArgv);
+        const auto End = std::chrono::steady_clock::now();
+        if (Run.PeakKiB < 0 || Yardstick.PeakKiB < 0) {
+            State.SkipWithError("a program could not be started");
+            return;
+        }
+        State.SetIterationTime(std::chrono::duration<double>(Middle - Start).count());
+        Total += Middle - Start;
+        YardstickTotal += End - Middle;
         PeakKiB = std::max(PeakKiB, Run.PeakKiB);
         PageFaults += Run.PageFaults;
+        YardstickPageFaults += Yardstick.PageFaults;
     }
-    if (PeakKiB < 0)
-        State.SkipWithError("the program could not be started");
+    const double Runs = static_cast<double>(State.iterations());
+    State.counters["YardstickMs"] = Milliseconds(YardstickTotal) / Runs;
+    State.counters["Ratio"] = Milliseconds(Total) / Milliseconds(YardstickTotal);
+    State.counters["PageFaults"] = static_cast<double>(PageFaults) / Runs;
+    State.counters["YardstickPageFaults"] = static_cast<double>(YardstickPageFaults) / Runs;
     State.counters["PeakMiB"] = static_cast<double>(PeakKiB) / 1024;
-    State.counters["PageFaults"] =
-        benchmark::Counter(static_cast<double>(PageFaults), benchmark::Counter::kAvgIterations);
 }
 
-void BM_TrivialProgram(benchmark::State& State) {
-    Measure(State, TRIVIAL_PROGRAM_PATH, {});
-}
-BENCHMARK(BM_TrivialProgram)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
-
-void BM_TallixCLine(benchmark::State& State) {
+void BM_TallixCLineAgainstTrivialProgram(benchmark::State& State) {
     char Expression[] = "1+2*3";
-    Measure(State, TALLIXCLINE_PATH, {Expression});
+    SideBySide(State, TALLIXCLINE_PATH, {Expression}, TRIVIAL_PROGRAM_PATH, {});
 }
-BENCHMARK(BM_TallixCLine)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_TallixCLineAgainstTrivialProgram)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5);
 
 // "1+2-3*4/5+6…" and "sin(1)*sqrt(1)+sin(2)*sqrt(2)+…", each of at least 100,000 characters.
 std::string FlatChain() {
@@ -81,33 +101,20 @@ std::string SinSum() {
     return Text;
 }
 
-void MeasureTallixCLine(benchmark::State& State, std::string Expression) {
-    Measure(State, TALLIXCLINE_PATH, {Expression.data()});
-}
-
-void MeasureAwk(benchmark::State& State, const std::string& Expression) {
+// TallixCLine on the expression next to awk printing the same.
+void AgainstAwk(benchmark::State& State, std::string Expression) {
     std::string Program = "BEGIN{print(" + Expression + ")}";
-    Measure(State, "awk", {Program.data()});
+    SideBySide(State, TALLIXCLINE_PATH, {Expression.data()}, "awk", {Program.data()});
 }
 
-void BM_TallixCLineFlatChain(benchmark::State& State) {
-    MeasureTallixCLine(State, FlatChain());
+void BM_FlatChainAgainstAwk(benchmark::State& State) {
+    AgainstAwk(State, FlatChain());
 }
-BENCHMARK(BM_TallixCLineFlatChain)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FlatChainAgainstAwk)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-void BM_AwkFlatChain(benchmark::State& State) {
-    MeasureAwk(State, FlatChain());
+void BM_SinSumAgainstAwk(benchmark::State& State) {
+    AgainstAwk(State, SinSum());
 }
-BENCHMARK(BM_AwkFlatChain)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
-
-void BM_TallixCLineSinSum(benchmark::State& State) {
-    MeasureTallixCLine(State, SinSum());
-}
-BENCHMARK(BM_TallixCLineSinSum)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
-
-void BM_AwkSinSum(benchmark::State& State) {
-    MeasureAwk(State, SinSum());
-}
-BENCHMARK(BM_AwkSinSum)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SinSumAgainstAwk)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace

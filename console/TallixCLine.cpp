@@ -7,6 +7,7 @@
 #include "uNamespace.h"
 #include "uUnicode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -17,9 +18,14 @@ int main(int argc, char** argv) {
     TParserMessages Messages;
     ParserMessages = &Messages;
 
-    std::u16string Text = argc > 1 ? Utf8ToUtf16(argv[1]) : std::u16string();
+    // ASCII is read where it lies: a UTF-16 copy would be fresh memory twice its size.
+    const std::string_view Argument = argc > 1 ? argv[1] : "";
+    const bool Ascii = std::all_of(Argument.begin(), Argument.end(),
+                                   [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+    const std::u16string Wide = Ascii ? std::u16string() : Utf8ToUtf16(Argument);
     TVector Result;
-    std::optional<std::string> Error = Calculate(Text, false, Result);
+    std::optional<std::string> Error =
+        Calculate(Ascii ? TParserText::Latin1(Argument) : TParserText(Wide), false, Result);
 
     std::string Out = Utf16ToUtf8(VectorToText(Result, Output)) + '\n';
     for (const TParserMessage& Message : Messages.Messages())

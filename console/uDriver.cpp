@@ -36,8 +36,7 @@ int64_t ReadTicks() {
         .count();
 }
 
-TVector ParseAndEvaluate(std::u16string_view Text, bool UseRegionalSeparators,
-                         TParserMessages* Messages) {
+TVector ParseAndEvaluate(TParserText Text, bool UseRegionalSeparators, TParserMessages* Messages) {
     TDParser Parser(Text);
     Parser.Messages = Messages;
     Parser.FindFunction = FindFunction;
@@ -56,7 +55,7 @@ TVector ParseAndEvaluate(std::u16string_view Text, bool UseRegionalSeparators,
     return EvaluateCurrentTree();
 }
 
-std::optional<std::string> Calculate(std::u16string_view Text, bool UseRegionalSeparators,
+std::optional<std::string> Calculate(TParserText Text, bool UseRegionalSeparators,
                                      TVector& Result) {
     if (ParserMessages != nullptr)
         ParserMessages->Clear();

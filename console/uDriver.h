@@ -3,6 +3,7 @@
 #pragma once
 
 #include "uParserMsg.h"
+#include "uParserText.h"
 #include "uVector.h"
 
 #include <cstdint>
@@ -20,10 +21,8 @@ extern const int64_t TickFrequency;
 
 // Lexer, grammar and evaluation of Text. Regional separators read numbers with the
 // user's decimal and thousands separators; otherwise "." and ",".
-TVector ParseAndEvaluate(std::u16string_view Text, bool UseRegionalSeparators,
-                         TParserMessages* Messages);
+TVector ParseAndEvaluate(TParserText Text, bool UseRegionalSeparators, TParserMessages* Messages);
 
 // Never lets an error of the system escape: on an error, Result is empty and the
 // error's message is returned and handed to the main log, where one exists.
-std::optional<std::string> Calculate(std::u16string_view Text, bool UseRegionalSeparators,
-                                     TVector& Result);
+std::optional<std::string> Calculate(TParserText Text, bool UseRegionalSeparators, TVector& Result);

@@ -93,7 +93,7 @@ bool IsKeyword(std::u16string_view Id, std::u16string_view Keyword) {
 std::unique_ptr<TDParser> TDParser::CreateFromFile(const std::string& FileName) {
     auto Parser = std::make_unique<TDParser>(std::u16string_view());
     Parser->FOwnText = FileText(Utf8ToUtf16(FileName));
-    Parser->FBuffer = Parser->FOwnText.c_str();
+    Parser->FText = TParserText(Parser->FOwnText);
     Parser->FBufferSize = Parser->FOwnText.size();
     return Parser;
 }
@@ -316,8 +316,8 @@ void TDParser::ReadToNewLine() {
 }
 
 void TDParser::SkipLine() {
-    while (FBufferIndex < FBufferSize && FBuffer[FBufferIndex] != u'\r' &&
-           FBuffer[FBufferIndex] != u'\n') {
+    while (FBufferIndex < FBufferSize && FText[FBufferIndex] != u'\r' &&
+           FText[FBufferIndex] != u'\n') {
         ++FBufferIndex;
     }
     PassLineBreak();
@@ -327,7 +327,7 @@ void TDParser::SkipLine() {
 
 void TDParser::SkipBlanks() {
     while (FBufferIndex < FBufferSize) {
-        const char16_t C = FBuffer[FBufferIndex];
+        const char16_t C = FText[FBufferIndex];
         if (C != 0 && C != u'\t' && C != u'\n' && C != u'\v' && C != u'\r' && C != u' ') {
             return;
         }
@@ -342,7 +342,7 @@ void TDParser::Skip(std::size_t CharCount) {
 void TDParser::ReadToChar(char16_t C) {
     Id.clear();
     while (FBufferIndex < FBufferSize) {
-        const char16_t Unit = FBuffer[FBufferIndex];
+        const char16_t Unit = FText[FBufferIndex];
         if (Unit == C) {
             ++FBufferIndex;
             if (C == u'\r' || C == u'\n') {
@@ -354,7 +354,7 @@ void TDParser::ReadToChar(char16_t C) {
         if (Unit == u'\r' || Unit == u'\n') {
             const std::size_t Start = FBufferIndex;
             PassLineBreak();
-            Id.append(FBuffer + Start, FBufferIndex - Start);
+            FText.Append(Id, Start, FBufferIndex - Start);
         } else {
             Id.push_back(Unit);
             ++FBufferIndex;
@@ -363,22 +363,22 @@ void TDParser::ReadToChar(char16_t C) {
 }
 
 void TDParser::ReadToString(std::u16string_view S) {
-    const std::u16string_view Rest(FBuffer + std::min(FBufferIndex, FBufferSize),
-                                   FBufferSize - std::min(FBufferIndex, FBufferSize));
-    const std::size_t Found = S.empty() ? std::u16string_view::npos : Rest.find(S);
+    const std::size_t From = std::min(FBufferIndex, FBufferSize);
+    const std::size_t Found = S.empty() ? std::u16string_view::npos : FText.Find(S, From);
+    Id.clear();
     if (Found == std::u16string_view::npos) {
-        Id = Rest;
+        FText.Append(Id, From, FBufferSize - From);
         FBufferIndex = FBufferSize;
         return;
     }
-    Id = Rest.substr(0, Found);
-    FBufferIndex += Found + S.size();
+    FText.Append(Id, From, Found - From);
+    FBufferIndex = Found + S.size();
 }
 
 // A DefVal is part of the common reader signature; a text without digits gives 0.
 int32_t TDParser::ReadSGFast(int32_t MinVal, int32_t, int32_t MaxVal) {
-    const std::u16string_view Text(FBuffer, FBufferSize);
-    const int64_t Value = ReadPlainInteger(Text, FBufferIndex);
+    const int64_t Value =
+        FText.Visit(0, [this](auto Text) { return ReadPlainInteger(Text, FBufferIndex); });
     return static_cast<int32_t>(std::clamp<int64_t>(Value, MinVal, std::max(MinVal, MaxVal)));
 }
 

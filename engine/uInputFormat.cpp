@@ -22,8 +22,6 @@ constexpr int32_t MsPerDay = 86400000;
 constexpr int64_t TimeReadLimit = 100000000;
 // Months 51..62 stand for January..December.
 constexpr int64_t MonthOffset = 50;
-// Digits beyond this magnitude cannot change a clamped 32-bit result.
-constexpr int64_t PlainIntegerLimit = int64_t{1} << 40;
 
 void SetSeparators(TDParser& Parser, bool UseRegionalSeparators) {
     if (UseRegionalSeparators) {
@@ -223,23 +221,6 @@ int64_t IOTimeMs(std::u16string_view Line) {
 }
 
 } // namespace
-
-int64_t ReadPlainInteger(std::u16string_view Text, std::size_t& Index) {
-    while (Index < Text.size() && (Text[Index] == u' ' || Text[Index] == u'\t')) {
-        ++Index;
-    }
-    bool Negative = false;
-    while (Index < Text.size() && (Text[Index] == u'+' || Text[Index] == u'-')) {
-        Negative ^= Text[Index] == u'-';
-        ++Index;
-    }
-    int64_t Value = 0;
-    while (Index < Text.size() && Text[Index] >= u'0' && Text[Index] <= u'9') {
-        Value = std::min(Value * 10 + (Text[Index] - u'0'), PlainIntegerLimit);
-        ++Index;
-    }
-    return Negative ? -Value : Value;
-}
 
 long double StringToFloat(std::u16string_view Line, bool UseRegionalSeparators,
                           TParserMessages* Messages, long double MinVal, long double DefVal,

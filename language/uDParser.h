@@ -1,10 +1,11 @@
-// TDParser: the lexer over a UTF-16 text, one token per ReadInput, and the
+// TDParser: the lexer over a text of UTF-16 units, one token per ReadInput, and the
 // expression grammar that builds a tree from those tokens. Bad input never
 // raises: every problem becomes a message with its position and reading goes on.
 #pragma once
 
 #include "uCharTable.h"
 #include "uParserMsg.h"
+#include "uParserText.h"
 #include "uTree.h"
 
 #include <array>
@@ -97,8 +98,7 @@ std::u16string NestingTooDeepText();
 class TDParser {
 public:
     // The text is not copied: it must stay alive and unchanged while the lexer exists.
-    TDParser(const char16_t* Buffer, std::size_t Size);
-    explicit TDParser(std::u16string_view Line) : TDParser(Line.data(), Line.size()) {}
+    explicit TDParser(TParserText Text);
     // Appends the end messages 42, 43 and 41 where they apply.
     ~TDParser();
     TDParser(const TDParser&) = delete;
@@ -198,7 +198,7 @@ public:
     void LetterCharTable();
 
 private:
-    const char16_t* FBuffer;
+    TParserText FText;
     std::size_t FBufferSize;
     std::size_t FBufferIndex = 0;
     uint32_t FLineIndex = 0;
@@ -227,16 +227,16 @@ private:
     std::array<TFound, 4> FFound;
     std::size_t FFoundNext = 0;
 
-    char16_t At(std::size_t Index) const { return Index < FBufferSize ? FBuffer[Index] : u'\0'; }
+    char16_t At(std::size_t Index) const { return Index < FBufferSize ? FText[Index] : u'\0'; }
     bool StartsWithAt(std::u16string_view Mark) const;
     // Id := the text from Start to the read position.
     void SetId(std::size_t Start) {
         Id.clear();
         // Most tokens are one unit long: pushed, it spares the general copy.
         if (FBufferIndex - Start == 1)
-            Id.push_back(FBuffer[Start]);
+            Id.push_back(FText[Start]);
         else
-            Id.append(FBuffer + Start, FBufferIndex - Start);
+            FText.Append(Id, Start, FBufferIndex - Start);
     }
     // These return true when the read ends with the token they took.
     bool ReadStep();

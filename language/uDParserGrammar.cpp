@@ -61,7 +61,8 @@ constexpr std::size_t ParserStackSize = std::size_t{1} << 30;
 
 // How many levels the text opens in all, which bounds how many it opens at once: a count
 // with no branch per unit, so that the text of a long chain passes quickly.
-std::size_t Openings(std::u16string_view Text) {
+template <typename TUnits>
+std::size_t Openings(TUnits Text) {
     return static_cast<std::size_t>(std::count_if(Text.begin(), Text.end(), [](char16_t C) {
         return (C == u'(') | (C == u'[') | (C == u'{') | (C == u'\u00AC');
     }));
@@ -69,7 +70,8 @@ std::size_t Openings(std::u16string_view Text) {
 
 // The most levels the text may open at once: brackets open at one time plus every
 // "¬". Brackets in strings and comments count too, which only errs on the safe side.
-int32_t NestingBound(std::u16string_view Text) {
+template <typename TUnits>
+int32_t NestingBound(TUnits Text) {
     int32_t Open = 0;
     int32_t Deepest = 0;
     int32_t Negations = 0;
@@ -143,11 +145,13 @@ TExpression TDParser::ReadExpression() {
     FExpression = {};
     std::fill(std::begin(FOperatorCallees), std::end(FOperatorCallees), UINT32_MAX);
     const std::size_t Start = std::min(FBufferIndex, FBufferSize);
-    const std::u16string_view Rest(FBuffer + Start, FBufferSize - Start);
     // A text rarely makes more than 3 bytes of nodes per unit; more comes on demand,
     // and memory reserved but never written costs nothing.
-    FExpression.Reserve(3 * Rest.size() + 16);
-    if (Openings(Rest) <= OrdinaryStackNesting || NestingBound(Rest) <= OrdinaryStackNesting)
+    FExpression.Reserve(3 * (FBufferSize - Start) + 16);
+    const bool Shallow = FText.Visit(Start, [](auto Rest) {
+        return Openings(Rest) <= OrdinaryStackNesting || NestingBound(Rest) <= OrdinaryStackNesting;
+    });
+    if (Shallow)
         NodeE(false);
     else
         RunWithLargeStack(ParserStackSize, [this] { NodeE(false); });

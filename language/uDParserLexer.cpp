@@ -172,7 +172,7 @@ std::u16string_view InputName(TInput Input) {
     return Index < InputNames.size() ? InputNames[Index] : std::u16string_view{};
 }
 
-TDParser::TDParser(const char16_t* Buffer, std::size_t Size) : FBuffer(Buffer), FBufferSize(Size) {}
+TDParser::TDParser(TParserText Text) : FText(Text), FBufferSize(Text.size()) {}
 
 TDParser::~TDParser() {
     if (FBufferIndex > FBufferSize) {
@@ -205,12 +205,11 @@ void TDParser::ReadInput() {
 }
 
 inline bool TDParser::ReadStep() {
-    const char16_t C = FBuffer[FBufferIndex];
+    const char16_t C = FText[FBufferIndex];
     const TCharType Kind = CharType(C, CharTable);
     if (FCommentMark == maNone && Kind == ctBlank) {
         ++FBufferIndex;
-        while (FBufferIndex < FBufferSize &&
-               CharType(FBuffer[FBufferIndex], CharTable) == ctBlank) {
+        while (FBufferIndex < FBufferSize && CharType(FText[FBufferIndex], CharTable) == ctBlank) {
             ++FBufferIndex;
         }
         if (EnableSpace < 2) {
@@ -319,8 +318,7 @@ bool TDParser::ReadMark() {
 
 // An empty mark never matches, and a mark never reaches past the text.
 bool TDParser::StartsWithAt(std::u16string_view Mark) const {
-    return !Mark.empty() && Mark.size() <= FBufferSize - FBufferIndex &&
-           std::u16string_view(FBuffer + FBufferIndex, Mark.size()) == Mark;
+    return !Mark.empty() && FText.HasAt(FBufferIndex, Mark);
 }
 
 // number ::= ['#' | '$' | '0o' | '0x' | '0'] digits ['E' digits]
@@ -329,7 +327,7 @@ void TDParser::ReadNumber() {
     InputType = itInteger;
     int Base = 10;
     bool Signed = true;
-    const char16_t First = FBuffer[FBufferIndex];
+    const char16_t First = FText[FBufferIndex];
     if (First == u'#') {
         Base = 2;
         ++FBufferIndex;
@@ -399,8 +397,8 @@ inline bool TDParser::ReadPlainDecimal() {
     const std::size_t Limit = std::min(FBufferSize, Start + MaxDigits);
     std::size_t End = Start;
     uint64_t Value = 0;
-    while (End < Limit && IsDigitUnit(FBuffer[End]))
-        Value = Value * 10 + static_cast<uint64_t>(FBuffer[End++] - u'0');
+    while (End < Limit && IsDigitUnit(FText[End]))
+        Value = Value * 10 + static_cast<uint64_t>(FText[End++] - u'0');
     const char16_t Next = At(End);
     const auto IsSeparator = [Next](const std::u16string& Separator) {
         return !Separator.empty() && (Separator[0] == Next || IsDigitUnit(Separator[0]));
@@ -449,7 +447,7 @@ long double TDParser::ReadDigits(int Base, bool Signed) {
         ++FBufferIndex;
     };
     while (FBufferIndex < FBufferSize) {
-        const char16_t C = FBuffer[FBufferIndex];
+        const char16_t C = FText[FBufferIndex];
         // The common case first; a separator that is itself a digit goes the long way.
         if (C >= u'0' && C <= u'9' && C != Decimal && C != Thousand) {
             AddDigit(C - u'0');
@@ -500,7 +498,7 @@ void TDParser::ReadIdent() {
     const std::size_t Start = FBufferIndex;
     const auto Limit = static_cast<std::size_t>(std::max(MaxIdentSize, 1));
     while (FBufferIndex < FBufferSize && FBufferIndex - Start < Limit) {
-        const TCharType Kind = CharType(FBuffer[FBufferIndex], CharTable);
+        const TCharType Kind = CharType(FText[FBufferIndex], CharTable);
         if (Kind != ctLetter && Kind != ctLastLetter && Kind != ctNumber) {
             break;
         }
@@ -516,7 +514,7 @@ void TDParser::ReadIdent() {
 // False for an illegal character: it is reported and skipped, and the read goes on.
 inline bool TDParser::ReadSymbol() {
     const std::size_t Start = FBufferIndex;
-    const char16_t C = FBuffer[FBufferIndex++];
+    const char16_t C = FText[FBufferIndex++];
     TInput Kind = C < SymbolKinds.size() ? SymbolKinds[C] : itUnknown;
     if (Kind == itMul && At(FBufferIndex) == u'*') {
         Kind = itPower2;

@@ -1,5 +1,6 @@
 // The evaluation driver: message list and statistics per run, caught errors,
 // regional separators, and inputs at the limits of length and nesting.
+#include "TextForms.h"
 #include "TreeSupport.h"
 #include "uCalc.h"
 #include "uDParser.h"
@@ -43,6 +44,30 @@ TEST_F(Driver, StartsEachRunAfresh) {
     EXPECT_EQ(NodeCount, 1);
     EXPECT_EQ(TreeDepth, 1);
     EXPECT_GT(ElapsedTicks, 0);
+}
+
+// A text of bytes is the text of the same units: the same value, the same messages at
+// the same columns, the same statistics.
+TEST_F(Driver, ReadsBytesAsTheUnitsTheyStandFor) {
+    const std::u16string Deep =
+        std::u16string(100'000, u'(') + u"2" + std::u16string(100'000, u')');
+    const std::u16string Texts[] = {
+        u"1+2*3", u"sin(1)*sqrt(2)+max(1;2;3)", u"(1+", u"2\u00AC1", u"1 \u00FF 2", u"1e5000",
+        Deep};
+    for (const std::u16string& Text : Texts) {
+        SCOPED_TRACE(Utf16ToUtf8(Text.substr(0, 30)));
+        std::string Bytes;
+        const std::vector<TParserText> Forms = TextForms(Text, Bytes);
+        ASSERT_EQ(Forms.size(), 2u);
+        std::string Seen[2];
+        for (std::size_t I = 0; I < 2; ++I) {
+            const std::optional<std::string> Error = Calculate(Forms[I], false, Result);
+            Seen[I] = Error.value_or("") + " = " + Utf16ToUtf8(VectorToText(Result, {})) + " " +
+                      Utf16ToUtf8(Messages.ToString()) + " " + std::to_string(NodeCount) + " " +
+                      std::to_string(TreeDepth) + " " + std::to_string(MaxBracketDepth);
+        }
+        EXPECT_EQ(Seen[1], Seen[0]);
+    }
 }
 
 TEST_F(Driver, CatchesEvaluationErrorsAndLeavesNoPartialValue) {

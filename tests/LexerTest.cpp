@@ -1,3 +1,4 @@
+#include "TextForms.h"
 #include "uDParser.h"
 #include "uOutputFormat.h"
 #include "uUnicode.h"
@@ -66,7 +67,7 @@ struct TLexed {
 };
 
 // Reads to the end of the text and frees the lexer, so the end messages are included.
-TLexed Lex(std::u16string_view Text, const TSetup& Setup) {
+TLexed Lex(TParserText Text, const TSetup& Setup) {
     TParserMessages Messages;
     TLexed Result;
     {
@@ -92,11 +93,15 @@ struct Case {
     TSetup Setup = Defaults;
 };
 
+// Every form of the text reads alike.
 void Check(const Case& Row) {
     SCOPED_TRACE(Utf16ToUtf8(Row.Input));
-    const TLexed Lexed = Lex(Row.Input, Row.Setup);
-    EXPECT_EQ(Lexed.Tokens, Row.Tokens);
-    EXPECT_EQ(Lexed.Messages, Row.Messages);
+    std::string Bytes;
+    for (const TParserText& Text : TextForms(Row.Input, Bytes)) {
+        const TLexed Lexed = Lex(Text, Row.Setup);
+        EXPECT_EQ(Lexed.Tokens, Row.Tokens);
+        EXPECT_EQ(Lexed.Messages, Row.Messages);
+    }
 }
 
 TEST(Lexer, Numbers) {

@@ -1,4 +1,5 @@
 // The lexer's typed readers: bounded values, expected tokens and raw text.
+#include "TextForms.h"
 #include "uDParser.h"
 #include "uEvaluate.h"
 #include "uFloatPolicy.h"
@@ -333,10 +334,13 @@ TEST_F(Readers, RawReadersMoveWithinTheText) {
     };
     for (const RawCase& Row : Cases) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
-        TDParser Parser(Row.Input);
-        EXPECT_EQ(Utf16ToUtf8(Row.Step(Parser)), Row.Collected);
-        EXPECT_EQ(Parser.SourcePos(), Row.Position);
-        EXPECT_EQ(Parser.LineIndex(), Row.Line);
+        std::string Bytes;
+        for (const TParserText& Text : TextForms(Row.Input, Bytes)) {
+            TDParser Parser(Text);
+            EXPECT_EQ(Utf16ToUtf8(Row.Step(Parser)), Row.Collected);
+            EXPECT_EQ(Parser.SourcePos(), Row.Position);
+            EXPECT_EQ(Parser.LineIndex(), Row.Line);
+        }
     }
 }
 
@@ -352,9 +356,12 @@ TEST_F(Readers, ReadSGFastReadsPlainIntegersAndClamps) {
     };
     for (const Case& Row : Cases) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
-        TDParser Parser(Row.Input);
-        EXPECT_EQ(Parser.ReadSGFast(-5, 1, 100), Row.Expected);
-        EXPECT_EQ(Parser.SourcePos(), Row.Position);
+        std::string Bytes;
+        for (const TParserText& Text : TextForms(Row.Input, Bytes)) {
+            TDParser Parser(Text);
+            EXPECT_EQ(Parser.ReadSGFast(-5, 1, 100), Row.Expected);
+            EXPECT_EQ(Parser.SourcePos(), Row.Position);
+        }
     }
 }
 

@@ -1,0 +1,46 @@
+// TParserText: the text a lexer reads, as UTF-16 code units or as bytes that each
+// stand for the unit of the same number (Latin-1). A program argument in ASCII is
+// read where it lies, without a UTF-16 copy twice its size. It does not own the text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+class TParserText {
+public:
+    TParserText() = default;
+    // From anything that views as UTF-16: a std::u16string, its view, a literal.
+    template <typename TText>
+    requires std::is_convertible_v<const TText&, std::u16string_view>
+    TParserText(const TText& Text) {
+        const std::u16string_view View = Text;
+        FWide = View.data();
+        FSize = View.size();
+    }
+    static TParserText Latin1(std::string_view Bytes);
+
+    std::size_t size() const { return FSize; }
+    char16_t operator[](std::size_t Index) const {
+        return FNarrow != nullptr ? char16_t{FNarrow[Index]} : FWide[Index];
+    }
+    // Calls Read with the units from Start on: a std::u16string_view, or a view of the
+    // bytes that the units are.
+    template <typename TRead>
+    decltype(auto) Visit(std::size_t Start, TRead&& Read) const {
+        return FNarrow != nullptr
+                   ? Read(std::basic_string_view<unsigned char>(FNarrow + Start, FSize - Start))
+                   : Read(std::u16string_view(FWide + Start, FSize - Start));
+    }
+    void Append(std::u16string& To, std::size_t Start, std::size_t Count) const;
+    // True when S lies at Index, wholly inside the text.
+    bool HasAt(std::size_t Index, std::u16string_view S) const;
+    // The first index from From on where S lies, or npos.
+    std::size_t Find(std::u16string_view S, std::size_t From) const;
+
+private:
+    const char16_t* FWide = nullptr;
+    const unsigned char* FNarrow = nullptr;
+    std::size_t FSize = 0;
+};
