@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     if (Error)
         std::fprintf(stderr, "Error: %s\n", Error->c_str());
 
-    ParserMessages = nullptr;
-    return 0;
+    // Leaves without freeing the tree, the messages and the registry: the process's memory
+    // goes with it at once, and handing it back piece by piece takes longer than a
+    // calculation.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

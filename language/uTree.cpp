@@ -75,7 +75,7 @@ void TExpression::AddNumber(const long double& Value) {
 }
 
 // "7": the whole numbers of one byte are the most common by far, and whole numbers of up
-// to 32 bits need no more than their bits either.
+// to 16 or 32 bits need no more than their bits either.
 void TExpression::AddWhole(uint64_t Value) {
     if (Value > UINT32_MAX)
         return AddNumber(static_cast<long double>(Value));
@@ -85,6 +85,11 @@ void TExpression::AddWhole(uint64_t Value) {
         unsigned char* Node = Append(2);
         Node[0] = tgByte;
         Node[1] = static_cast<unsigned char>(Value);
+    } else if (Value <= UINT16_MAX) {
+        const auto Whole = static_cast<uint16_t>(Value);
+        unsigned char* Node = Append(1 + sizeof Whole);
+        Node[0] = tgWhole16;
+        std::memcpy(Node + 1, &Whole, sizeof Whole);
     } else {
         const auto Whole = static_cast<uint32_t>(Value);
         unsigned char* Node = Append(1 + sizeof Whole);
@@ -115,7 +120,13 @@ void TExpression::AddCall(uint32_t Index, uint32_t ArgCount) {
         FPending[First] = Deepest + 1;
     }
     FRoot = FEnd;
-    if (Index <= UINT8_MAX && ArgCount <= UINT8_MAX) {
+    // Calls of one or two arguments, the operators and most functions, say their count
+    // by their tag.
+    if (Index <= UINT8_MAX && (ArgCount == 1 || ArgCount == 2)) {
+        unsigned char* Node = Append(2);
+        Node[0] = ArgCount == 1 ? tgCall1 : tgCall2;
+        Node[1] = static_cast<unsigned char>(Index);
+    } else if (Index <= UINT8_MAX && ArgCount <= UINT8_MAX) {
         unsigned char* Node = Append(3);
         Node[0] = tgShortCall;
         Node[1] = static_cast<unsigned char>(Index);

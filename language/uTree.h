@@ -80,9 +80,9 @@ struct TUninitialisedAllocator : std::allocator<T> {
 };
 
 // The nodes lie in post-order in one byte array, each as short as it can be: a digit
-// takes 2 bytes, a call of an operator 3, other whole numbers up to 32 bits 5, other
-// numbers 11. A fresh process touches
-// little more memory than the text it reads.
+// or a call of an operator takes 2 bytes, other whole numbers up to 16 bits 3, up to
+// 32 bits 5, other numbers 11. A fresh process touches little more memory than the
+// text it reads.
 class TExpression {
 public:
     bool Empty() const { return FEnd == 0; }
@@ -115,7 +115,17 @@ public:
     void AddCall(uint32_t CalleeIndex, uint32_t ArgCount);
 
 private:
-    enum TTag : unsigned char { tgByte, tgWhole, tgNumber, tgAbsent, tgShortCall, tgCall };
+    enum TTag : unsigned char {
+        tgByte,
+        tgWhole16,
+        tgWhole,
+        tgNumber,
+        tgAbsent,
+        tgCall1,
+        tgCall2,
+        tgShortCall,
+        tgCall
+    };
     static constexpr std::size_t ValueSize = 10;
     // Past the last node, so that the FPU may load a value as the 16 bytes of its type.
     static constexpr std::size_t Tail = sizeof(long double) - ValueSize;
@@ -145,6 +155,14 @@ inline TNode TExpression::Read(std::size_t& Offset) const {
         Node.FNumber = At[1];
         Offset += 2;
         break;
+    case tgWhole16: {
+        uint16_t Whole;
+        std::memcpy(&Whole, At + 1, sizeof Whole);
+        Node.FKind = TNodeKind::Number;
+        Node.FNumber = Whole;
+        Offset += 1 + sizeof Whole;
+        break;
+    }
     case tgWhole: {
         uint32_t Whole;
         std::memcpy(&Whole, At + 1, sizeof Whole);
@@ -161,6 +179,13 @@ inline TNode TExpression::Read(std::size_t& Offset) const {
     case tgAbsent:
         Node.FKind = TNodeKind::Absent;
         Offset += 1;
+        break;
+    case tgCall1:
+    case tgCall2:
+        Node.FKind = TNodeKind::Call;
+        Node.FCallee = At[1];
+        Node.FArgCount = At[0] == tgCall1 ? 1 : 2;
+        Offset += 2;
         break;
     case tgShortCall:
         Node.FKind = TNodeKind::Call;
