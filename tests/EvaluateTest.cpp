@@ -69,6 +69,19 @@ TEST_F(Evaluate, KeepsLargeNumbersAndCallsWhole) {
     for (int I = 0; I < 300; ++I)
         Many += u"1;";
     EXPECT_EQ(Run(Many + u"300.5)"), TVector{300.5L});
+    // Past the 64 spellings of "arcsin", every call gets a callee of its own: their
+    // numbers outgrow a byte.
+    std::u16string Spelled = u"0";
+    for (int I = 0; I < 64; ++I) {
+        std::u16string Name = u"arcsin";
+        for (int Letter = 0; Letter < 6; ++Letter)
+            if (I & (1 << Letter))
+                Name[Letter] = static_cast<char16_t>(Name[Letter] - u'a' + u'A');
+        Spelled += u"+" + Name + u"(0)";
+    }
+    for (int I = 0; I < 300; ++I)
+        Spelled += u"+sqrt(4)";
+    EXPECT_EQ(Run(Spelled), TVector{600});
 }
 
 TEST_F(Evaluate, MeasuresTheDepthOfTheTree) {

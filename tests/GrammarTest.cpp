@@ -135,6 +135,8 @@ constexpr Case Cases[] = {
     {u"foo+1", "Plus(_,1)", "[Error] (1, 1..4): Undeclared identifier 'foo'"},
     {u"NIL", "0", ""},
     {u"255+256*0.5", "Plus(255,Mul(256,0.5))", ""},
+    {u"65535-65536+4294967295-4294967296", "Minus(Plus(Minus(65535,65536),4294967295),4294967296)",
+     ""},
     {u"0+1+128-7.5/0.001", "Minus(Plus(Plus(0,1),128),Div(7.5,0.001))", ""},
     {u"nil+1", "Plus(0,1)", ""},
     {u"1 2", "1", "[Error] (1, 3..4): Line too long, unused chars"},
