@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -28,29 +29,55 @@ long double ColumnX(int Column) {
     return static_cast<long double>(Column - Columns / 2);
 }
 
-void BM_ChartTree(benchmark::State& State) {
+long double DrawTree() {
+    long double Sum = 0;
+    for (int Column = 0; Column < Columns; ++Column) {
+        VariableX = {ColumnX(Column)};
+        Sum += EvaluateCurrentTree()[0];
+    }
+    return Sum;
+}
+
+long double DrawNative() {
+    long double Sum = 0;
+    for (int Column = 0; Column < Columns; ++Column)
+        Sum += Native(ColumnX(Column));
+    return Sum;
+}
+
+// The two drawings in turn, so that both see the same minutes of a machine whose speed
+// wanders: the benchmark's time is the tree's, the counters give the native one's and
+// the ratio of the two.
+void BM_ChartTreeAgainstNative(benchmark::State& State) {
     RegisterFunctions();
     FreeCurrentTree();
     TDParser Parser(Formula);
     Parser.FindFunction = FindFunction;
     Parser.ReadInput();
     CurrentTree = Parser.ReadExpression();
-    for (auto _ : State)
-        for (int Column = 0; Column < Columns; ++Column) {
-            VariableX = {ColumnX(Column)};
-            benchmark::DoNotOptimize(EvaluateCurrentTree());
-        }
+    using TClock = std::chrono::steady_clock;
+    TClock::duration Tree{}, Native{};
+    for (auto _ : State) {
+        const auto Start = TClock::now();
+        benchmark::DoNotOptimize(DrawTree());
+        const auto Middle = TClock::now();
+        benchmark::DoNotOptimize(DrawNative());
+        const auto End = TClock::now();
+        State.SetIterationTime(std::chrono::duration<double>(Middle - Start).count());
+        Tree += Middle - Start;
+        Native += End - Middle;
+    }
     State.counters["Nodes"] = static_cast<double>(CurrentTree.NodeTotal());
+    State.counters["NativeUs"] =
+        std::chrono::duration<double, std::micro>(Native).count() / State.iterations();
+    State.counters["Ratio"] =
+        std::chrono::duration<double>(Tree).count() / std::chrono::duration<double>(Native).count();
     VariableX.clear();
     FreeCurrentTree();
 }
-BENCHMARK(BM_ChartTree)->Unit(benchmark::kMicrosecond);
-
-void BM_ChartNative(benchmark::State& State) {
-    for (auto _ : State)
-        for (int Column = 0; Column < Columns; ++Column)
-            benchmark::DoNotOptimize(Native(ColumnX(Column)));
-}
-BENCHMARK(BM_ChartNative)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartTreeAgainstNative)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5);
 
 } // namespace
