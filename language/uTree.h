@@ -143,6 +143,14 @@ private:
     int32_t FDepth = 0;
 
     unsigned char* Append(std::size_t Size);
+    template <typename TWhole>
+    static void ReadWhole(const unsigned char* At, TNode& Node, std::size_t& Offset) {
+        TWhole Whole;
+        std::memcpy(&Whole, At + 1, sizeof Whole);
+        Node.FKind = TNodeKind::Number;
+        Node.FNumber = Whole;
+        Offset += 1 + sizeof Whole;
+    }
     void Pend(int32_t Depth);
 };
 
@@ -155,22 +163,12 @@ inline TNode TExpression::Read(std::size_t& Offset) const {
         Node.FNumber = At[1];
         Offset += 2;
         break;
-    case tgWhole16: {
-        uint16_t Whole;
-        std::memcpy(&Whole, At + 1, sizeof Whole);
-        Node.FKind = TNodeKind::Number;
-        Node.FNumber = Whole;
-        Offset += 1 + sizeof Whole;
+    case tgWhole16:
+        ReadWhole<uint16_t>(At, Node, Offset);
         break;
-    }
-    case tgWhole: {
-        uint32_t Whole;
-        std::memcpy(&Whole, At + 1, sizeof Whole);
-        Node.FKind = TNodeKind::Number;
-        Node.FNumber = Whole;
-        Offset += 1 + sizeof Whole;
+    case tgWhole:
+        ReadWhole<uint32_t>(At, Node, Offset);
         break;
-    }
     case tgNumber:
         Node.FKind = TNodeKind::Number;
         Node.FNumber = *reinterpret_cast<const TUnalignedExtended*>(At + 1);
