@@ -27,8 +27,7 @@ std::size_t TParserText::Find(std::u16string_view S, std::size_t From) const {
         return std::u16string_view::npos;
     return Visit(From, [S, From](auto Units) {
         const auto Found = std::search(Units.begin(), Units.end(), S.begin(), S.end());
-        return Found == Units.end() && !S.empty()
-                   ? std::u16string_view::npos
-                   : From + static_cast<std::size_t>(Found - Units.begin());
+        return Found == Units.end() ? std::u16string_view::npos
+                                    : From + static_cast<std::size_t>(Found - Units.begin());
     });
 }

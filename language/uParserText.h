@@ -36,7 +36,7 @@ public:
     void Append(std::u16string& To, std::size_t Start, std::size_t Count) const;
     // True when S lies at Index, wholly inside the text.
     bool HasAt(std::size_t Index, std::u16string_view S) const;
-    // The first index from From on where S lies, or npos.
+    // The first index from From on where S, not empty, lies, or npos.
     std::size_t Find(std::u16string_view S, std::size_t From) const;
 
 private:
