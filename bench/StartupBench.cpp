@@ -16,6 +16,8 @@ namespace {
 
 struct TRun {
     long PeakKiB = -1;
+    // As the kernel counts them for the child: the few of the spawn before the program
+    // starts are included, alike for every program.
     long PageFaults = 0;
 };
 
