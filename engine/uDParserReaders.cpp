@@ -94,7 +94,6 @@ std::unique_ptr<TDParser> TDParser::CreateFromFile(const std::string& FileName) 
     auto Parser = std::make_unique<TDParser>(std::u16string_view());
     Parser->FOwnText = FileText(Utf8ToUtf16(FileName));
     Parser->FText = TParserText(Parser->FOwnText);
-    Parser->FBufferSize = Parser->FOwnText.size();
     return Parser;
 }
 
@@ -302,7 +301,7 @@ void TDParser::NextLine() {
 
 void TDParser::PassLineBreak() {
     const char16_t C = At(FBufferIndex);
-    if (FBufferIndex >= FBufferSize || (C != u'\r' && C != u'\n')) {
+    if (FBufferIndex >= FText.size() || (C != u'\r' && C != u'\n')) {
         return;
     }
     FBufferIndex += C == u'\r' && At(FBufferIndex + 1) == u'\n' ? 2 : 1;
@@ -316,7 +315,7 @@ void TDParser::ReadToNewLine() {
 }
 
 void TDParser::SkipLine() {
-    while (FBufferIndex < FBufferSize && FText[FBufferIndex] != u'\r' &&
+    while (FBufferIndex < FText.size() && FText[FBufferIndex] != u'\r' &&
            FText[FBufferIndex] != u'\n') {
         ++FBufferIndex;
     }
@@ -326,7 +325,7 @@ void TDParser::SkipLine() {
 }
 
 void TDParser::SkipBlanks() {
-    while (FBufferIndex < FBufferSize) {
+    while (FBufferIndex < FText.size()) {
         const char16_t C = FText[FBufferIndex];
         if (C != 0 && C != u'\t' && C != u'\n' && C != u'\v' && C != u'\r' && C != u' ') {
             return;
@@ -336,12 +335,12 @@ void TDParser::SkipBlanks() {
 }
 
 void TDParser::Skip(std::size_t CharCount) {
-    FBufferIndex += std::min(CharCount, FBufferSize - std::min(FBufferIndex, FBufferSize));
+    FBufferIndex += std::min(CharCount, FText.size() - std::min(FBufferIndex, FText.size()));
 }
 
 void TDParser::ReadToChar(char16_t C) {
     Id.clear();
-    while (FBufferIndex < FBufferSize) {
+    while (FBufferIndex < FText.size()) {
         const char16_t Unit = FText[FBufferIndex];
         if (Unit == C) {
             ++FBufferIndex;
@@ -363,12 +362,12 @@ void TDParser::ReadToChar(char16_t C) {
 }
 
 void TDParser::ReadToString(std::u16string_view S) {
-    const std::size_t From = std::min(FBufferIndex, FBufferSize);
+    const std::size_t From = std::min(FBufferIndex, FText.size());
     const std::size_t Found = S.empty() ? std::u16string_view::npos : FText.Find(S, From);
     Id.clear();
     if (Found == std::u16string_view::npos) {
-        FText.Append(Id, From, FBufferSize - From);
-        FBufferIndex = FBufferSize;
+        FText.Append(Id, From, FText.size() - From);
+        FBufferIndex = FText.size();
         return;
     }
     FText.Append(Id, From, Found - From);

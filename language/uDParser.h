@@ -134,7 +134,7 @@ public:
     std::optional<uint64_t> InWhole;
 
     std::size_t BufferIndex() const { return FBufferIndex; }
-    std::size_t BufferSize() const { return FBufferSize; }
+    std::size_t BufferSize() const { return FText.size(); }
     uint32_t LineIndex() const { return FLineIndex; }
     bool Terminated() const { return FTerminated; }
     // Set when the grammar met nesting deeper than MaxNestingDepth and gave up.
@@ -199,7 +199,6 @@ public:
 
 private:
     TParserText FText;
-    std::size_t FBufferSize;
     std::size_t FBufferIndex = 0;
     uint32_t FLineIndex = 0;
     std::size_t FLineStart = 0;
@@ -227,7 +226,7 @@ private:
     std::array<TFound, 4> FFound;
     std::size_t FFoundNext = 0;
 
-    char16_t At(std::size_t Index) const { return Index < FBufferSize ? FText[Index] : u'\0'; }
+    char16_t At(std::size_t Index) const { return Index < FText.size() ? FText[Index] : u'\0'; }
     bool StartsWithAt(std::u16string_view Mark) const;
     // Id := the text from Start to the read position.
     void SetId(std::size_t Start) {

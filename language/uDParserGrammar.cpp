@@ -128,7 +128,7 @@ void TDParser::Report(int Code, std::initializer_list<std::u16string_view> Param
 bool TDParser::EnterNesting() {
     if (FNesting >= MaxNestingDepth) {
         FTooDeep = true;
-        FBufferIndex = FBufferSize;
+        FBufferIndex = FText.size();
         InputType = itEOI;
         Id.clear();
         return false;
@@ -144,10 +144,10 @@ std::u16string NestingTooDeepText() {
 TExpression TDParser::ReadExpression() {
     FExpression = {};
     std::fill(std::begin(FOperatorCallees), std::end(FOperatorCallees), UINT32_MAX);
-    const std::size_t Start = std::min(FBufferIndex, FBufferSize);
+    const std::size_t Start = std::min(FBufferIndex, FText.size());
     // A text rarely makes more than 3 bytes of nodes per unit; more comes on demand,
     // and memory reserved but never written costs nothing.
-    FExpression.Reserve(3 * (FBufferSize - Start) + 16);
+    FExpression.Reserve(3 * (FText.size() - Start) + 16);
     const bool Shallow = FText.Visit(Start, [](auto Rest) {
         return Openings(Rest) <= OrdinaryStackNesting || NestingBound(Rest) <= OrdinaryStackNesting;
     });

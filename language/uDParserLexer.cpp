@@ -172,13 +172,13 @@ std::u16string_view InputName(TInput Input) {
     return Index < InputNames.size() ? InputNames[Index] : std::u16string_view{};
 }
 
-TDParser::TDParser(TParserText Text) : FText(Text), FBufferSize(Text.size()) {}
+TDParser::TDParser(TParserText Text) : FText(Text) {}
 
 TDParser::~TDParser() {
-    if (FBufferIndex > FBufferSize) {
+    if (FBufferIndex > FText.size()) {
         AddMes(mcPastEnd);
     }
-    if (InputType != itEOI || FBufferIndex < FBufferSize) {
+    if (InputType != itEOI || FBufferIndex < FText.size()) {
         AddMes(mcUnusedChars);
     }
     // A line comment may end with the text; only strings and block comments stay open.
@@ -195,7 +195,7 @@ void TDParser::ReadInput() {
     InInteger = 0;
     InWhole.reset();
     InputType = itEmpty;
-    while (FBufferIndex < FBufferSize && !ReadStep()) {
+    while (FBufferIndex < FText.size() && !ReadStep()) {
     }
     if (InputType == itString && Id.size() == 1) {
         InputType = itChar;
@@ -209,7 +209,7 @@ inline bool TDParser::ReadStep() {
     const TCharType Kind = CharType(C, CharTable);
     if (FCommentMark == maNone && Kind == ctBlank) {
         ++FBufferIndex;
-        while (FBufferIndex < FBufferSize && CharType(FText[FBufferIndex], CharTable) == ctBlank) {
+        while (FBufferIndex < FText.size() && CharType(FText[FBufferIndex], CharTable) == ctBlank) {
             ++FBufferIndex;
         }
         if (EnableSpace < 2) {
@@ -394,7 +394,7 @@ constexpr std::array<bool, 128> NumberContinuations = MakeNumberContinuations();
 inline bool TDParser::ReadPlainDecimal() {
     constexpr std::size_t MaxDigits = 18;
     const std::size_t Start = FBufferIndex;
-    const std::size_t Limit = std::min(FBufferSize, Start + MaxDigits);
+    const std::size_t Limit = std::min(FText.size(), Start + MaxDigits);
     std::size_t End = Start;
     uint64_t Value = 0;
     while (End < Limit && IsDigitUnit(FText[End]))
@@ -446,7 +446,7 @@ long double TDParser::ReadDigits(int Base, bool Signed) {
         }
         ++FBufferIndex;
     };
-    while (FBufferIndex < FBufferSize) {
+    while (FBufferIndex < FText.size()) {
         const char16_t C = FText[FBufferIndex];
         // The common case first; a separator that is itself a digit goes the long way.
         if (C >= u'0' && C <= u'9' && C != Decimal && C != Thousand) {
@@ -497,7 +497,7 @@ long double TDParser::ReadDigits(int Base, bool Signed) {
 void TDParser::ReadIdent() {
     const std::size_t Start = FBufferIndex;
     const auto Limit = static_cast<std::size_t>(std::max(MaxIdentSize, 1));
-    while (FBufferIndex < FBufferSize && FBufferIndex - Start < Limit) {
+    while (FBufferIndex < FText.size() && FBufferIndex - Start < Limit) {
         const TCharType Kind = CharType(FText[FBufferIndex], CharTable);
         if (Kind != ctLetter && Kind != ctLastLetter && Kind != ctNumber) {
             break;
