@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -61,5 +63,54 @@ void BM_Draw(benchmark::State& State) {
         Chart.Draw();
 }
 BENCHMARK(BM_Draw)->Unit(benchmark::kMillisecond);
+
+double ResidentMiB() {
+    std::ifstream Status("/proc/self/status");
+    std::string Line;
+    while (std::getline(Status, Line)) {
+        if (Line.rfind("VmRSS:", 0) == 0)
+            return std::stod(Line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+// Steep, singular and flat inputs, each drawn after "x" in the same window, as a user would
+// type them: the redraw of each, and the memory held after drawing it.
+const std::u16string_view Inputs[] = {u"x", u"exp(x)", u"x*x", u"1/x", u"tan(x)", u"10^x", u"0"};
+
+// One window for all inputs, made on first use and kept to the end of the program.
+struct TInputWindow {
+    int Argc = 1;
+    char Name[12] = "bench_chart";
+    char* Argv[2] = {Name, nullptr};
+    QApplication Application{Argc, Argv};
+    QAction ViewItem;
+    std::u16string Shown;
+    TfChart Chart{nullptr, &ViewItem, [this] { return QString::fromStdU16String(Shown); }};
+};
+
+void BM_DrawInput(benchmark::State& State) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Prepare(State);
+    static TInputWindow* Window = nullptr;
+    if (Window == nullptr) {
+        Window = new TInputWindow;
+        Window->Chart.resize(Width, 600);
+        Window->Chart.show();
+        QApplication::processEvents();
+    }
+    TVector Result;
+    Calculate(u"x", false, Result);
+    Window->Chart.Draw();
+    Window->Shown = Inputs[State.range(0)];
+    Calculate(Window->Shown, false, Result);
+    for (auto _ : State) {
+        Window->Chart.Draw();
+        QApplication::processEvents();
+    }
+    State.SetLabel(std::string(Window->Shown.begin(), Window->Shown.end()));
+    State.counters["rss_mib"] = ResidentMiB();
+}
+BENCHMARK(BM_DrawInput)->DenseRange(0, std::size(Inputs) - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,6 +14,8 @@ struct TChartAxis {
     double Min;
     double Max;
     QString Title;
+    // How many ticks (and grid lines) the axis lays out over its range.
+    double Ticks;
 };
 
 class TChartPlot {

@@ -8,6 +8,7 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,7 +19,6 @@ QValueAxis* CreateAxis(QChart& Chart, Qt::Alignment Alignment, const QString& Ti
     auto* Axis = new QValueAxis(&Chart);
     Axis->setTitleText(Title);
     Axis->setLabelFormat(QStringLiteral("%g"));
-    Axis->setTickType(QValueAxis::TicksDynamic);
     QPen Line = Axis->linePen();
     Line.setWidth(1);
     Axis->setLinePen(Line);
@@ -26,22 +26,25 @@ QValueAxis* CreateAxis(QChart& Chart, Qt::Alignment Alignment, const QString& Ti
     return Axis;
 }
 
-// Ticks at a multiple of 1, 2 or 5 times a power of ten, anchored at 0, so that the labels
-// are round numbers whatever the range.
-void SetNiceTicks(QValueAxis& Axis) {
-    const double Step = (Axis.max() - Axis.min()) / TicksWanted;
-    if (!(Step > 0) || !std::isfinite(Step))
-        return;
+// Steps smaller than this share of the axis's largest value would not move a tick forward: the
+// axis adds the step to a double until it passes the maximum.
+constexpr double LeastRelativeStep = 1e-9;
+
+// A multiple of 1, 2 or 5 times a power of ten that divides Min to Max into about TicksWanted
+// steps, so that the labels are round numbers; 0 when the range has none that the axis can
+// step through (a span beyond the doubles, or one too narrow for its values).
+double NiceInterval(double Min, double Max) {
+    // Each end divided first: Max - Min itself may overflow.
+    const double Step = Max / TicksWanted - Min / TicksWanted;
+    if (!(Step > 0) || !std::isfinite(Step) ||
+        Step < LeastRelativeStep * std::max(std::abs(Min), std::abs(Max)))
+        return 0;
     const double Power = std::pow(10.0, std::floor(std::log10(Step)));
-    double Interval = 10 * Power;
-    for (const double Factor : {1.0, 2.0, 5.0}) {
-        if (Factor * Power >= Step) {
-            Interval = Factor * Power;
-            break;
-        }
+    for (const double Factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (Factor * Power >= Step && std::isfinite(Factor * Power))
+            return Factor * Power;
     }
-    Axis.setTickAnchor(0);
-    Axis.setTickInterval(Interval);
+    return 0;
 }
 
 class TQtChartPlot final : public TChartPlot {
@@ -80,10 +83,19 @@ public:
     void SetPoints(const QList<QPointF>& Points) override { FSeries->replace(Points); }
     QList<QPointF> Points() const override { return FSeries->points(); }
 
+    // The axis lays out its ticks whenever its range or step changes: a range 10^k times wider
+    // than the step it still has asks for 10^k ticks. So the range changes under a fixed number
+    // of ticks, and round steps come back only once they fit the new range.
     void SetRange(Qt::Orientation Axis, double Min, double Max) override {
         QValueAxis& Which = Of(Axis);
+        Which.setTickType(QValueAxis::TicksFixed);
+        Which.setTickCount(TicksWanted + 1);
         Which.setRange(Min, Max);
-        SetNiceTicks(Which);
+        if (const double Interval = NiceInterval(Which.min(), Which.max()); Interval > 0) {
+            Which.setTickAnchor(0);
+            Which.setTickInterval(Interval);
+            Which.setTickType(QValueAxis::TicksDynamic);
+        }
     }
 
     void SetTitle(Qt::Orientation Axis, const QString& Title) override {
@@ -92,7 +104,14 @@ public:
 
     TChartAxis Axis(Qt::Orientation Axis) const override {
         const QValueAxis& Which = Of(Axis);
-        return {Which.min(), Which.max(), Which.titleText()};
+        double Ticks = Which.tickCount();
+        if (Which.tickType() == QValueAxis::TicksDynamic) {
+            const double Step = Which.tickInterval();
+            const double Anchor = Which.tickAnchor();
+            Ticks = std::floor((Which.max() - Anchor) / Step) -
+                    std::ceil((Which.min() - Anchor) / Step) + 1;
+        }
+        return {Which.min(), Which.max(), Which.titleText(), Ticks};
     }
 
 private:

@@ -62,7 +62,10 @@ void TDataModel::Serialize(TDIniFile& IniFile, std::u16string_view Section, bool
         }
         return;
     }
-    int64_t Count = std::max<int64_t>(IniFile.ReadNum(Section, u"Count", 0), 0);
+    // A 32-bit count, like every stored number: 4294967297 keeps its low bits and reads as 1.
+    int32_t Stored = 0;
+    IniFile.RWNum(Section, u"Count", Stored, false);
+    int64_t Count = std::max(Stored, 0);
     if (Count > MaxDataModelRows) {
         MainLogAdd(u"Section " + std::u16string(Section) + u" holds " + Decimal(Count) +
                        u" rows; the first " + Decimal(MaxDataModelRows) + u" are read",

@@ -1,5 +1,6 @@
 #include "uHighlight.h"
 
+#include "uColors.h"
 #include "uQtText.h"
 
 #include <QColor>
@@ -217,9 +218,10 @@ void HighlightInput(QTextEdit& Input, const TParserMessages& Messages, bool Erro
 
     const QPalette& Palette = Input.palette();
     const QRgb WindowText = Palette.color(QPalette::Active, QPalette::Text).rgb();
-    // Grey is the box's own disabled text: an opaque grey readable on its base. The
-    // placeholder colour is no stand-in, being the text colour made half transparent.
-    const QRgb GrayText = Palette.color(QPalette::Disabled, QPalette::Text).rgb();
+    const QColor Base = Palette.color(QPalette::Active, QPalette::Base);
+    // The palette's disabled text is too faint to read (1.8:1 on white): errors are the text
+    // greyed only as far as it stays readable on the box, in light and dark palettes alike.
+    const QRgb GrayText = GreyedText(QColor(WindowText), Base).rgb();
     if (Errors)
         MarkErrors(Starts, Messages, Looks);
     std::vector<QTextCharFormat> Pairs;
@@ -231,7 +233,8 @@ void HighlightInput(QTextEdit& Input, const TParserMessages& Messages, bool Erro
             if (Bracket.PosOpen == 0)
                 break;
             QTextCharFormat Format;
-            Format.setForeground(QColor(Bracket.Color));
+            // The pair's hue, darker or lighter where the box would swallow it.
+            Format.setForeground(ReadableOn(QColor(Bracket.Color), Base));
             Format.setFontWeight(QFont::Bold);
             Format.setFontStrikeOut(false);
             Pairs.push_back(Format);

@@ -3,6 +3,7 @@
 #include "uMain.h"
 
 #include "uChart.h"
+#include "uDIniFile.h"
 #include "uDictionary.h"
 #include "uDriver.h"
 #include "uError.h"
@@ -91,6 +92,9 @@ private:
 TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Tallix Calculator"));
+    // A window that starts minimized has no title on the accessibility bus until it is shown;
+    // a screen reader finds it by this name all the same.
+    setAccessibleName(windowTitle());
     CreateControls();
     CreateActions();
     CreateMenus();
@@ -98,6 +102,9 @@ TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 TfMain::~TfMain() {
+    // Writes the settings once more while every control is still there.
+    if (MainIniFile != nullptr)
+        MainIniFile->UnregisterRW(this);
     // Closing the chart stores its position while the settings file is still there.
     if (FChart != nullptr) {
         FChart->close();
@@ -179,11 +186,11 @@ void TfMain::FormCreate() {
     assert(ParserMessages != nullptr);
     // Overflow and undefined operations give infinities and NaN in this program.
     SetFloatPolicy(TFloatPolicy::Mask);
-    {
-        const QSignalBlocker Detached(Input);
-        DeleteIndex = -1;
-        RWMainOptions(false);
-    }
+    DeleteIndex = -1;
+    // Registered, so that every save of the settings file (the timer's too) writes the input,
+    // the format and the favorites, and a reload of the file reads them again.
+    if (MainIniFile != nullptr)
+        MainIniFile->RegisterRW(this, [this](bool Save) { RWSettings(Save); });
     EditErrors->setVisible(ViewErrors1->isChecked());
     EditStatus->setVisible(ViewStatus1->isChecked());
     UndoIndex = 0;
@@ -214,6 +221,18 @@ void TfMain::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
 }
 
+void TfMain::RWSettings(bool Save) {
+    {
+        const QSignalBlocker Detached(Input);
+        RWMainOptions(Save);
+    }
+    // Read again from a file changed outside while the window runs: show what was read.
+    if (!Save && !Undos.empty()) {
+        InitMenu();
+        InputChange();
+    }
+}
+
 void TfMain::closeEvent(QCloseEvent* Event) {
     RWMainOptions(true);
     Event->accept();
@@ -226,6 +245,13 @@ bool TfMain::eventFilter(QObject* Watched, QEvent* Event) {
         const auto* Key = static_cast<QKeyEvent*>(Event);
         if (Key->key() == Qt::Key_Space && Key->modifiers().testFlag(Qt::ControlModifier)) {
             AvailableFunctionList1Click();
+            return true;
+        }
+        // The box would break the line with U+2028, which the language reads as an illegal
+        // character; the user means an ordinary line break.
+        if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) &&
+            Key->modifiers().testFlag(Qt::ShiftModifier)) {
+            Input->textCursor().insertText(QStringLiteral("\n"));
             return true;
         }
     }

@@ -147,6 +147,9 @@ private:
     QMenu* CreatePopupMenu(const QMenu& Source);
     void CopyMenuItems(const QMenu& Source, QMenu& Copy);
     void FormCreate();
+    // The routine registered with the settings file: RWMainOptions, with the input's change
+    // signal held back while it is read.
+    void RWSettings(bool Save);
 
     void FormResize();
     void InputChange();

@@ -18,6 +18,8 @@ void TfMain::AddToFavorites1Click() {
     Dialog.setWindowTitle(TranslateText(QStringLiteral("Add Favorite Name")));
     Dialog.setLabelText(TranslateText(QStringLiteral("Name:")));
     Dialog.setTextValue({});
+    Dialog.setOkButtonText(TranslateText(QStringLiteral("OK")));
+    Dialog.setCancelButtonText(TranslateText(QStringLiteral("Cancel")));
     // An empty name takes the default that the box shows.
     if (auto* Edit = Dialog.findChild<QLineEdit*>())
         Edit->setPlaceholderText(QStringLiteral("New"));

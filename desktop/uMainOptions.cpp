@@ -1,5 +1,5 @@
-// The main window's settings in the settings file: read once when the window is made,
-// written once when it closes.
+// The main window's settings in the settings file: read when the window is made and when the
+// file is read again, written whenever the file saves and when the window closes.
 #include "uDIniFile.h"
 #include "uFavorites.h"
 #include "uGoniometricFunctions.h"

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QShowEvent>
@@ -88,6 +89,10 @@ TfTableForm::TfTableForm(TParamDataModel& TableModel, const QString& FormCaption
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setAccessibleName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
+    // A label, not the bar's message: a screen reader reads a label's text.
+    StatusText = new QLabel(StatusBar);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    StatusBar->addWidget(StatusText, 1);
 
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
@@ -298,7 +303,7 @@ void TfTableForm::UpdateStatusBar() {
     const auto Selected = static_cast<int64_t>(SelectedRows().size());
     const std::u16string Text =
         Selected > 0 ? ItemCount(Selected) + u" selected" : ItemCount(FTableModel.RowCount());
-    StatusBar->showMessage(QString::fromStdU16String(Text));
+    StatusText->setText(QString::fromStdU16String(Text));
 }
 
 void TfTableForm::Add1Click() {

@@ -15,6 +15,7 @@
 class QAction;
 class QMenu;
 class QSortFilterProxyModel;
+class QLabel;
 class QStatusBar;
 class QTableView;
 class TDataTableModel;
@@ -49,6 +50,8 @@ public:
 
     QTableView* DViewTable;
     QStatusBar* StatusBar;
+    // The count of rows, or of the selected ones, in the status bar.
+    QLabel* StatusText;
     QMenu* PopupMenu;
     QAction* Add1;
     QAction* Edit1;

@@ -40,7 +40,7 @@ QMenu* FindMenu(const QMenuBar& Bar, const QString& Name) {
 
 // The common items follow a separator only where the window has items of its own.
 void Separate(QMenu& Menu) {
-    if (!Menu.isEmpty())
+    if (!Menu.isEmpty() && !Menu.actions().constLast()->isSeparator())
         Menu.addSeparator();
 }
 
@@ -64,9 +64,11 @@ void TCommonMenu::AddFileItems(QMenu& Menu) {
 }
 
 void TCommonMenu::AddOptionsItems(QMenu& Menu) {
-    if (Dictionary != nullptr)
-        Dictionary->CreateLanguageMenu(Menu);
     Separate(Menu);
+    if (Dictionary != nullptr && Dictionary->AvailableLanguageCount() > 0) {
+        Dictionary->CreateLanguageMenu(Menu);
+        Separate(Menu);
+    }
     GlobalOptions1 = AddItem(Menu, "GlobalOptions1", u"Global Options..."_qs);
     connect(GlobalOptions1, &QAction::triggered, this, &TCommonMenu::GlobalOptions1Click);
     Sounds1 = AddItem(Menu, "Sounds1", u"Sounds..."_qs);

@@ -8,6 +8,7 @@
 #include "uFiles.h"
 #include "uLog.h"
 #include "uMenuItems.h"
+#include "uOutputFormat.h"
 #include "uQtText.h"
 
 #include <QActionGroup>
@@ -210,6 +211,8 @@ void TDictionary::Load() {
 }
 
 std::u16string TDictionary::Translate(std::u16string_view Line) {
+    if (OnTranslate)
+        OnTranslate(Line);
     if (!NamesLanguage(FLanguageIndex))
         return std::u16string(Line);
     if (FLoaded == TLoaded::loNo)
@@ -257,9 +260,11 @@ void CreateDictionary() {
     Dictionary =
         new TDictionary(DataFolder(u"Languages/"),
                         QLocale::languageToString(QLocale::system().language()).toStdU16String());
+    TranslateUnitWord = [](std::u16string_view Word) { return TranslateText(Word); };
 }
 
 void FreeDictionary() {
+    TranslateUnitWord = nullptr;
     delete Dictionary;
     Dictionary = nullptr;
 }

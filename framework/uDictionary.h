@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,10 @@ public:
     void TranslateForm(QWidget& Form);
     void TranslateComponent(QObject& Component);
     void TranslateMenu(QMenu& Src);
+
+    // Told every line Translate is asked for, while set: so the texts that reach the
+    // dictionary can be listed and checked against its entries.
+    std::function<void(std::u16string_view Line)> OnTranslate;
 
 private:
     std::u16string FFolder;

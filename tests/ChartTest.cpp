@@ -281,6 +281,43 @@ private slots:
         QCOMPARE(Bottom.Max, 99.0);
     }
 
+    // Each input follows the one before it, as typing would: a range 10^k times wider than
+    // the last must not bring 10^k ticks. Steep, singular, constant and huge-range inputs at a
+    // full-HD width each give a range the axis can draw and a handful of ticks.
+    void anyInputDrawsWithFewTicks() {
+        OpenWindow({});
+        SetInput(QString());
+        Item(QStringLiteral("Chart1"))->trigger();
+        TfChart* Window = Chart();
+        Window->resize(1920, 600);
+        const QStringList Inputs = {QStringLiteral("x*x"),      QStringLiteral("1"),
+                                    QStringLiteral("x"),        QStringLiteral("exp(x)"),
+                                    QStringLiteral("x"),        QStringLiteral("1/x"),
+                                    QStringLiteral("tan(x)"),   QStringLiteral("10^x"),
+                                    QStringLiteral("0"),        QStringLiteral("x*1e305"),
+                                    QStringLiteral("x*7e305"),  QStringLiteral("1e15+x/100"),
+                                    QStringLiteral("5e-324*x"), QStringLiteral("1e-300*x"),
+                                    QStringLiteral("ln(x)"),    QStringLiteral("sqrt(-1-x*x)"),
+                                    QStringLiteral("1/0"),      QStringLiteral("-1/0*x"),
+                                    QStringLiteral("x^1000"),   QStringLiteral("exp(exp(x))"),
+                                    QStringLiteral("1e4930*x"), QStringLiteral("fact(x)"),
+                                    QStringLiteral("x*x")};
+        for (const QString& Input : Inputs) {
+            SetInput(Input);
+            // Laid out and painted, as the screen would show it.
+            Window->grab();
+            QCOMPARE(Window->windowTitle(), QStringLiteral("Chart 1920×600"));
+            for (const Qt::Orientation Direction : {Qt::Horizontal, Qt::Vertical}) {
+                const TChartAxis Axis = Window->Plot->Axis(Direction);
+                QVERIFY2(std::isfinite(Axis.Min) && std::isfinite(Axis.Max) && Axis.Min < Axis.Max,
+                         qPrintable(Input));
+                QVERIFY2(Axis.Ticks >= 2 && Axis.Ticks <= 20,
+                         qPrintable(Input + u' ' + QString::number(Axis.Ticks)));
+            }
+        }
+        QCOMPARE(Main->EditResult->toPlainText(), QStringLiteral("919681"));
+    }
+
     void copyChart() {
         OpenWindow({});
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));

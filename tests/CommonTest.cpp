@@ -5,6 +5,7 @@
 #include "uAbout.h"
 #include "uCommon.h"
 #include "uDIniFile.h"
+#include "uDictionary.h"
 #include "uLog.h"
 #include "uShortcuts.h"
 #include "uSplash.h"
@@ -352,6 +353,24 @@ private slots:
         QCOMPARE(FoundNames, Names);
         QCOMPARE(FoundCaptions, Captions);
         QCOMPARE(this->Menu->Exit1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    }
+
+    // The language choice stands apart from the window's own items and from the frame's.
+    void languageMenuIsSeparated() {
+        Open("");
+        WriteFile(Folder->filePath(u"Czech.csv"_qs).toStdString(), "\"Copy\",\"Kopírovat\"\n");
+        Dictionary = new TDictionary(Folder->path().toStdU16String() + u"/", u"English");
+        QMainWindow Window;
+        QMenu* Options = Window.menuBar()->addMenu(u"Options"_qs);
+        Options->setObjectName(u"Options1"_qs);
+        Options->addAction(u"Own"_qs)->setObjectName(u"Own1"_qs);
+        Menu->AddItems(*Window.menuBar(), Window);
+        QStringList Names;
+        for (const QAction* Item : Options->actions())
+            Names << Item->objectName();
+        FreeDictionary();
+        QCOMPARE(Names.mid(0, 5),
+                 QStringList({u"Own1"_qs, {}, u"Language1"_qs, {}, u"GlobalOptions1"_qs}));
     }
 
     void loggingLevelItems() {

@@ -357,9 +357,11 @@ private slots:
         QCOMPARE(Combo->currentIndex(), 1);
         QCOMPARE(Model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Once more"));
         QCOMPARE(Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Kopírovat"));
-        QCOMPARE(Top->title(), QStringLiteral("Once more"));
-        QCOMPARE(Sub->title(), QStringLiteral("Kopírovat"));
-        QCOMPARE(Item->text(), QStringLiteral("Once more"));
+        // Each menu item gets a letter again, the first free word initial of its menu.
+        QCOMPARE(Top->title(), QStringLiteral("&Once more"));
+        QCOMPARE(Sub->title(), QStringLiteral("&Kopírovat"));
+        QCOMPARE(Hinted->text(), QStringLiteral("K&opírovat"));
+        QCOMPARE(Item->text(), QStringLiteral("&Once more"));
         QCOMPARE(Hinted->toolTip(), QStringLiteral("Once more"));
         QCOMPARE(Tool->toolTip(), QStringLiteral("Once more"));
         QCOMPARE(Owned->windowTitle(), QStringLiteral("Copy"));

@@ -13,10 +13,10 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -89,7 +89,7 @@ class FavoritesTest : public TMainWindowTestBase {
                                                        QItemSelectionModel::Select |
                                                            QItemSelectionModel::Rows);
     }
-    QString Status() const { return Form->StatusBar->currentMessage(); }
+    QString Status() const { return Form->StatusText->text(); }
     TfTableForm& MainForm() {
         if (Main->TableForm() == nullptr || !Main->TableForm()->isVisible())
             Main->OrganizeFavorites1->trigger();
@@ -218,6 +218,9 @@ private slots:
             << QByteArray("[Favorites]\nCount=-4\nName0=a\n") << QStringList{};
         QTest::newRow("count not a number")
             << QByteArray("[Favorites]\nCount=many\nName0=a\n") << QStringList{};
+        // A 32-bit count like every stored number: 2^32 + 1 keeps its low bits.
+        QTest::newRow("count beyond 32 bits")
+            << QByteArray("[Favorites]\nCount=4294967297\nName0=a\n") << QStringList{"a||"};
     }
     void serializeRead() {
         QFETCH(QByteArray, File);
@@ -620,6 +623,22 @@ private slots:
         QCOMPARE(Main->TableForm()->DViewTable->model()->rowCount(), 3);
         QCOMPARE(Main->TableForm()->DViewTable->horizontalHeader()->sectionSize(foText), 77);
         QCOMPARE(FavoritesModel.GetCell(1, foText), QStringLiteral("1+\n2"));
+    }
+
+    // The settings file's minute save writes what the window holds, so that a program killed
+    // afterwards loses nothing: the favorites, the input and the format.
+    void theTimerSaveWritesTheWindow() {
+        OpenWindow({});
+        WhenModal([](QWidget& Dialog) {
+            static_cast<QInputDialog&>(Dialog).setTextValue(QStringLiteral("kept"));
+            static_cast<QInputDialog&>(Dialog).accept();
+        });
+        Main->Input->setPlainText(QStringLiteral("6*7"));
+        Main->AddToFavorites1->trigger();
+        Main->findChild<QAction*>(QStringLiteral("Hex2"))->trigger();
+        IniFile->SetSaveInterval(20);
+        for (const char* Expected : {"Name0=kept\r\nText0=6*7\r\n", "CurrentBase=16", "Input=6*7"})
+            QTRY_VERIFY(ReadFile(IniFileName().toStdString()).find(Expected) != std::string::npos);
     }
 };
 

@@ -1,5 +1,6 @@
 // Highlighting of the input box: the pair colours, the bracket table, the error and bracket
 // looks read back from the box's formatting, and what highlighting leaves untouched.
+#include "uColors.h"
 #include "uDriver.h"
 #include "uHighlight.h"
 #include "uNamespace.h"
@@ -30,8 +31,16 @@ QRgb TextColor(const QTextEdit& Input) {
     return Input.palette().color(QPalette::Active, QPalette::Text).rgb();
 }
 
+QColor BaseColor(const QTextEdit& Input) {
+    return Input.palette().color(QPalette::Active, QPalette::Base);
+}
+
 QRgb GrayColor(const QTextEdit& Input) {
-    return Input.palette().color(QPalette::Disabled, QPalette::Text).rgb();
+    return GreyedText(QColor(TextColor(Input)), BaseColor(Input)).rgb();
+}
+
+QRgb PairColor(const QTextEdit& Input, int32_t I) {
+    return ReadableOn(QColor(BracketColor(I, TextColor(Input))), BaseColor(Input)).rgb();
 }
 
 // One letter per position of the box: "." as typed, "g" grey, "s" grey and struck out, a
@@ -53,7 +62,7 @@ QString Looks(const QTextEdit& Input) {
                      F.fontWeight() <= QFont::Normal)
                 Look = u's';
             for (int32_t I = 0; I < 10 && Look == u'?'; ++I) {
-                if (Color == BracketColor(I, TextColor(Input)) && !F.fontStrikeOut() &&
+                if (Color == PairColor(Input, I) && !F.fontStrikeOut() &&
                     F.fontWeight() == QFont::Bold)
                     Look = QChar(u'0' + I);
             }
@@ -96,6 +105,8 @@ private slots:
     void switches();
     void leavesTextHistoryAndNotifications();
     void repaintsOnce();
+    void readableOnEveryPalette_data();
+    void readableOnEveryPalette();
 };
 
 void HighlightTest::spectrum_data() {
@@ -356,6 +367,48 @@ void HighlightTest::repaintsOnce() {
     HighlightInput(Input, MakeMessages({{0, 14, 18, u"unused chars"}}), true, true);
     QCoreApplication::processEvents();
     QCOMPARE(Counter.Paints, 1);
+}
+
+void HighlightTest::readableOnEveryPalette_data() {
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("base");
+    QTest::newRow("light") << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("light grey box") << QColor(0, 0, 0) << QColor(239, 239, 239);
+    QTest::newRow("dark") << QColor(255, 255, 255) << QColor(45, 45, 45);
+    QTest::newRow("dark, black text") << QColor(Qt::black) << QColor(30, 30, 30);
+    QTest::newRow("dark blue") << QColor(220, 220, 200) << QColor(0, 0, 80);
+}
+
+// Errors stay readable and plainly fainter than the text; every pair's colour reads on the
+// box and keeps its hue, as the pair colours on white keep it exactly.
+void HighlightTest::readableOnEveryPalette() {
+    QFETCH(QColor, text);
+    QFETCH(QColor, base);
+    QTextEdit Input;
+    QPalette Palette = Input.palette();
+    Palette.setColor(QPalette::Text, text);
+    Palette.setColor(QPalette::Base, base);
+    Input.setPalette(Palette);
+    Input.setPlainText(QStringLiteral("(((((((1+foo)))))))"));
+    HighlightInput(Input, MakeMessages({{0, 9, 12, u"Undeclared identifier 'foo'"}}), true, true);
+    QCOMPARE(Looks(Input), QStringLiteral("0123456..ggg6543210"));
+
+    const QColor Grey(GrayColor(Input));
+    QVERIFY2(ContrastRatio(Grey, base) >= ReadableContrast, qPrintable(Grey.name()));
+    QVERIFY(ContrastRatio(text, base) < ReadableContrast ||
+            ContrastRatio(Grey, base) < ContrastRatio(text, base) / 2);
+    for (int32_t I = 0; I < 7; ++I) {
+        const QColor Wanted(BracketColor(I, text.rgb()));
+        const QColor Shown(PairColor(Input, I));
+        QVERIFY2(ContrastRatio(Shown, base) >= ReadableContrast,
+                 qPrintable(Wanted.name() + u' ' + Shown.name()));
+        if (Wanted.hslSaturation() > 0) {
+            const int Turn = qAbs(Shown.hslHue() - Wanted.hslHue());
+            QVERIFY2(qMin(Turn, 360 - Turn) <= 3, qPrintable(Wanted.name() + u' ' + Shown.name()));
+        }
+        if (ContrastRatio(Wanted, base) >= ReadableContrast)
+            QCOMPARE(Shown, Wanted);
+    }
 }
 
 // The box must exist without a display, as on a build machine.

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 
@@ -203,6 +204,19 @@ class LanguagesTest : public TMainWindowTestBase {
             Main->Input->setPlainText(QString::fromUtf16(Greeting));
             AddText(Texts, Main->EditResult->toPlainText());
         }
+        // A long duration: "1 week;4 days;13:46:40".
+        Main->findChild<QAction*>(QStringLiteral("DaysHHMMSS1"))->trigger();
+        Main->findChild<QAction*>(QStringLiteral("Time1"))->trigger();
+        Main->Input->setPlainText(QStringLiteral("1000000+31536000"));
+        AddText(Texts, Main->EditResult->toPlainText());
+        Main->findChild<QAction*>(QStringLiteral("Normal1"))->trigger();
+        QTimer::singleShot(0, this, [&Texts] {
+            QWidget* Dialog = QApplication::activeModalWidget();
+            QVERIFY(Dialog != nullptr);
+            AddWindow(Texts, *Dialog);
+            static_cast<QDialog*>(Dialog)->reject();
+        });
+        Main->AddToFavorites1->trigger();
         Main->findChild<QAction*>(QStringLiteral("Chart1"))->trigger();
         AddWindow(Texts, *Main->findChild<QWidget*>(QStringLiteral("fChart")));
         Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
@@ -241,6 +255,72 @@ private slots:
     void EveryShownTextIsTranslated() {
         const QSet<QString> Texts = ShownTexts();
         QVERIFY(Texts.contains(QStringLiteral("Available Function List...")));
+        ExpectTranslations(Texts);
+    }
+
+    // Whatever the windows ask the dictionary for, as they are used in a language.
+    void EveryTextAskedForIsTranslated() {
+        QSet<QString> Asked;
+        // As the program makes it: the first language, with the unit words of durations.
+        CreateDictionary();
+        Dictionary->OnTranslate = [&Asked](std::u16string_view Line) {
+            AddText(Asked, QString::fromStdU16String(std::u16string(Line)));
+        };
+        ShownTexts();
+        Dictionary->OnTranslate = nullptr;
+        FreeDictionary();
+        QVERIFY(Asked.contains(QStringLiteral("Cancel")));
+        QVERIFY(Asked.contains(QStringLiteral("days")));
+        ExpectTranslations(Asked);
+    }
+
+    // The menus of a translated window keep a letter each for the keyboard.
+    void TranslatedMenusKeepTheirLetters() {
+        Folder = std::make_unique<QTemporaryDir>();
+        WriteFile(IniFileName().toStdString(), "[Options]\nLanguage=Czech\n");
+        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
+        MainIniFile = IniFile.get();
+        Dictionary = new TDictionary((LanguagesDir + u'/').toStdU16String(), u"Czech");
+        Main = std::make_unique<TfMain>();
+        TCommonMenu Common;
+        Common.AddItems(*Main->menuBar(), *Main);
+        TranslateWindow(*Main);
+        for (const QMenu* Menu : Main->findChildren<QMenu*>()) {
+            QSet<QChar> Letters;
+            const QList<QAction*> Items =
+                Menu == Main->PopupMenuInput || Menu == Main->PopupMenuResult ? QList<QAction*>()
+                                                                              : Menu->actions();
+            for (const QAction* Item : Items) {
+                if (Item->isSeparator())
+                    continue;
+                const QString Text = Item->text();
+                const qsizetype Mark = Text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+                // Only a caption whose every letter is taken ("HH:MM:SS" after "H:MM:SS") has
+                // none; the arrow keys still reach it.
+                if (Mark < 0) {
+                    for (const QChar C : Text)
+                        QVERIFY2(!C.isLetterOrNumber() || Letters.contains(C.toLower()),
+                                 qPrintable(Text));
+                    continue;
+                }
+                QVERIFY2(!Letters.contains(Text[Mark + 1].toLower()), qPrintable(Text));
+                Letters.insert(Text[Mark + 1].toLower());
+            }
+        }
+        QStringList Bar;
+        for (const QAction* Top : Main->menuBar()->actions())
+            Bar += Top->text();
+        QCOMPARE(Bar.first(), QStringLiteral("&Soubor"));
+        QCOMPARE(Bar.size(), QSet<QString>(Bar.begin(), Bar.end()).size());
+
+        Main.reset();
+        FreeDictionary();
+        MainIniFile = nullptr;
+        IniFile.reset();
+    }
+
+private:
+    void ExpectTranslations(const QSet<QString>& Texts) {
         QStringList Missing;
         for (const QString& Language : Languages()) {
             auto Dictionary = DictionaryOf(Language);
@@ -257,6 +337,8 @@ private slots:
             QFAIL(
                 qPrintable(QStringLiteral("texts without a translation:\n") + Missing.join(u'\n')));
     }
+
+private slots:
 
     // A shorter phrase applied first, or a later entry that matches inside a translation,
     // would spoil an entry's own text.
@@ -298,20 +380,21 @@ private slots:
         TranslateWindow(*Main);
 
         QCOMPARE(Main->windowTitle(), QStringLiteral("Tallix Calculator"));
-        QCOMPARE(Main->File1->title(), QStringLiteral("Datei"));
+        QCOMPARE(Main->File1->title(), QStringLiteral("&Datei"));
         QCOMPARE(Main->findChild<QAction*>(QStringLiteral("Copy2"))->text(),
-                 QStringLiteral("Kopieren"));
+                 QStringLiteral("&Kopieren"));
         QCOMPARE(Main->findChild<QWidget*>(QStringLiteral("Copy2I"))->toolTip(),
                  QStringLiteral("Kopieren"));
         QCOMPARE(Main->findChild<QWidget*>(QStringLiteral("ChangePrecision1I"))->toolTip(),
                  QStringLiteral("Genauigkeit ändern (Ctrl+P)"));
         QCOMPARE(Main->PopupMenuInput->actions().constFirst()->text(),
-                 QStringLiteral("Rückgängig"));
+                 QStringLiteral("&Rückgängig"));
         const QMenu* Language = Dictionary->LanguageMenuItem();
-        QCOMPARE(Language->title(), QStringLiteral("Sprache"));
+        QCOMPARE(Language->title(), QStringLiteral("S&prache"));
         QStringList Items;
         for (const QAction* Item : Language->actions())
-            Items += Item->text() + (Item->isChecked() ? QStringLiteral("*") : QString());
+            Items += WithoutAccelerators(Item->text()) +
+                     (Item->isChecked() ? QStringLiteral("*") : QString());
         QCOMPARE(Items,
                  QStringList({QStringLiteral("English"), QStringLiteral("Czech"),
                               QStringLiteral("French (Standard)"), QStringLiteral("German*")}));

@@ -654,8 +654,19 @@ private slots:
         QVERIFY(StatusPaints > 0);
     }
 
+    // Shift+Enter breaks the line as Enter does, never with an invisible U+2028.
+    void shiftEnterBreaksTheLine() {
+        Main->Input->setPlainText(QStringLiteral("1+"));
+        Main->Input->moveCursor(QTextCursor::End);
+        QTest::keyClick(Main->Input, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(Main->Input, QStringLiteral("2"));
+        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("1+\n2"));
+        QCOMPARE(Main->EditResult->toPlainText(), QStringLiteral("3"));
+    }
+
     void windowNamesForScreenReaders() {
         QCOMPARE(Main->windowTitle(), QStringLiteral("Tallix Calculator"));
+        QCOMPARE(Main->accessibleName(), QStringLiteral("Tallix Calculator"));
         for (const char* Name : {"Input", "EditErrors", "EditStatus", "EditResult"})
             QCOMPARE(Main->findChild<QWidget*>(Name)->accessibleName(), QString::fromLatin1(Name));
     }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -70,7 +71,7 @@ private slots:
         TOptionDialog Dialog(nullptr, u"Global Options"_qs, Options, Defaults());
         QCOMPARE(Dialog.windowTitle(), u"Global Options"_qs);
         for (size_t i = 0; i < Options.size(); ++i)
-            QCOMPARE(Dialog.Editor(static_cast<int>(i))->accessibleName(), Options[i].Name);
+            QCOMPARE(Dialog.Editor(static_cast<int>(i))->objectName(), Options[i].Name);
         QVERIFY(qobject_cast<QCheckBox*>(Dialog.Editor(0))->isChecked());
         QCOMPARE(qobject_cast<QSpinBox*>(Dialog.Editor(1))->maximum(), 365);
         QCOMPARE(qobject_cast<QPushButton*>(Dialog.Editor(2))->text(), u"#c0c0c0"_qs);
@@ -98,17 +99,23 @@ private slots:
     void opensTranslated() {
         SetShownTranslation(nullptr, [](QWidget& Window) {
             Window.setWindowTitle(u"<"_qs + Window.windowTitle() + u">"_qs);
+            for (QLabel* Label : Window.findChildren<QLabel*>())
+                Label->setText(u"<"_qs + Label->text() + u">"_qs);
         });
         QString Title;
-        QTimer::singleShot(0, this, [&Title] {
+        QString EditorName;
+        QTimer::singleShot(0, this, [&Title, &EditorName] {
             QWidget* Dialog = QApplication::activeModalWidget();
             Title = Dialog->windowTitle();
+            EditorName = Dialog->findChild<QWidget*>(u"StartMenuIcon"_qs)->accessibleName();
             QTest::keyClick(Dialog, Qt::Key_Escape);
         });
         std::vector<QVariant> Values = Defaults();
         ExecuteOptionDialog(nullptr, u"Edit"_qs, Options, Values);
         SetShownTranslation(nullptr, nullptr);
         QCOMPARE(Title, u"<Edit>"_qs);
+        // A screen reader names each editor by its label as shown, not by the option's key.
+        QCOMPARE(EditorName, u"<Start Menu Icon>"_qs);
     }
 };
 

@@ -110,11 +110,11 @@ TOptionDialog::TOptionDialog(QWidget* Parent, const QString& Caption,
     for (size_t i = 0; i < FOptions.size(); ++i) {
         QWidget* Editor = MakeEditor(this, FOptions[i], Values[i]);
         Editor->setObjectName(FOptions[i].Name);
-        Editor->setAccessibleName(FOptions[i].Name);
         auto* Label = new QLabel(OptionCaption(FOptions[i].Name), this);
         Label->setBuddy(Editor);
         Form->addRow(Label, Editor);
         FEditors.push_back(Editor);
+        FLabels.push_back(Label);
     }
     auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -123,6 +123,13 @@ TOptionDialog::TOptionDialog(QWidget* Parent, const QString& Caption,
     Layout->addLayout(Form);
     Layout->addWidget(Buttons);
     setMinimumWidth(360);
+}
+
+// A screen reader names each editor as the user sees it: by its label, translated by now.
+void TOptionDialog::showEvent(QShowEvent* Event) {
+    for (size_t i = 0; i < FEditors.size(); ++i)
+        FEditors[i]->setAccessibleName(FLabels[i]->text());
+    QDialog::showEvent(Event);
 }
 
 std::vector<QVariant> TOptionDialog::Values() const {

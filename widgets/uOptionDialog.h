@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+class QLabel;
+
 // The kind of an option; text kinds hold a QString value, the others an int (a colour as
 // 0xRRGGBB).
 enum class TOptionType { vsCheck, vsInteger, vsColor, vsString, vsStrings };
@@ -39,9 +41,13 @@ public:
     // The editor of option Index (for tests and for focusing).
     QWidget* Editor(int Index) const;
 
+protected:
+    void showEvent(QShowEvent* Event) override;
+
 private:
     std::vector<TOption> FOptions;
     std::vector<QWidget*> FEditors;
+    std::vector<QLabel*> FLabels;
 };
 
 // Opens the dialog modally over Values; on confirmation stores the edited values there and

@@ -390,6 +390,11 @@ class TallixRun:
         with open(self.settings_file, "rb") as file:
             return file.read()
 
+    def kill(self):
+        """Ends the program with SIGKILL, as a crash or a power cut would: nothing is saved."""
+        self.process.kill()
+        self.process.wait()
+
     def close(self):
         if self.process.poll() is None:
             self.process.kill()

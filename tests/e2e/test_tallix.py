@@ -240,6 +240,29 @@ class Scenarios(unittest.TestCase):
         run.find(favorites, lambda name: name == "6*7", "the stored favorite's text")
         run.screenshot("favorite-after-restart")
 
+    def test_favorite_survives_a_kill_after_the_minute_save(self):
+        run = self.start()
+        run.type("6*7")
+        run.wait_text("EditResult", lambda text: text.strip() == "42", "the result 42")
+        run.key("ctrl+s")
+        run.window(lambda title: title == "Add Favorite Name", "the name dialog")
+        run.type_here("kept")
+        run.key_here("Return")
+
+        def saved():
+            with open(run.settings_file, "rb") as file:
+                return parse_settings(file.read()).get("Favorites", {}).get("Name0") == "kept"
+        # The settings are written every minute while the program runs.
+        wait_for(saved, 75, "the favorite in the settings file after the minute's save")
+        run.kill()
+
+        run.restart()
+        run.trigger("Options", "View Favorites")
+        favorites = run.window(lambda title: title == "Favorites", "the favorites window")
+        run.find(favorites, lambda name: name == "kept", "the favorite saved before the kill")
+        run.find(favorites, lambda name: name == "6*7", "its expression")
+        run.wait_text("Input", lambda text: text == "6*7", "the input saved before the kill")
+
     def test_first_start_opens_the_global_options_after_the_window(self):
         run = self.start(first_run=True)
         dialog = run.wait_window("Global Options")
