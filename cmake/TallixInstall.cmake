@@ -49,9 +49,8 @@ set(CPACK_PACKAGE_NAME tallix)
 set(CPACK_PACKAGE_VENDOR Orvane)
 set(CPACK_PACKAGE_CONTACT "Orvane <tallix@orvane.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Expression calculator with a console and a desktop program")
-# The first line is the summary; CPack indents the rest as the extended description.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Tallix reads an expression in a free syntax: numbers in four bases with
+# The extended description, below the summary; CPack indents it.
+set(CPACK_PACKAGE_DESCRIPTION "Tallix reads an expression in a free syntax: numbers in four bases with
 separators, percent signs and colon times, operators, three kinds of brackets,
 named constants and functions. It reports every problem with its position and
 computes a result from whatever it could read, in 80-bit extended precision.
