@@ -1,6 +1,8 @@
 // Whole-process cost of `TallixCLine "1+2*3"` next to a trivial C++ program that prints
-// "7", built with the same compiler and flags, and of TallixCLine on 100 KB expressions
-// next to awk evaluating the same: wall time per run, page faults and peak memory.
+// "7", built and linked as TallixCLine is (the C library shared, the C++ runtime linked in), and of
+// TallixCLine on 100 KB expressions next to awk evaluating the same: wall time per run, page faults
+// and peak memory.
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fcntl.h>
@@ -73,6 +75,8 @@ void SideBySide(benchmark::State& State, const char* Path, std::vector<char*> Ar
     State.counters["Ratio"] = Milliseconds(Total) / Milliseconds(YardstickTotal);
     State.counters["PageFaults"] = static_cast<double>(PageFaults) / Runs;
     State.counters["YardstickPageFaults"] = static_cast<double>(YardstickPageFaults) / Runs;
+    State.counters["PageFaultRatio"] =
+        static_cast<double>(PageFaults) / static_cast<double>(std::max(YardstickPageFaults, 1L));
     State.counters["PeakMiB"] = static_cast<double>(PeakKiB) / 1024;
 }
 

@@ -1,4 +1,5 @@
-// The yardstick for the console program's start-up: a C++ program that prints "7".
+// The yardstick for the console program's start-up: a C++ program that prints "7", linked
+// against the shared C library and the static C++ runtime as TallixCLine is.
 #include <iostream>
 
 int main() {

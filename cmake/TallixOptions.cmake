@@ -1,7 +1,13 @@
-# Compile settings every Tallix target shares: C++20, warnings, optional sanitizers.
+# Compile and link settings every Tallix target shares: C++20, warnings, the C library of the
+# modules, optional sanitizers.
 add_library(tallix_options INTERFACE)
 target_compile_features(tallix_options INTERFACE cxx_std_20)
 target_compile_options(tallix_options INTERFACE -Wall -Wextra $<$<BOOL:${TALLIX_WERROR}>:-Werror>)
+# Debian's GCC links with --as-needed, which leaves the C library out of a module that reaches it
+# only through the libraries it links (the chart's, through Qt); a shared object names the C
+# library it runs on, as Debian asks of every one.
+target_link_options(tallix_options INTERFACE
+  "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>:-Wl,--push-state,--no-as-needed,-lc,--pop-state>")
 # GCC 12 reports overlaps that cannot happen in inlined std::basic_string code (GCC bug 105651).
 target_compile_options(tallix_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(TALLIX_SANITIZE)

@@ -43,7 +43,7 @@ std::array<TOption, GlobalOptionCount> MakeOptions() {
         {u"ShowSplashScreenWhenApplicationStarts"_qs, vsCheck, 1, 0, 1, {}},
         {u"WindowBackgroundTexture"_qs, vsCheck, 1, 0, 1, {}},
         {u"WindowBackgroundColor"_qs, vsColor, SystemButtonColor(), 0, 0xFFFFFF, {}},
-        {u"AutomaticallyCheckForUpdate"_qs, vsCheck, 1, 0, 1, {}},
+        {u"AutomaticallyCheckForUpdate"_qs, vsCheck, TALLIX_AUTOMATIC_UPDATE_CHECK, 0, 1, {}},
         {u"CheckForUpdateDaysPeriod"_qs, vsInteger, 14, 0, 365, {}},
     }};
 }

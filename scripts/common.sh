@@ -2,7 +2,8 @@
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libx11-dev
           libbenchmark-dev libalglib-dev qt6-base-dev qt6-charts-dev libcurl4-openssl-dev
-          xvfb xauth xdotool xclip at-spi2-core python3-pyatspi dbus-x11)
+          xvfb xauth xdotool xclip at-spi2-core python3-pyatspi dbus-x11
+          dpkg-dev file lintian appstream desktop-file-utils)
 
 ensure_packages() {
     local missing=()

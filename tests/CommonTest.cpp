@@ -120,6 +120,9 @@ private slots:
             << "[Global Options]\r\nCheckForUpdateDaysPeriod=-3\r\n"_qba
             << int(goCheckForUpdateDaysPeriod) << 0;
         QTest::newRow("missing period") << ""_qba << int(goCheckForUpdateDaysPeriod) << 14;
+        // A distribution's package leaves updates to its package manager.
+        QTest::newRow("missing automatic check") << ""_qba << int(goAutomaticallyCheckForUpdate)
+                                                 << (TALLIX_DISTRIBUTION_PACKAGE ? 0 : 1);
         QTest::newRow("check keeps its lowest bit")
             << "[Global Options]\r\nStartMenuIcon=3\r\n"_qba << int(goStartMenuIcon) << 1;
         QTest::newRow("even check is off")
