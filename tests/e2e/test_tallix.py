@@ -268,10 +268,14 @@ class Scenarios(unittest.TestCase):
         dialog = run.wait_window("Global Options")
         run.frame.clearCache()
         self.assertTrue(run.frame.getState().contains(run.pyatspi.STATE_SHOWING))
-        names = {a.name for a in descendants(dialog)}
-        for option in ("StartMenuIcon", "DesktopIcon", "RunAfterStartUp",
-                       "CheckForUpdateDaysPeriod", "WindowBackgroundColor"):
-            self.assertIn(option, names)
+        # Each editor is named as its label reads, not by the key it is stored under.
+        editors = {a.name for a in descendants(dialog)
+                   if a.getRole() in (run.pyatspi.ROLE_CHECK_BOX, run.pyatspi.ROLE_SPIN_BUTTON,
+                                      run.pyatspi.ROLE_PUSH_BUTTON)}
+        for option in ("Start Menu Icon", "Desktop Icon", "Run After Start Up",
+                       "Check For Update Days Period", "Window Background Color"):
+            self.assertIn(option, editors)
+        self.assertNotIn("StartMenuIcon", editors)
         # The first run puts the program into the applications menu.
         entry = os.path.join(run.data, "applications", "Tallix.desktop")
         self.assertTrue(os.path.isfile(entry), entry)
