@@ -8,6 +8,7 @@
 #include "uTableText.h"
 #include "ufTableForm.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -508,6 +509,12 @@ private slots:
         SelectRows({0});
         WhenModal([](QWidget& Dialog) {
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Edit"));
+            // A screen reader reads the multi-line field by its label and its text.
+            QAccessibleInterface* Text =
+                QAccessible::queryAccessibleInterface(Dialog.findChild<QPlainTextEdit*>());
+            QCOMPARE(Text->text(QAccessible::Name), QStringLiteral("Text"));
+            QCOMPARE(Text->textInterface()->text(0, Text->textInterface()->characterCount()),
+                     QStringLiteral("NoText"));
             Dialog.findChild<QLineEdit*>()->setText(QStringLiteral("Renamed"));
             static_cast<QDialog&>(Dialog).accept();
         });

@@ -13,8 +13,8 @@ import subprocess
 import sys
 import unittest
 
-from desktop_session import (TallixRun, descendants, parse_settings, run_on_private_desktop,
-                             wait_for)
+from desktop_session import (TITLE, TallixRun, descendants, parse_settings,
+                             run_on_private_desktop, wait_for)
 
 # The main menu as the user sees it, in order; items that the program adds behind these
 # (common items, Help) may follow.
@@ -262,6 +262,22 @@ class Scenarios(unittest.TestCase):
         run.find(favorites, lambda name: name == "kept", "the favorite saved before the kill")
         run.find(favorites, lambda name: name == "6*7", "its expression")
         run.wait_text("Input", lambda text: text == "6*7", "the input saved before the kill")
+
+    def test_screen_readers_read_what_the_windows_show(self):
+        run = self.start(settings(
+            "[Favorites]", "Count=2", "Name0=two", "Text0=1+1", "Name1=three", "Text1=1+2"))
+        run.trigger("Options", "View Favorites")
+        favorites = run.window(lambda title: title == "Favorites", "the favorites window")
+        # The status bar's count is text a screen reader reaches.
+        run.find(favorites, lambda name: name == "2 items", "the count of favorites")
+        run.press("Favorites", "Escape")
+
+        # A window started or put away minimized keeps its name on the bus.
+        subprocess.run([run.program, "-Minimized"], env=run.env, cwd=run.home,
+                       capture_output=True, timeout=30)
+        wait_for(lambda: run.find_window(TITLE) is not None, 10,
+                 "the minimized window by its name")
+        run.exit()
 
     def test_first_start_opens_the_global_options_after_the_window(self):
         run = self.start(first_run=True)
