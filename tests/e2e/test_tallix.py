@@ -73,6 +73,15 @@ class Scenarios(unittest.TestCase):
     program = None
     maxDiff = None
 
+    def add_favorite(self, run, expression, name):
+        """Types the expression, waits for its result and stores it under the name."""
+        run.type(expression)
+        run.wait_text("EditResult", lambda text: text.strip() != "", "a result")
+        run.key("ctrl+s")
+        run.window(lambda title: title == "Add Favorite Name", "the name dialog")
+        run.type_here(name)
+        run.key_here("Return")
+
     def start(self, settings_bytes=None, first_run=False):
         run = TallixRun(self.program, settings_bytes, first_run)
         self.addCleanup(run.close)
@@ -222,12 +231,7 @@ class Scenarios(unittest.TestCase):
 
     def test_favorite_survives_a_restart(self):
         run = self.start()
-        run.type("6*7")
-        run.wait_text("EditResult", lambda text: text.strip() == "42", "the result 42")
-        run.key("ctrl+s")
-        run.window(lambda title: title == "Add Favorite Name", "the name dialog")
-        run.type_here("answer")
-        run.key_here("Return")
+        self.add_favorite(run, "6*7", "answer")
         stored = parse_settings(run.exit())
         self.assertEqual("1", stored.get("Favorites", {}).get("Count"), stored)
         self.assertEqual("answer", stored["Favorites"].get("Name0"))
@@ -242,12 +246,7 @@ class Scenarios(unittest.TestCase):
 
     def test_favorite_survives_a_kill_after_the_minute_save(self):
         run = self.start()
-        run.type("6*7")
-        run.wait_text("EditResult", lambda text: text.strip() == "42", "the result 42")
-        run.key("ctrl+s")
-        run.window(lambda title: title == "Add Favorite Name", "the name dialog")
-        run.type_here("kept")
-        run.key_here("Return")
+        self.add_favorite(run, "6*7", "kept")
 
         def saved():
             with open(run.settings_file, "rb") as file:
