@@ -195,7 +195,7 @@ QVariant THistoryModel::data(const QModelIndex& Index, int Role) const {
 QVariant THistoryModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
     if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
         return {};
-    static const QString Names[] = {QStringLiteral("Expression"), QStringLiteral("Result"),
+    static const QString Names[] = {QStringLiteral("Calculation"), QStringLiteral("Result"),
                                     QStringLiteral("Time")};
     return Section >= 0 && Section < 3 ? TranslateText(Names[Section]) : QVariant();
 }
