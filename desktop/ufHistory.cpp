@@ -311,17 +311,19 @@ void TfHistory::SetFilter(const QString& Text) {
 }
 
 void TfHistory::UpdateState() {
-    const int Shown = FFilterModel->rowCount();
-    const bool HasRow = Shown > 0;
+    const int Rows = FFilterModel->rowCount();
+    const bool HasRow = Rows > 0;
     for (QAction* Item : {Use1, Append1, CopyExpression1, CopyResult1, Delete1})
         Item->setEnabled(HasRow);
     ClearAll1->setEnabled(FModel.rowCount() > 0);
-    std::u16string Text = IntegerToText(Shown, 0, ofDisplay) + TranslateText(u" entries");
-    if (Shown == 1)
-        Text = IntegerToText(Shown, 0, ofDisplay) + TranslateText(u" entry");
+    std::u16string Text = IntegerToText(Rows, 0, ofDisplay) + TranslateText(u" entries");
+    if (Rows == 1)
+        Text = IntegerToText(Rows, 0, ofDisplay) + TranslateText(u" entry");
     if (!EditFilter->text().isEmpty())
         Text += TranslateText(u" shown of ") + IntegerToText(FModel.rowCount(), 0, ofDisplay);
-    StatusText->setText(QString::fromStdU16String(Text));
+    // An unchanged text costs the window no new layout.
+    if (const QString Shown = QString::fromStdU16String(Text); StatusText->text() != Shown)
+        StatusText->setText(Shown);
 }
 
 void TfHistory::RWLayout(bool Save) {
