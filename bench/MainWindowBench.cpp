@@ -3,6 +3,7 @@
 // whole handling (evaluation, messages, highlighting, status line, result). The times are
 // wall times; the CPU times count every thread of the process, the reading helper included.
 #include "uDriver.h"
+#include "uHistory.h"
 #include "uMain.h"
 #include "uNamespace.h"
 
@@ -47,10 +48,17 @@ protected:
 };
 
 // Each key press adds a digit or takes it away again, so the input keeps its length. The
-// counters give the repaints of each box per key.
-void KeyPress(benchmark::State& State, const QString& Start) {
+// counters give the repaints of each box per key. WithHistory: the History window is open
+// over 1,000 entries.
+void KeyPress(benchmark::State& State, const QString& Start, bool WithHistory = false) {
     TfMain Form;
     Form.show();
+    if (WithHistory) {
+        for (int Index = 0; Index < MaxHistoryEntries; ++Index)
+            Form.History().Record(QStringLiteral("%1*2+1").arg(Index), QStringLiteral("1"),
+                                  Index * int64_t{120000});
+        Form.ViewHistory1->trigger();
+    }
     Form.Input->setPlainText(Start);
     Form.Input->moveCursor(QTextCursor::End);
     QApplication::processEvents();
@@ -76,6 +84,14 @@ void BM_KeyPressChain1000(benchmark::State& State) {
     KeyPress(State, Chain(999));
 }
 BENCHMARK(BM_KeyPressChain1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+void BM_KeyPressChain1000HistoryOpen(benchmark::State& State) {
+    KeyPress(State, Chain(999), true);
+}
+BENCHMARK(BM_KeyPressChain1000HistoryOpen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

@@ -105,6 +105,7 @@ TfMain::~TfMain() {
     // Writes the settings once more while every control is still there.
     if (MainIniFile != nullptr)
         MainIniFile->UnregisterRW(this);
+    FreeHistory();
     // Closing the chart stores its position while the settings file is still there.
     if (FChart != nullptr) {
         FChart->close();
@@ -207,6 +208,7 @@ void TfMain::FormCreate() {
         ViewFunctions1Click();
     if (OrganizeFavorites1->isChecked())
         OrganizeFavorites1Click();
+    CreateHistory();
 }
 
 void TfMain::showEvent(QShowEvent* Event) {
@@ -234,6 +236,7 @@ void TfMain::RWSettings(bool Save) {
 }
 
 void TfMain::closeEvent(QCloseEvent* Event) {
+    RecordHistory();
     RWMainOptions(true);
     Event->accept();
 }
@@ -308,6 +311,7 @@ void TfMain::InputChange() {
         UpdateUndoMenu();
     }
     Recalculate();
+    HistoryInputChanged();
 }
 
 void TfMain::Recalculate() {
@@ -413,10 +417,12 @@ void TfMain::Paste1Click() {
 }
 
 void TfMain::CopyResult1Click() {
+    RecordHistory();
     QGuiApplication::clipboard()->setText(EditResult->toPlainText());
 }
 
 void TfMain::ResultToInput1Click() {
+    RecordHistory();
     SetInputText(EditResult->toPlainText());
 }
 

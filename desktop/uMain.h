@@ -23,7 +23,10 @@ class QTextEdit;
 class TIntegerDialog;
 class TfChart;
 class TfFunctions;
+class TfHistory;
 class TfTableForm;
+class THistoryModel;
+class THistoryRecorder;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -114,6 +117,7 @@ public:
     QMenu* Options1;
     QAction* ViewFunctions1;
     QAction* OrganizeFavorites1;
+    QAction* ViewHistory1;
     QAction* Chart1;
     QAction* CopyChart1;
     QAction* ViewErrors1;
@@ -130,6 +134,10 @@ public:
     TfTableForm* TableForm() const { return fTableForm; }
     // The "View Functions" window, made hidden on first use: the start does not show it.
     TfFunctions& FunctionsWindow();
+    // The calculation history, its recording rules and its window while it exists.
+    THistoryModel& History() const { return *FHistory; }
+    THistoryRecorder& HistoryRecorder() const { return *FHistoryRecorder; }
+    TfHistory* HistoryWindow() const { return fHistory; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -171,6 +179,15 @@ private:
     // The favorites window's row actions: the favorite's text replaces the input or follows it.
     void UseFavorite(int32_t Row);
     void AppendFavorite(int32_t Row);
+    // The history read, its recorder and its switch connected; its window shown when it was.
+    void CreateHistory();
+    // The history written once more and left by the settings file's saves.
+    void FreeHistory();
+    // The current calculation becomes an entry, when it is one (a result and no message).
+    void RecordHistory();
+    // The input changed: the history waits for it to rest.
+    void HistoryInputChanged();
+    void ViewHistory1Click();
     // Before either context menu opens: every copied item takes its source's state.
     void PopupMenuPopup();
 
@@ -198,6 +215,11 @@ private:
     // The favorites window, made on the first "View Favorites" and kept until this window is
     // freed.
     TfTableForm* fTableForm = nullptr;
+    THistoryModel* FHistory = nullptr;
+    THistoryRecorder* FHistoryRecorder = nullptr;
+    // The history window, made on the first "View History" and kept until this window is
+    // freed.
+    TfHistory* fHistory = nullptr;
     // The completion window, made on the first completion command; freed as a child.
     TfFunctions* fAvailableFunctions = nullptr;
     // Each item of the context menus with the main-menu item it mirrors.

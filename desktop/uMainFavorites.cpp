@@ -25,6 +25,7 @@ void TfMain::AddToFavorites1Click() {
         Edit->setPlaceholderText(QStringLiteral("New"));
     if (Dialog.exec() != QDialog::Accepted)
         return;
+    RecordHistory();
     const QString Name = Dialog.textValue().isEmpty() ? QStringLiteral("New") : Dialog.textValue();
     FavoritesModel.AddRow(
         QStringList{Name, Input->toPlainText(),

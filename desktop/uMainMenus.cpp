@@ -206,6 +206,9 @@ void TfMain::CreateOptionsMenu() {
     OrganizeFavorites1 = AddCheck(*Options1, "OrganizeFavorites1", QStringLiteral("View Favorites"),
                                   false, {Ctrl(Qt::Key_O)});
     connect(OrganizeFavorites1, &QAction::triggered, this, &TfMain::OrganizeFavorites1Click);
+    ViewHistory1 = AddCheck(*Options1, "ViewHistory1", QStringLiteral("View History"), false,
+                            {Ctrl(Qt::Key_K)});
+    connect(ViewHistory1, &QAction::triggered, this, &TfMain::ViewHistory1Click);
     Chart1 = AddCheck(*Options1, "Chart1", QStringLiteral("View Chart"), false, {Ctrl(Qt::Key_G)});
     connect(Chart1, &QAction::triggered, this, &TfMain::Chart1Click);
     CopyChart1 = AddItem(*Options1, "CopyChart1", QStringLiteral("Copy Chart"));

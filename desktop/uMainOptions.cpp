@@ -49,7 +49,8 @@ void TfMain::RWMainOptions(bool Save) {
          {SyntaxHighlight1, HighlightBrackets1, UseWindowsFormat1, UseThousandSeparator1})
         Ini.RWMenuItem(u"Format", Item, Save);
 
-    for (QAction* Item : {Chart1, OrganizeFavorites1, ViewFunctions1, ViewErrors1, ViewStatus1})
+    for (QAction* Item :
+         {Chart1, OrganizeFavorites1, ViewFunctions1, ViewErrors1, ViewStatus1, ViewHistory1})
         Ini.RWMenuItem(u"View", Item, Save);
     FavoritesModel.Serialize(Ini, u"Favorites", Save);
 

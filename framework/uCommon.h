@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,10 @@ enum TGlobalOption {
     goWindowBackgroundTexture,
     goWindowBackgroundColor,
     goAutomaticallyCheckForUpdate,
-    goCheckForUpdateDaysPeriod
+    goCheckForUpdateDaysPeriod,
+    goKeepCalculationHistory
 };
-inline constexpr int GlobalOptionCount = 9;
+inline constexpr int GlobalOptionCount = 10;
 
 // Shown under the options: the quick-launch bar of other systems has no counterpart here.
 inline constexpr char16_t QuickLaunchNote[] =
@@ -73,6 +75,9 @@ public:
     void OptionChanged(TGlobalOption Option);
     // The "Global Options" dialog; the options it changes take effect when it is confirmed.
     void GlobalOptions1Click();
+    // Told of every option that changed, after its own effect: the options of the program's
+    // windows take effect there.
+    std::function<void(TGlobalOption Option)> OnOptionChanged;
 
     QAction* Exit1 = nullptr;
     QAction* GlobalOptions1 = nullptr;

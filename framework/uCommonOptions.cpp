@@ -45,6 +45,7 @@ std::array<TOption, GlobalOptionCount> MakeOptions() {
         {u"WindowBackgroundColor"_qs, vsColor, SystemButtonColor(), 0, 0xFFFFFF, {}},
         {u"AutomaticallyCheckForUpdate"_qs, vsCheck, TALLIX_AUTOMATIC_UPDATE_CHECK, 0, 1, {}},
         {u"CheckForUpdateDaysPeriod"_qs, vsInteger, 14, 0, 365, {}},
+        {u"KeepCalculationHistory"_qs, vsCheck, 1, 0, 1, {}},
     }};
 }
 
@@ -177,8 +178,11 @@ void TCommonMenu::OptionChanged(TGlobalOption Option) {
     case goQuickLaunchIcon:
     case goAutomaticallyCheckForUpdate:
     case goCheckForUpdateDaysPeriod:
+    case goKeepCalculationHistory:
         break;
     }
+    if (OnOptionChanged)
+        OnOptionChanged(Option);
 }
 
 void TCommonMenu::GlobalOptions1Click() {

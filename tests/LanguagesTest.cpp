@@ -12,6 +12,7 @@
 #include "uMsg.h"
 #include "uOptionDialog.h"
 #include "uToolBar.h"
+#include "ufHistory.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -84,7 +85,8 @@ QStringList FrameTexts() {
                          QStringLiteral("Default"),
                          QStringLiteral("Add Favorite Name"),
                          QStringLiteral("OK"),
-                         QStringLiteral("Cancel")};
+                         QStringLiteral("Cancel"),
+                         QStringLiteral("Clear the whole history?")};
     for (int Button = 0; Button < MsgButtonCount; ++Button)
         Texts += QString::fromStdU16String(
             std::u16string(MsgButtonCaption(static_cast<TMsgButton>(Button))));
@@ -223,6 +225,12 @@ class LanguagesTest : public TMainWindowTestBase {
         AddWindow(Texts, *Main->BaseDialog());
         Main->BaseDialog()->close();
         AddWindow(Texts, Main->FunctionsWindow());
+        Main->ViewHistory1->trigger();
+        AddWindow(Texts, *Main->HistoryWindow());
+        AddMenu(Texts, *Main->HistoryWindow()->findChild<QMenu*>(QStringLiteral("PopupMenu")));
+        Main->HistoryWindow()->SetFilter(QStringLiteral("x"));
+        AddWindow(Texts, *Main->HistoryWindow());
+        Main->HistoryWindow()->SetFilter({});
         Main->findChild<QAction*>(QStringLiteral("AvailableFunctionList1"))->trigger();
         auto* Completion = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions_1"));
         AddWindow(Texts, *Completion);

@@ -11,6 +11,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 from desktop_session import (TITLE, TallixRun, descendants, parse_settings,
@@ -277,6 +278,28 @@ class Scenarios(unittest.TestCase):
         wait_for(lambda: run.find_window(TITLE) is not None, 10,
                  "the minimized window by its name")
         run.exit()
+
+    def test_history_keeps_a_calculation_after_a_pause(self):
+        run = self.start()
+        run.type("12")
+        run.wait_text("EditResult", lambda text: text.strip() == "12", "the result 12")
+        # The input rests long enough to be recorded, then the same expression goes on: the
+        # longer one replaces the entry.
+        time.sleep(2.5)
+        run.type("*3")
+        run.wait_text("EditResult", lambda text: text.strip() == "36", "the result 36")
+        time.sleep(2.5)
+        run.key("ctrl+k")
+        history = run.window(lambda title: title == "History", "the history window")
+        run.find(history, lambda name: name == "12*3", "the recorded expression")
+        run.find(history, lambda name: name == "36", "its result")
+        history.clearCache()
+        self.assertNotIn("12", [a.name for a in descendants(history)],
+                         "the shorter expression is replaced")
+        run.screenshot("history")
+        run.exit()
+        with open(os.path.join(os.path.dirname(run.settings_file), "History.txt"), "rb") as file:
+            self.assertIn(b"\t12*3\t36", file.read())
 
     def test_first_start_opens_the_global_options_after_the_window(self):
         run = self.start(first_run=True)

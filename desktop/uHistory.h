@@ -1,0 +1,150 @@
+// The calculation history: earlier expressions with their results as they were shown and
+// when, newest first, at most MaxHistoryEntries of them, kept in a file of their own. The
+// entries, their file format and the rules of recording live here; the window that shows
+// them and the main window's hooks do not.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct THistoryEntry {
+    QString Expression;
+    QString Result;
+    // Milliseconds since 1970 (UTC), for the one-minute rule; TimeText is what is shown and
+    // stored ("2024-01-31 08:05:09", local time).
+    int64_t Time = 0;
+    QString TimeText;
+};
+
+inline constexpr int32_t MaxHistoryEntries = 1000;
+// Longer expressions or results are not recorded, so that every line of the file stays far
+// below MaxHistoryLineBytes and the file below MaxHistoryFileBytes.
+inline constexpr qsizetype MaxHistoryTextLength = 4096;
+// An entry whose expression extends the newest one's replaces it within this time.
+inline constexpr int64_t HistoryExtendMilliseconds = 60000;
+// How much of a file is read, and the longest line taken: a damaged or foreign file costs no
+// more than this at start. What the program writes stays within both.
+inline constexpr int64_t MaxHistoryFileBytes = 32 * 1024 * 1024;
+inline constexpr size_t MaxHistoryLineBytes = 64 * 1024;
+// The first line of the file.
+inline constexpr std::string_view HistoryHeader = "Tallix calculation history 1";
+
+enum class THistoryChange { None, Added, Replaced };
+
+// What reading a file's text found besides the entries.
+struct THistoryParse {
+    int64_t Damaged = 0;
+    bool Foreign = false;
+};
+
+// The entries without a file or a window.
+class THistory {
+public:
+    int32_t Count() const { return static_cast<int32_t>(FEntries.size()); }
+    // Index 0 is the newest.
+    const THistoryEntry& Entry(int32_t Index) const {
+        return FEntries[FEntries.size() - 1 - static_cast<size_t>(Index)];
+    }
+    // What Record would do: nothing when Entry equals the newest entry; replace the newest
+    // when Entry's expression extends the newest one's within HistoryExtendMilliseconds.
+    THistoryChange Classify(const THistoryEntry& Entry) const;
+    // Beyond MaxHistoryEntries, the oldest entry goes.
+    THistoryChange Record(THistoryEntry Entry);
+    void Delete(int32_t Index);
+    void Clear() { FEntries.clear(); }
+
+    // The header and one line per entry, newest first: time, expression and result escaped
+    // and separated by tabs, UTF-8.
+    std::string ToText() const;
+    // Replaces the entries by the sound lines of Text (the newest MaxHistoryEntries).
+    THistoryParse FromText(std::string_view Text);
+
+private:
+    // Oldest first, so that recording appends.
+    std::vector<THistoryEntry> FEntries;
+};
+
+// "2024-01-31 08:05:09" for the moment, in local time.
+QString HistoryTimeText(int64_t Time);
+
+// The history as the program holds it: a table (expression, result, time) for the window,
+// the file it is kept in, and the switch that keeps it or not.
+class THistoryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum TColumn { hcExpression, hcResult, hcTime };
+
+    explicit THistoryModel(QObject* Parent = nullptr);
+
+    const THistory& History() const { return FHistory; }
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    int columnCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+
+    // Nothing is recorded while the history is not kept.
+    THistoryChange Record(const QString& Expression, const QString& Result, int64_t Time);
+    void Delete(std::vector<int32_t> Rows);
+    void Clear();
+
+    bool Enabled() const { return FEnabled; }
+    // Switched off, the history forgets its entries and its file is emptied at once.
+    void SetEnabled(bool Value);
+
+    // The file the history is kept in; empty keeps none.
+    void SetFileName(const std::u16string& FileName) { FFileName = FileName; }
+    const std::u16string& FileName() const { return FFileName; }
+    // Reads the file's sound lines; what was not sound is logged once.
+    void Load();
+    // Writes the file through a protected rewrite when the entries changed; never asks the
+    // user anything, and logs a problem once until it changes.
+    bool Save();
+    bool Modified() const { return FModified; }
+
+private:
+    THistory FHistory;
+    std::u16string FFileName;
+    bool FEnabled = true;
+    bool FModified = false;
+    // A file that exists but could not be read is not written over.
+    bool FUnreadable = false;
+    std::u16string FSaveProblem;
+};
+
+// When a calculation becomes an entry: after the input rested for RestInterval with a
+// recordable calculation, or at once when asked.
+class THistoryRecorder : public QObject {
+    Q_OBJECT
+public:
+    struct TCalculation {
+        QString Expression;
+        QString Result;
+    };
+    // Current: the input and its result when it can be recorded (a result, no message).
+    THistoryRecorder(THistoryModel& Model, std::function<std::optional<TCalculation>()> Current,
+                     QObject* Parent);
+
+    // The time source of the one-minute rule; the system's clock unless a test sets another.
+    std::function<int64_t()> Clock;
+    int RestInterval() const { return FRest.interval(); }
+    void SetRestInterval(int Milliseconds) { FRest.setInterval(Milliseconds); }
+
+    // The input changed: the rest starts again.
+    void InputChanged();
+    // Records the current calculation now (copy, result to input, favorite, exit).
+    void RecordNow();
+    bool Resting() const { return FRest.isActive(); }
+
+private:
+    THistoryModel& FModel;
+    std::function<std::optional<TCalculation>()> FCurrent;
+    QTimer FRest;
+};

@@ -1,0 +1,73 @@
+// The history window: the calculation history in a table, newest first, narrowed by a
+// filter box, with commands that put an entry's expression into the main window's input
+// (through the window's channel), copy it, delete entries or clear them all. Its position
+// and grid layout live in the settings file.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class THistoryModel;
+
+class TfHistory : public QWidget {
+    Q_OBJECT
+public:
+    TfHistory(THistoryModel& Model, QWidget* Owner);
+    // Writes the layout once more and leaves the settings file.
+    ~TfHistory() override;
+
+    // The channel back to the owner: an entry's expression for the input, and the hiding.
+    std::function<void(const QString& Expression)> OnUse;
+    std::function<void(const QString& Expression)> OnAppend;
+    std::function<void()> OnHide;
+
+    void Use1Click();
+    void Append1Click();
+    void CopyExpression1Click();
+    void CopyResult1Click();
+    void Delete1Click();
+    // Asks first.
+    void ClearAll1Click();
+    // Narrows the table to the entries whose expression, result or time contains Text.
+    void SetFilter(const QString& Text);
+    // The history's row of the table's current row; -1 when there is none.
+    int32_t CurrentRow() const;
+    // The shown rows' history rows, top to bottom.
+    std::vector<int32_t> ShownRows() const;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    QPushButton* AddButton(const char* Name, const QString& Caption, QAction* Action);
+    QAction* AddItem(const char* Name, const QString& Caption, const QKeySequence& Shortcut,
+                     void (TfHistory::*Handler)());
+    std::vector<int32_t> SelectedRows() const;
+    QString CurrentText(int Column) const;
+    void UpdateState();
+    void RWLayout(bool Save);
+
+    THistoryModel& FModel;
+    QSortFilterProxyModel* FFilterModel;
+    QLineEdit* EditFilter;
+    QTableView* DViewHistory;
+    QLabel* StatusText;
+    QMenu* PopupMenu;
+    QAction* Use1;
+    QAction* Append1;
+    QAction* CopyExpression1;
+    QAction* CopyResult1;
+    QAction* Delete1;
+    QAction* ClearAll1;
+    bool FPlaced = false;
+};

@@ -1,0 +1,393 @@
+// The calculation history: its recording rules, its file (round trip and damaged files), the
+// history window's commands and the global switch.
+#include "MainWindowSupport.h"
+#include "uCommon.h"
+#include "uHistory.h"
+#include "uMsg.h"
+#include "ufHistory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <filesystem>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+constexpr int64_t Minute = 60000;
+// 2024-01-31 in milliseconds since 1970, a moment far from any change of the clock.
+constexpr int64_t Start = 1706688000000;
+
+QStringList Expressions(const THistory& History) {
+    QStringList List;
+    for (int32_t Index = 0; Index < History.Count(); ++Index)
+        List.append(History.Entry(Index).Expression);
+    return List;
+}
+
+using TRecords = QList<QPair<QString, int>>;
+
+} // namespace
+
+class HistoryTest : public TMainWindowTestBase {
+    Q_OBJECT
+
+    int64_t Now = Start;
+    TMsgButton Answer = TMsgButton::Yes;
+    std::vector<std::u16string> Questions;
+
+    std::string HistoryFile() const {
+        return Folder->filePath(QStringLiteral("History.txt")).toStdString();
+    }
+    // The main window with a clock the test moves and a rest of 10 ms.
+    void Open(const std::string& Settings = {}) {
+        OpenWindow(Settings);
+        Main->HistoryRecorder().Clock = [this] { return Now; };
+        Main->HistoryRecorder().SetRestInterval(10);
+    }
+    // Types the text at the end of the input, then lets it rest.
+    void TypeAndRest(const QString& Text) {
+        QTest::keyClicks(Main->Input, Text);
+        QVERIFY(Main->HistoryRecorder().Resting());
+        QTRY_VERIFY(!Main->HistoryRecorder().Resting());
+    }
+    QStringList Shown() const { return Expressions(Main->History().History()); }
+    TfHistory& Window() {
+        if (Main->HistoryWindow() == nullptr || !Main->HistoryWindow()->isVisible())
+            Main->ViewHistory1->trigger();
+        return *Main->HistoryWindow();
+    }
+    QTableView& Table() { return *Window().findChild<QTableView*>(QStringLiteral("DViewHistory")); }
+    void SelectShown(int Row) { Table().setCurrentIndex(Table().model()->index(Row, 0)); }
+
+private slots:
+    void initTestCase() {
+        InitEngine();
+        MessageWindow = [this](TMessageLevel, std::u16string_view Text, TMsgButtons) {
+            Questions.emplace_back(Text);
+            return Answer;
+        };
+    }
+    void init() {
+        Folder = std::make_unique<QTemporaryDir>();
+        Now = Start;
+        Answer = TMsgButton::Yes;
+        Questions.clear();
+    }
+    void cleanup() {
+        if (Main != nullptr)
+            CloseWindow();
+        CommonMenu = nullptr;
+    }
+
+    // Each row: the entries recorded in turn (expression, seconds after the start), and the
+    // expressions held afterwards, newest first.
+    void recordingRules_data() {
+        QTest::addColumn<TRecords>("Records");
+        QTest::addColumn<QStringList>("Expected");
+        using L = TRecords;
+        QTest::newRow("equal to the newest") << L{{"1+2", 0}, {"1+2", 5}} << QStringList{"1+2"};
+        QTest::newRow("equal to an older one")
+            << L{{"1+2", 0}, {"5", 1}, {"1+2", 2}} << QStringList{"1+2", "5", "1+2"};
+        QTest::newRow("extends within a minute")
+            << L{{"1+2", 0}, {"1+23", 30}, {"1+23*4", 59}} << QStringList{"1+23*4"};
+        QTest::newRow("extends after a minute")
+            << L{{"1+2", 0}, {"1+23", 60}} << QStringList{"1+23", "1+2"};
+        QTest::newRow("the minute counts from the replaced entry")
+            << L{{"1", 0}, {"12", 50}, {"123", 100}} << QStringList{"123"};
+        QTest::newRow("shorter is no extension")
+            << L{{"1+23", 0}, {"1+2", 5}} << QStringList{"1+2", "1+23"};
+        QTest::newRow("another expression")
+            << L{{"1+2", 0}, {"3*4", 5}} << QStringList{"3*4", "1+2"};
+        QTest::newRow("a clock set back adds") << L{{"1", 10}, {"12", 0}} << QStringList{"12", "1"};
+    }
+    void recordingRules() {
+        QFETCH(TRecords, Records);
+        QFETCH(QStringList, Expected);
+        THistoryModel Model;
+        for (const auto& [Expression, Seconds] : Records)
+            Model.Record(Expression, QStringLiteral("r"), Start + Seconds * 1000);
+        QCOMPARE(Expressions(Model.History()), Expected);
+    }
+
+    void sameExpressionWithAnotherResultReplaces() {
+        THistoryModel Model;
+        Model.Record(QStringLiteral("1/3"), QStringLiteral("0.33"), Start);
+        QCOMPARE(Model.Record(QStringLiteral("1/3"), QStringLiteral("0.333"), Start + 1000),
+                 THistoryChange::Replaced);
+        QCOMPARE(Model.History().Entry(0).Result, QStringLiteral("0.333"));
+    }
+
+    void theOldestGoesBeyondTheLimit() {
+        THistoryModel Model;
+        for (int Index = 0; Index <= MaxHistoryEntries; ++Index)
+            Model.Record(QString::number(Index) + u'+', QStringLiteral("r"),
+                         Start + Index * Minute);
+        QCOMPARE(Model.rowCount(), MaxHistoryEntries);
+        QCOMPARE(Model.History().Entry(0).Expression, QString::number(MaxHistoryEntries) + u'+');
+        QCOMPARE(Model.History().Entry(MaxHistoryEntries - 1).Expression, QStringLiteral("1+"));
+    }
+
+    void fileRoundTrip() {
+        THistoryModel Model;
+        Model.SetFileName(QString::fromStdString(HistoryFile()).toStdU16String());
+        const QStringList Texts = {QStringLiteral("1+2"), QStringLiteral("a\tb\\c"),
+                                   QStringLiteral("sin(\u03c0)\n+ 2"),
+                                   QStringLiteral("\u00e9\U0001F600")};
+        for (int Index = 0; Index < Texts.size(); ++Index)
+            Model.Record(Texts[Index], Texts[Index] + QStringLiteral("\n(16)"),
+                         Start + Index * Minute);
+        QVERIFY(Model.Save());
+        QVERIFY(!Model.Modified());
+        const std::string Bytes = ReadFile(HistoryFile());
+        QVERIFY(Bytes.starts_with("\xEF\xBB\xBF" + std::string(HistoryHeader) + "\n"));
+        // One line per entry, newest first.
+        QCOMPARE(std::count(Bytes.begin(), Bytes.end(), '\n'), 5);
+
+        THistoryModel Read;
+        Read.SetFileName(Model.FileName());
+        Read.Load();
+        QVERIFY(!Read.Modified());
+        QCOMPARE(Read.rowCount(), Texts.size());
+        for (int Row = 0; Row < Read.rowCount(); ++Row) {
+            const THistoryEntry& A = Model.History().Entry(Row);
+            const THistoryEntry& B = Read.History().Entry(Row);
+            QCOMPARE(B.Expression, A.Expression);
+            QCOMPARE(B.Result, A.Result);
+            QCOMPARE(B.TimeText, A.TimeText);
+            QCOMPARE(B.Time, A.Time);
+        }
+    }
+
+    // Each row: the file's bytes, the entries read, whether it needs writing anew.
+    void damagedFiles_data() {
+        QTest::addColumn<QByteArray>("Bytes");
+        QTest::addColumn<QStringList>("Expected");
+        const QByteArray Good1 = "2024-01-31 08:05:09\t1+2\t3\n";
+        const QByteArray Good2 = "2024-01-31 08:04:00\t2*2\t4\n";
+        const QByteArray Header = QByteArray(HistoryHeader.data()) + '\n';
+        QTest::newRow("empty") << QByteArray() << QStringList{};
+        QTest::newRow("header only") << Header << QStringList{};
+        QTest::newRow("without header") << Good1 + Good2 << QStringList{"1+2", "2*2"};
+        QTest::newRow("CR LF") << QByteArray(Header + Good1).replace("\n", "\r\n")
+                               << QStringList{"1+2"};
+        QTest::newRow("damaged line between")
+            << Header + Good1 + "2024-13-31 08:05:09\tx\t1\n" + "junk\n" + Good2
+            << QStringList{"1+2", "2*2"};
+        QTest::newRow("cut off by a crash")
+            << Header + Good1 + "2024-01-31 08:0" << QStringList{"1+2"};
+        QTest::newRow("four fields")
+            << Header + "2024-01-31 08:05:09\ta\tb\tc\n" + Good2 << QStringList{"2*2"};
+        QTest::newRow("empty expression") << Header + "2024-01-31 08:05:09\t\t1\n" << QStringList{};
+        QTest::newRow("invalid UTF-8")
+            << Header + "2024-01-31 08:05:09\t\xff\xfe\t1\n" + Good2 << QStringList{"2*2"};
+        QTest::newRow("line of 1 MB")
+            << Header + "2024-01-31 08:05:09\t" + QByteArray(1 << 20, '7') + "\t1\n" + Good1
+            << QStringList{"1+2"};
+        QByteArray Utf16("\xff\xfe");
+        for (const char C : Header + Good1) {
+            Utf16 += C;
+            Utf16 += '\0';
+        }
+        QTest::newRow("UTF-16") << Utf16 << QStringList{};
+        std::mt19937 Random(21);
+        QByteArray Noise(1 << 20, '\0');
+        for (char& C : Noise)
+            C = static_cast<char>(Random());
+        QTest::newRow("random bytes") << Noise << QStringList{};
+        QTest::newRow("a million empty lines")
+            << Header + QByteArray(1000000, '\n') + Good1 << QStringList{"1+2"};
+    }
+    void damagedFiles() {
+        QFETCH(QByteArray, Bytes);
+        QFETCH(QStringList, Expected);
+        WriteFile(HistoryFile(), Bytes.toStdString());
+        THistoryModel Model;
+        Model.SetFileName(QString::fromStdString(HistoryFile()).toStdU16String());
+        QElapsedTimer Timer;
+        Timer.start();
+        Model.Load();
+        QVERIFY(Timer.elapsed() < 2000);
+        QCOMPARE(Expressions(Model.History()), Expected);
+        // The next save writes a sound file: read again, it holds the same and nothing more.
+        Model.Record(QStringLiteral("9"), QStringLiteral("9"), Start + 10 * Minute);
+        QVERIFY(Model.Save());
+        THistoryModel Again;
+        Again.SetFileName(Model.FileName());
+        Again.Load();
+        QVERIFY(!Again.Modified());
+        QCOMPARE(Expressions(Again.History()), QStringList{"9"} + Expected);
+    }
+
+    void aLargeFileIsReadFromItsBeginning() {
+        std::string Bytes(HistoryHeader);
+        Bytes += '\n';
+        for (int Index = 0; Index < 2 * MaxHistoryEntries; ++Index)
+            Bytes += "2024-01-31 08:05:09\t" + std::to_string(Index) + "\t1\n";
+        // 50 MB beyond what is read.
+        Bytes.append(50 * 1024 * 1024, 'x');
+        WriteFile(HistoryFile(), Bytes);
+        THistoryModel Model;
+        Model.SetFileName(QString::fromStdString(HistoryFile()).toStdU16String());
+        Model.Load();
+        QCOMPARE(Model.rowCount(), MaxHistoryEntries);
+        QCOMPARE(Model.History().Entry(0).Expression, QStringLiteral("0"));
+        QVERIFY(Model.Modified());
+    }
+
+    void aReadOnlyFolderIsNoQuestion() {
+        if (geteuid() == 0)
+            QSKIP("the superuser writes into read-only folders");
+        THistoryModel Model;
+        Model.SetFileName(QString::fromStdString(HistoryFile()).toStdU16String());
+        Model.Record(QStringLiteral("1"), QStringLiteral("1"), Start);
+        std::filesystem::permissions(Folder->path().toStdString(),
+                                     std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        QVERIFY(!Model.Save());
+        QVERIFY(!Model.Save());
+        std::filesystem::permissions(Folder->path().toStdString(),
+                                     std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        QVERIFY(Questions.empty());
+        QVERIFY(Model.Modified());
+        QVERIFY(Model.Save());
+    }
+
+    // Pauses while typing one expression leave one entry; a message or no result none.
+    void recordingInTheWindow() {
+        Open();
+        TypeAndRest(QStringLiteral("1+2"));
+        QCOMPARE(Shown(), QStringList{"1+2"});
+        QCOMPARE(Main->History().History().Entry(0).Result, Main->EditResult->toPlainText());
+        Now += 20000;
+        TypeAndRest(QStringLiteral("*3"));
+        QCOMPARE(Shown(), QStringList{"1+2*3"});
+        TypeAndRest(QStringLiteral("+"));
+        QCOMPARE(Shown(), QStringList{"1+2*3"});
+        Now += 2 * Minute;
+        TypeAndRest(QStringLiteral("4"));
+        QCOMPARE(Shown(), (QStringList{"1+2*3+4", "1+2*3"}));
+        Main->Input->clear();
+        QTRY_VERIFY(!Main->HistoryRecorder().Resting());
+        TypeAndRest(QStringLiteral("hello"));
+        QCOMPARE(Shown().size(), 2);
+    }
+
+    void commandsRecordAtOnce() {
+        Open();
+        Main->HistoryRecorder().SetRestInterval(1000000);
+        QTest::keyClicks(Main->Input, QStringLiteral("6*7"));
+        Main->CopyResult1->trigger();
+        QCOMPARE(Shown(), QStringList{"6*7"});
+        Now += 2 * Minute;
+        QTest::keyClicks(Main->Input, QStringLiteral("+1"));
+        Main->ResultToInput1->trigger();
+        QCOMPARE(Shown(), (QStringList{"6*7+1", "6*7"}));
+        Now += 2 * Minute;
+        QTest::keyClicks(Main->Input, QStringLiteral("-1"));
+        Main->close();
+        QCOMPARE(Shown(), (QStringList{"43-1", "6*7+1", "6*7"}));
+    }
+
+    // Kept across runs, with the window's check in [View].
+    void keptAcrossRuns() {
+        Open();
+        TypeAndRest(QStringLiteral("2^10"));
+        Window();
+        const std::string Settings = CloseWindow();
+        QVERIFY(Settings.find("ViewHistory=1") != std::string::npos);
+        QVERIFY(Settings.find("[fHistory]") != std::string::npos);
+        QVERIFY(ReadFile(HistoryFile()).find("\t2^10\t1024") != std::string::npos);
+        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
+        MainIniFile = IniFile.get();
+        Main = std::make_unique<TfMain>();
+        QVERIFY(Main->HistoryWindow() != nullptr);
+        QCOMPARE(Shown(), QStringList{"2^10"});
+    }
+
+    void useAppendAndCopy() {
+        Open();
+        TypeAndRest(QStringLiteral("1+1"));
+        Now += 2 * Minute;
+        Main->Input->clear();
+        TypeAndRest(QStringLiteral("5*5"));
+        Main->Input->clear();
+        QTest::keyClicks(Main->Input, QStringLiteral("7"));
+        SelectShown(1);
+        QTest::keyClick(&Table(), Qt::Key_Return);
+        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("1+1"));
+        // One undo step back to what was typed.
+        Main->ActionUndo->trigger();
+        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("7"));
+        SelectShown(0);
+        QTest::keyClick(&Table(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("75*5"));
+        QTest::keyClick(&Table(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("5*5"));
+        Window().CopyResult1Click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("25"));
+        Table().doubleClicked(Table().currentIndex());
+        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("5*5"));
+    }
+
+    void filterDeleteAndClear() {
+        Open();
+        for (const char* Text : {"12+1", "3*3", "sqrt(144)"}) {
+            Main->Input->clear();
+            TypeAndRest(QString::fromLatin1(Text));
+            Now += 2 * Minute;
+        }
+        auto* Filter = Window().findChild<QLineEdit*>(QStringLiteral("EditFilter"));
+        QTest::keyClicks(Filter, QStringLiteral("12"));
+        // "sqrt(144)" shows 12 as its result.
+        QCOMPARE(Window().ShownRows(), (std::vector<int32_t>{0, 2}));
+        QTest::keyClick(Filter, Qt::Key_Return);
+        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("sqrt(144)"));
+        Filter->clear();
+        QCOMPARE(Window().ShownRows().size(), 3u);
+        SelectShown(1);
+        QTest::keyClick(&Table(), Qt::Key_Delete);
+        QCOMPARE(Shown(), (QStringList{"sqrt(144)", "12+1"}));
+        Answer = TMsgButton::No;
+        Window().ClearAll1Click();
+        QCOMPARE(Questions.size(), 1u);
+        QCOMPARE(Shown().size(), 2);
+        Answer = TMsgButton::Yes;
+        Window().ClearAll1Click();
+        QCOMPARE(Shown(), QStringList{});
+        // Every control a screen reader reaches has a name.
+        for (const QWidget* Control : Window().findChildren<QWidget*>()) {
+            if (Control->focusPolicy() != Qt::NoFocus && Control->isVisibleTo(&Window()))
+                QVERIFY2(!Control->accessibleName().isEmpty(), qPrintable(Control->objectName()));
+        }
+    }
+
+    // Switched off, the history is forgotten, its file emptied, and nothing is recorded.
+    void theSwitch() {
+        TCommonMenu Common;
+        CommonMenu = &Common;
+        QCOMPARE(Common.Value(goKeepCalculationHistory), 1);
+        Open();
+        TypeAndRest(QStringLiteral("1+2"));
+        Main->close();
+        QVERIFY(Main->History().Save());
+        QVERIFY(ReadFile(HistoryFile()).find("1+2") != std::string::npos);
+        Common.Values[goKeepCalculationHistory] = 0;
+        Common.OptionChanged(goKeepCalculationHistory);
+        QCOMPARE(Shown(), QStringList{});
+        QVERIFY(ReadFile(HistoryFile()).find("1+2") == std::string::npos);
+        QTest::keyClicks(Main->Input, QStringLiteral("*5"));
+        Main->CopyResult1->trigger();
+        QCOMPARE(Shown(), QStringList{});
+        CloseWindow();
+    }
+};
+
+QTEST_MAIN(HistoryTest)
+#include "HistoryTest.moc"
