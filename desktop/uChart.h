@@ -17,11 +17,12 @@ class TfChart : public QWidget {
     Q_OBJECT
 public:
     // Owner frees the window; ViewItem is the check that follows its visibility; InputText
-    // gives the text that titles the vertical axis. Throws EError when the plot's module
-    // cannot be loaded.
-    TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> InputText);
+    // gives the text that titles the vertical axis and Expression what is plotted. Throws
+    // EError when the plot's module cannot be loaded.
+    TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> InputText,
+            std::function<const TExpression&()> Expression);
 
-    // Samples the current tree over the window's width and hands the points to the series.
+    // Samples the expression over the window's width and hands the points to the series.
     void Draw();
     // The chart's picture on the clipboard, as a bitmap.
     void CopyChart();
@@ -42,6 +43,7 @@ private:
 
     QAction* FViewItem;
     std::function<QString()> FInputText;
+    std::function<const TExpression&()> FExpression;
     // Kept only so that drawing again reuses its memory.
     TChartData FData;
 };

@@ -3,6 +3,8 @@
 // chart window hands the result to its series.
 #pragma once
 
+#include "uTree.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,6 +29,5 @@ using TChartSample = std::function<double(int32_t X)>;
 // Data's point list is reused, so drawing again allocates nothing.
 void SampleChart(int32_t Width, const TChartSample& Sample, TChartData& Data);
 
-// The current tree's first element with the variable x set to X, or 0 for an empty result;
-// x keeps the last X afterwards.
-double SampleCurrentTree(int32_t X);
+// Expression's first element with the variable x standing for X, or 0 for an empty result.
+double SampleExpression(const TExpression& Expression, int32_t X);

@@ -1,6 +1,7 @@
 #include "uEvaluate.h"
 
 #include "uFloatPolicy.h"
+#include "uMathFunctions.h"
 #include "uNamespace.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ std::size_t DepthReached(const TExpression& Tree, std::size_t Last) {
 // Numbers pass without vectors, and a call of one-element values is made through the
 // function's form for such values where it has one. Deepest is the depth reached, also
 // when an operation fails.
-TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
+TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size_t& Deepest) {
     TValueSlots Slots(Tree.MaxPending());
     // Kept out of the slots' object, so that they stay in registers across the calls.
     long double* const Elements = Slots.Elements();
@@ -182,8 +183,18 @@ TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
                     Irregular -= Others;
                 }
                 const TFunction* Function = Tree.Callee(Node).Function;
-                if (Function != nullptr && Others == 0 &&
-                    CallScalar(*Function, Elements + First, Count, Elements[First])) {
+                if (Count == 0 && IsVariable(Function)) {
+                    if (X.size() == 1) {
+                        Elements[First] = X[0];
+                        Kinds[First] = TValueKind::One;
+                    } else {
+                        Kinds[First] = X.empty() ? TValueKind::Empty : TValueKind::Many;
+                        if (!X.empty())
+                            Slots.Vector(First) = X;
+                        ++Irregular;
+                    }
+                } else if (Function != nullptr && Others == 0 &&
+                           CallScalar(*Function, Elements + First, Count, Elements[First])) {
                     Kinds[First] = TValueKind::One;
                 } else {
                     TVector Value = Function != nullptr
@@ -221,21 +232,23 @@ TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
 // after every call, find the one that failed first. It is a whole evaluation of
 // its own: it computes what the first did, except where Random draws anew, and then
 // its own outcome is the one given.
-TVector EvaluateTree(const TExpression& Tree) {
+TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X) {
+    Depth = 0;
     if (Tree.Empty())
         return {};
     ClearFloatFlags();
-    // TreeDepth also records how deep a failed evaluation got.
+    // Depth also records how deep a failed evaluation got.
     std::size_t Deepest = 0;
     struct TDepthRecord {
         const std::size_t& Deepest;
+        int32_t& Depth;
         ~TDepthRecord() {
-            TreeDepth = static_cast<int32_t>(
-                std::clamp<std::size_t>(Deepest, TreeDepth, std::numeric_limits<int32_t>::max()));
+            Depth = static_cast<int32_t>(
+                std::min<std::size_t>(Deepest, std::numeric_limits<int32_t>::max()));
         }
-    } Record{Deepest};
+    } Record{Deepest, Depth};
     try {
-        TVector Result = Run(Tree, false, Deepest);
+        TVector Result = Run(Tree, X, false, Deepest);
         if (!FloatErrorPending())
             return Result;
     } catch (...) {
@@ -244,9 +257,10 @@ TVector EvaluateTree(const TExpression& Tree) {
     }
     ClearFloatFlags();
     Deepest = 0;
-    return Run(Tree, true, Deepest);
+    return Run(Tree, X, true, Deepest);
 }
 
-TVector EvaluateCurrentTree() {
-    return EvaluateTree(CurrentTree);
+TVector EvaluateTree(const TExpression& Tree, const TVector& X) {
+    int32_t Depth = 0;
+    return EvaluateTree(Tree, Depth, X);
 }
