@@ -157,6 +157,18 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
     std::size_t Irregular = 0;
     std::size_t Current = 0;
     const std::size_t End = Tree.End();
+    // A value made as a vector goes into Slot as its element where it has one.
+    const auto Put = [&](std::size_t Slot, TVector Value) {
+        if (Value.size() == 1) {
+            Elements[Slot] = Value[0];
+            Kinds[Slot] = TValueKind::One;
+        } else {
+            Kinds[Slot] = Value.empty() ? TValueKind::Empty : TValueKind::Many;
+            if (!Value.empty())
+                Slots.Vector(Slot) = std::move(Value);
+            ++Irregular;
+        }
+    };
     try {
         for (std::size_t Offset = 0; Offset < End;) {
             Current = Offset;
@@ -184,31 +196,13 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
                 }
                 const TFunction* Function = Tree.Callee(Node).Function;
                 if (Count == 0 && IsVariable(Function)) {
-                    if (X.size() == 1) {
-                        Elements[First] = X[0];
-                        Kinds[First] = TValueKind::One;
-                    } else {
-                        Kinds[First] = X.empty() ? TValueKind::Empty : TValueKind::Many;
-                        if (!X.empty())
-                            Slots.Vector(First) = X;
-                        ++Irregular;
-                    }
+                    Put(First, X);
                 } else if (Function != nullptr && Others == 0 &&
                            CallScalar(*Function, Elements + First, Count, Elements[First])) {
                     Kinds[First] = TValueKind::One;
                 } else {
-                    TVector Value = Function != nullptr
-                                        ? CallWithVectors(*Function, Slots, First, Count)
-                                        : TVector();
-                    if (Value.size() == 1) {
-                        Elements[First] = Value[0];
-                        Kinds[First] = TValueKind::One;
-                    } else {
-                        Kinds[First] = Value.empty() ? TValueKind::Empty : TValueKind::Many;
-                        if (!Value.empty())
-                            Slots.Vector(First) = std::move(Value);
-                        ++Irregular;
-                    }
+                    Put(First, Function != nullptr ? CallWithVectors(*Function, Slots, First, Count)
+                                                   : TVector());
                 }
                 if (CheckEach)
                     CheckFloatFlags();
