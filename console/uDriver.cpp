@@ -27,7 +27,8 @@ void Fail(std::string Message, TCalculation& Calculation) {
 }
 
 // The lexer is gone when this returns, so that its end messages are in and its time counts.
-void ParseAndEvaluate(TParserText Text, TCalculationSettings Settings, TCalculation& Calculation) {
+void ParseAndEvaluate(TParserText Text, const TCalculationSettings& Settings,
+                      TCalculation& Calculation) {
     TDParser Parser(Text);
     Parser.Messages = &Calculation.Messages;
     Parser.FindFunction = FindFunction;
@@ -45,7 +46,8 @@ void ParseAndEvaluate(TParserText Text, TCalculationSettings Settings, TCalculat
     Calculation.Figures.NodeCount = Calculation.Expression.NodeCount();
     if (Parser.TooDeep())
         throw EError(Utf16ToUtf8(NestingTooDeepText()));
-    Calculation.Value = EvaluateTree(Calculation.Expression, Calculation.Figures.TreeDepth);
+    Calculation.Value =
+        EvaluateTree(Calculation.Expression, Calculation.Figures.TreeDepth, Settings.X);
 }
 
 } // namespace
@@ -56,7 +58,7 @@ int64_t ReadTicks() {
         .count();
 }
 
-TCalculation Calculate(TParserText Text, TCalculationSettings Settings) {
+TCalculation Calculate(TParserText Text, const TCalculationSettings& Settings) {
     TCalculation Calculation;
     try {
         const int64_t Start = ReadTicks();

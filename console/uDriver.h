@@ -39,8 +39,10 @@ struct TCalculationSettings {
     bool RegionalSeparators = false;
     // Whether the numbers in messages group their digits.
     bool GroupDigits = true;
+    // The value of the variable x: empty, or what the caller's chart plotted last.
+    TVector X = {};
 };
 
 // Lexer, grammar and evaluation of Text. Never lets an error of the system escape: it
 // ends in the calculation's Error, and is handed to the main log, where one exists.
-TCalculation Calculate(TParserText Text, TCalculationSettings Settings = {});
+TCalculation Calculate(TParserText Text, const TCalculationSettings& Settings = {});

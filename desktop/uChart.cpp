@@ -120,6 +120,12 @@ void TfChart::Draw() {
     SetAxisRange(*Plot, Qt::Vertical, FData.MinY, FData.MaxY);
 }
 
+TVector TfChart::PlottedX() const {
+    if (!FData.LastX)
+        return {};
+    return {static_cast<long double>(*FData.LastX)};
+}
+
 void TfChart::CopyChart() {
     QGuiApplication::clipboard()->setPixmap(Chart->grab());
 }

@@ -5,6 +5,7 @@
 
 #include "uChartData.h"
 #include "uChartPlot.h"
+#include "uVector.h"
 
 #include <QString>
 #include <QWidget>
@@ -24,6 +25,8 @@ public:
 
     // Samples the expression over the window's width and hands the points to the series.
     void Draw();
+    // The x the last drawing ended at, as the main window evaluates x: empty before the first.
+    TVector PlottedX() const;
     // The chart's picture on the clipboard, as a bitmap.
     void CopyChart();
 

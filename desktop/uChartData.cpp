@@ -64,6 +64,8 @@ void SampleChart(int32_t Width, const TChartSample& Sample, TChartData& Data) {
             Gap = true;
         }
     }
+    if (Width > 0)
+        Data.LastX = X;
     // A final run ends at the last column.
     if (!Differs(Y, LastY))
         Data.Points.push_back({static_cast<double>(X), Y});

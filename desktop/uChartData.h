@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct TChartPoint {
@@ -19,6 +20,9 @@ struct TChartData {
     // The range of the vertical axis.
     double MinY = -1;
     double MaxY = 1;
+    // The x of the last column sampled, none before a sampling of a column: x keeps it in the
+    // main window's evaluations until the next drawing.
+    std::optional<int32_t> LastX;
 };
 
 // The value at X; an exception means there is none (a hole that the line bridges).
@@ -26,7 +30,8 @@ using TChartSample = std::function<double(int32_t X)>;
 
 // The x of the Width columns run from -(Width div 2) to Width - 1 - (Width div 2). A run of
 // equal values gives its first and last point only; a NaN continues the run before it.
-// Data's point list is reused, so drawing again allocates nothing.
+// Data's point list is reused, so drawing again allocates nothing; LastX is left alone when
+// Width is below 1.
 void SampleChart(int32_t Width, const TChartSample& Sample, TChartData& Data);
 
 // Expression's first element with the variable x standing for X, or 0 for an empty result.

@@ -282,7 +282,9 @@ void TfMain::Recalculate() {
         }
     } else {
         FCalculation =
-            Calculate(View(Text), {.RegionalSeparators = UseRegional, .GroupDigits = Grouping});
+            Calculate(View(Text), {.RegionalSeparators = UseRegional,
+                                   .GroupDigits = Grouping,
+                                   .X = FChart != nullptr ? FChart->PlottedX() : TVector()});
         ShowResult();
     }
 

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -217,41 +218,6 @@ private slots:
         QCOMPARE(QString::number(Data.MaxY), QString::number(maxY));
     }
 
-    // Whatever else reads or evaluates a text leaves the window's calculation as it was:
-    // its chart still draws what was typed, and the status line shows its figures.
-    void windowCalculationIsUnchanged_data() {
-        QTest::addColumn<QString>("action");
-        QTest::newRow("update check's version comparison") << "version";
-        QTest::newRow("settings file ReadFloat") << "settings";
-        QTest::newRow("a second calculation") << "calculate";
-        QTest::newRow("the chart's sampling") << "chart";
-    }
-
-    void windowCalculationIsUnchanged() {
-        QFETCH(QString, action);
-        OpenWindow("[Test]\nValue=2*(3+4)\n");
-        SetInput("x*x+((1)");
-        const auto Snapshot = [this] {
-            const TCalculation& Calculation = Main->Calculation();
-            return Main->EditStatus->text() + u'|' + ToQString(Calculation.Messages.ToString()) +
-                   u'|' + QString::number(SampleExpression(Calculation.Expression, 3));
-        };
-        const QString Before = Snapshot();
-        QVERIFY(Before.endsWith(QStringLiteral("|10")));
-        if (action == "version") {
-            QCOMPARE(CompareVersion(u"1.10.2", u"1.9"), 1);
-        } else if (action == "settings") {
-            QCOMPARE(static_cast<double>(MainIniFile->ReadFloat(u"Test", u"Value", 0)), 14.0);
-        } else if (action == "calculate") {
-            QCOMPARE(Calculate(u"(5)").Value, TVector{5});
-        } else {
-            Item("Chart1")->trigger();
-            Chart()->resize(120, 80);
-            Chart()->Draw();
-        }
-        QCOMPARE(Snapshot(), Before);
-    }
-
     void viewChartTogglesTheWindow() {
         OpenWindow({});
         QVERIFY(Chart() == nullptr);
@@ -349,6 +315,41 @@ private slots:
         QVERIFY(Chart()->isVisible());
         QCOMPARE(Chart()->size(), QSize(300, 200));
         QVERIFY(Item(QStringLiteral("Chart1"))->isChecked());
+    }
+
+    // Whatever else reads or evaluates a text leaves the window's calculation as it was:
+    // its chart still draws what was typed, and the status line shows its figures.
+    void windowCalculationIsUnchanged_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("update check's version comparison") << "version";
+        QTest::newRow("settings file ReadFloat") << "settings";
+        QTest::newRow("a second calculation") << "calculate";
+        QTest::newRow("the chart's sampling") << "chart";
+    }
+
+    void windowCalculationIsUnchanged() {
+        QFETCH(QString, action);
+        OpenWindow("[Test]\nValue=2*(3+4)\n");
+        SetInput("x*x+((1)");
+        const auto Snapshot = [this] {
+            const TCalculation& Calculation = Main->Calculation();
+            return Main->EditStatus->text() + u'|' + ToQString(Calculation.Messages.ToString()) +
+                   u'|' + QString::number(SampleExpression(Calculation.Expression, 3));
+        };
+        const QString Before = Snapshot();
+        QVERIFY(Before.endsWith(QStringLiteral("|10")));
+        if (action == "version") {
+            QCOMPARE(CompareVersion(u"1.10.2", u"1.9"), 1);
+        } else if (action == "settings") {
+            QCOMPARE(static_cast<double>(MainIniFile->ReadFloat(u"Test", u"Value", 0)), 14.0);
+        } else if (action == "calculate") {
+            QCOMPARE(Calculate(u"(5)").Value, TVector{5});
+        } else {
+            Item("Chart1")->trigger();
+            Chart()->resize(120, 80);
+            Chart()->Draw();
+        }
+        QCOMPARE(Snapshot(), Before);
     }
 };
 
