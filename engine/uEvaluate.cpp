@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,8 +144,9 @@ std::size_t DepthReached(const TExpression& Tree, std::size_t Last) {
 }
 
 // One pass through the nodes; CheckEach: the float flags are checked after every call.
-// Numbers pass without vectors, and a call of one-element values is made through the
-// function's form for such values where it has one. Deepest is the depth reached, also
+// Numbers pass without vectors, the arithmetic operators on one-element values are computed
+// in place, and another call of one-element values is made through the function's form for
+// such values where it has one. Deepest is the depth reached, also
 // when an operation fails.
 TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size_t& Deepest) {
     TValueSlots Slots(Tree.MaxPending());
@@ -157,15 +159,16 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
     std::size_t Irregular = 0;
     std::size_t Current = 0;
     const std::size_t End = Tree.End();
-    // A value made as a vector goes into Slot as its element where it has one.
-    const auto Put = [&](std::size_t Slot, TVector Value) {
+    // A value made as a vector goes into Slot as its element where it has one; x is handed
+    // in and copied, a result moved.
+    const auto Put = [&](std::size_t Slot, auto&& Value) {
         if (Value.size() == 1) {
             Elements[Slot] = Value[0];
             Kinds[Slot] = TValueKind::One;
         } else {
             Kinds[Slot] = Value.empty() ? TValueKind::Empty : TValueKind::Many;
             if (!Value.empty())
-                Slots.Vector(Slot) = std::move(Value);
+                Slots.Vector(Slot) = std::forward<decltype(Value)>(Value);
             ++Irregular;
         }
     };
@@ -195,7 +198,28 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
                     Irregular -= Others;
                 }
                 const TFunction* Function = Tree.Callee(Node).Function;
-                if (Count == 0 && IsVariable(Function)) {
+                if (Others == 0 && Function != nullptr && Function->Operation != TOperation::Call) {
+                    assert(Count == 2);
+                    long double& A = Elements[First];
+                    const long double& B = Elements[First + 1];
+                    switch (Function->Operation) {
+                    case TOperation::Add:
+                        A = ScalarAdd(A, B);
+                        break;
+                    case TOperation::Sub:
+                        A = ScalarSub(A, B);
+                        break;
+                    case TOperation::Mul:
+                        A = ScalarMul(A, B);
+                        break;
+                    case TOperation::Div:
+                        A = ScalarDiv(A, B);
+                        break;
+                    case TOperation::Call:
+                        assert(false);
+                        break;
+                    }
+                } else if (Count == 0 && IsVariable(Function)) {
                     Put(First, X);
                 } else if (Function != nullptr && Others == 0 &&
                            CallScalar(*Function, Elements + First, Count, Elements[First])) {
