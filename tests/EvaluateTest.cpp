@@ -50,7 +50,9 @@ TEST_F(Evaluate, GivesTheValueOfEachTree) {
         {u"x+1", {1}},
         {u"x", {}},
         {u"5!", {120}},
+        {u"8-6/3*2+1", {5}},
         {u"1/0", {std::numeric_limits<long double>::infinity()}},
+        {u"1-2/0", {-std::numeric_limits<long double>::infinity()}},
         {u"0/0", {0}},
     };
     for (const Case& Row : Cases) {
