@@ -41,10 +41,9 @@ std::u16string NestedExpression(int64_t Depth) {
 // thread's processor time would leave out.
 void Run(benchmark::State& State, const std::u16string& Text) {
     RegisterFunctions();
-    TVector Result;
     for (auto _ : State) {
-        Calculate(Text, false, Result);
-        benchmark::DoNotOptimize(Result);
+        TCalculation Calculation = Calculate(Text);
+        benchmark::DoNotOptimize(Calculation.Value);
     }
     // Bytes of the expression as UTF-8 text (one byte per character here).
     State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Text.size()));

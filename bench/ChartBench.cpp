@@ -1,8 +1,7 @@
-// One drawing of the function chart: the current tree evaluated for 1,920 values of x,
+// One drawing of the function chart: the expression evaluated for 1,920 values of x,
 // next to the same formula written in C++ with long double and built alike.
 #include "uDParser.h"
 #include "uEvaluate.h"
-#include "uMathFunctions.h"
 #include "uNamespace.h"
 
 #include <algorithm>
@@ -29,12 +28,10 @@ long double ColumnX(int Column) {
     return static_cast<long double>(Column - Columns / 2);
 }
 
-long double DrawTree() {
+long double DrawTree(const TExpression& Tree) {
     long double Sum = 0;
-    for (int Column = 0; Column < Columns; ++Column) {
-        VariableX = {ColumnX(Column)};
-        Sum += EvaluateCurrentTree()[0];
-    }
+    for (int Column = 0; Column < Columns; ++Column)
+        Sum += EvaluateTree(Tree, {ColumnX(Column)})[0];
     return Sum;
 }
 
@@ -50,16 +47,15 @@ long double DrawNative() {
 // the ratio of the two.
 void BM_ChartTreeAgainstNative(benchmark::State& State) {
     RegisterFunctions();
-    FreeCurrentTree();
     TDParser Parser(Formula);
     Parser.FindFunction = FindFunction;
     Parser.ReadInput();
-    CurrentTree = Parser.ReadExpression();
+    const TExpression Expression = Parser.ReadExpression();
     using TClock = std::chrono::steady_clock;
     TClock::duration Tree{}, Native{};
     for (auto _ : State) {
         const auto Start = TClock::now();
-        benchmark::DoNotOptimize(DrawTree());
+        benchmark::DoNotOptimize(DrawTree(Expression));
         const auto Middle = TClock::now();
         benchmark::DoNotOptimize(DrawNative());
         const auto End = TClock::now();
@@ -67,13 +63,11 @@ void BM_ChartTreeAgainstNative(benchmark::State& State) {
         Tree += Middle - Start;
         Native += End - Middle;
     }
-    State.counters["Nodes"] = static_cast<double>(CurrentTree.NodeTotal());
+    State.counters["Nodes"] = static_cast<double>(Expression.NodeTotal());
     State.counters["NativeUs"] =
         std::chrono::duration<double, std::micro>(Native).count() / State.iterations();
     State.counters["Ratio"] =
         std::chrono::duration<double>(Tree).count() / std::chrono::duration<double>(Native).count();
-    VariableX.clear();
-    FreeCurrentTree();
 }
 BENCHMARK(BM_ChartTreeAgainstNative)
     ->UseManualTime()

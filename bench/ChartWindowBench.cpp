@@ -28,20 +28,20 @@ std::u16string Expression() {
     return Text;
 }
 
-void Prepare(benchmark::State& State) {
-    static TParserMessages Messages;
-    ParserMessages = &Messages;
+TCalculation Prepare(benchmark::State& State) {
     RegisterFunctions();
-    TVector Result;
-    Calculate(Expression(), false, Result);
-    State.counters["nodes"] = NodeCount;
+    TCalculation Calculation = Calculate(Expression());
+    State.counters["nodes"] = Calculation.Figures.NodeCount;
+    return Calculation;
 }
 
 void BM_SampleChart(benchmark::State& State) {
-    Prepare(State);
+    const TCalculation Calculation = Prepare(State);
+    const TExpression& Tree = Calculation.Expression;
     TChartData Data;
     for (auto _ : State) {
-        SampleChart(Width, SampleCurrentTree, Data);
+        SampleChart(
+            Width, [&](int32_t X) { return SampleExpression(Tree, X); }, Data);
         benchmark::DoNotOptimize(Data.Points.data());
     }
 }
@@ -53,9 +53,11 @@ void BM_Draw(benchmark::State& State) {
     char Name[] = "bench_chart";
     char* Argv[] = {Name, nullptr};
     QApplication Application(Argc, Argv);
-    Prepare(State);
+    const TCalculation Calculation = Prepare(State);
     QAction ViewItem;
-    TfChart Chart(nullptr, &ViewItem, [] { return QString::fromStdU16String(Expression()); });
+    TfChart Chart(
+        nullptr, &ViewItem, [] { return QString::fromStdU16String(Expression()); },
+        [&]() -> const TExpression& { return Calculation.Expression; });
     Chart.resize(Width, 600);
     Chart.show();
     QApplication::processEvents();
@@ -86,7 +88,9 @@ struct TInputWindow {
     QApplication Application{Argc, Argv};
     QAction ViewItem;
     std::u16string Shown;
-    TfChart Chart{nullptr, &ViewItem, [this] { return QString::fromStdU16String(Shown); }};
+    TCalculation Calculation;
+    TfChart Chart{nullptr, &ViewItem, [this] { return QString::fromStdU16String(Shown); },
+                  [this]() -> const TExpression& { return Calculation.Expression; }};
 };
 
 void BM_DrawInput(benchmark::State& State) {
@@ -99,11 +103,10 @@ void BM_DrawInput(benchmark::State& State) {
         Window->Chart.show();
         QApplication::processEvents();
     }
-    TVector Result;
-    Calculate(u"x", false, Result);
+    Window->Calculation = Calculate(u"x");
     Window->Chart.Draw();
     Window->Shown = Inputs[State.range(0)];
-    Calculate(Window->Shown, false, Result);
+    Window->Calculation = Calculate(Window->Shown);
     for (auto _ : State) {
         Window->Chart.Draw();
         QApplication::processEvents();

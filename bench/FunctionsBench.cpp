@@ -56,8 +56,6 @@ int main(int Argc, char** Argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication Application(Argc, Argv);
     RegisterFunctions();
-    TParserMessages Messages;
-    ParserMessages = &Messages;
     {
         TfMain Window;
         Window.show();
@@ -67,6 +65,5 @@ int main(int Argc, char** Argv) {
         benchmark::Shutdown();
         Main = nullptr;
     }
-    ParserMessages = nullptr;
     return 0;
 }

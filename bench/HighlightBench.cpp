@@ -61,11 +61,7 @@ enum class TKind { Highlight, Draw, Plain, Unshaped };
 
 void Run(benchmark::State& State, const std::u16string& Text, TKind Kind) {
     RegisterFunctions();
-    TParserMessages Messages;
-    ParserMessages = &Messages;
-    TVector Result;
-    Calculate(Text, false, Result);
-    ParserMessages = nullptr;
+    const TParserMessages Messages = Calculate(Text).Messages;
 
     QTextEdit Input;
     Input.setLineWrapMode(QTextEdit::NoWrap);

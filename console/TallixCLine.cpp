@@ -16,24 +16,21 @@ int main(int argc, char** argv) {
     const TOutput Output{otNumber, 10, diSD, nlEnglish, 0, ofIO};
     SetFileCallbacks(FileReport, FileRetryQuestion);
     RegisterFunctions();
-    TParserMessages Messages;
-    ParserMessages = &Messages;
 
     // ASCII is read where it lies: a UTF-16 copy would be fresh memory twice its size.
     const std::string_view Argument = argc > 1 ? argv[1] : "";
     const bool Ascii = std::all_of(Argument.begin(), Argument.end(),
                                    [](char C) { return static_cast<unsigned char>(C) < 0x80; });
     const std::u16string Wide = Ascii ? std::u16string() : Utf8ToUtf16(Argument);
-    TVector Result;
-    std::optional<std::string> Error =
-        Calculate(Ascii ? TParserText::Latin1(Argument) : TParserText(Wide), false, Result);
+    const TCalculation Calculation =
+        Calculate(Ascii ? TParserText::Latin1(Argument) : TParserText(Wide));
 
-    std::string Out = Utf16ToUtf8(VectorToText(Result, Output)) + '\n';
-    for (const TParserMessage& Message : Messages.Messages())
+    std::string Out = Utf16ToUtf8(VectorToText(Calculation.Value, Output)) + '\n';
+    for (const TParserMessage& Message : Calculation.Messages.Messages())
         Out += Utf16ToUtf8(MessageToText(Message)) + '\n';
     std::fwrite(Out.data(), 1, Out.size(), stdout);
-    if (Error)
-        std::fprintf(stderr, "Error: %s\n", Error->c_str());
+    if (Calculation.Error)
+        std::fprintf(stderr, "Error: %s\n", Calculation.Error->c_str());
 
     // Leaves without freeing the tree, the messages and the registry: the process's memory
     // goes with it at once, and handing it back piece by piece takes longer than a

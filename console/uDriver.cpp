@@ -11,8 +11,6 @@
 #include <chrono>
 #include <new>
 
-TParserMessages* ParserMessages = nullptr;
-int64_t ElapsedTicks = 0;
 const int64_t TickFrequency = 1'000'000'000;
 
 namespace {
@@ -22,10 +20,34 @@ std::u16string FirstCharacter(const std::u16string& Text) {
 }
 
 // A failed run leaves no partial value behind; its message goes to the main log, if any.
-std::optional<std::string> Failed(std::string Message, TVector& Result) {
-    Result = {};
+void Fail(std::string Message, TCalculation& Calculation) {
+    Calculation.Value = {};
     MainLogAdd(Utf8ToUtf16(Message), mlFatalError);
-    return Message;
+    Calculation.Error = std::move(Message);
+}
+
+// The lexer is gone when this returns, so that its end messages are in and its time counts.
+void ParseAndEvaluate(TParserText Text, const TCalculationSettings& Settings,
+                      TCalculation& Calculation) {
+    TDParser Parser(Text);
+    Parser.Messages = &Calculation.Messages;
+    Parser.FindFunction = FindFunction;
+    Parser.GroupDigits = Settings.GroupDigits;
+    if (Settings.RegionalSeparators) {
+        Parser.DecimalSep = FirstCharacter(RegionalSettings().DecimalSeparator);
+        Parser.ThousandSep = FirstCharacter(RegionalSettings().ThousandSeparator);
+    } else {
+        Parser.DecimalSep = u".";
+        Parser.ThousandSep = u",";
+    }
+    Parser.ReadInput();
+    Calculation.Expression = Parser.ReadExpression();
+    Calculation.Figures.MaxBracketDepth = Parser.MaxBracketDepth();
+    Calculation.Figures.NodeCount = Calculation.Expression.NodeCount();
+    if (Parser.TooDeep())
+        throw EError(Utf16ToUtf8(NestingTooDeepText()));
+    Calculation.Value =
+        EvaluateTree(Calculation.Expression, Calculation.Figures.TreeDepth, Settings.X);
 }
 
 } // namespace
@@ -36,38 +58,18 @@ int64_t ReadTicks() {
         .count();
 }
 
-TVector ParseAndEvaluate(TParserText Text, bool UseRegionalSeparators, TParserMessages* Messages) {
-    TDParser Parser(Text);
-    Parser.Messages = Messages;
-    Parser.FindFunction = FindFunction;
-    if (UseRegionalSeparators) {
-        Parser.DecimalSep = FirstCharacter(RegionalSettings().DecimalSeparator);
-        Parser.ThousandSep = FirstCharacter(RegionalSettings().ThousandSeparator);
-    } else {
-        Parser.DecimalSep = u".";
-        Parser.ThousandSep = u",";
-    }
-    Parser.ReadInput();
-    FreeCurrentTree();
-    CurrentTree = Parser.ReadExpression();
-    if (Parser.TooDeep())
-        throw EError(Utf16ToUtf8(NestingTooDeepText()));
-    return EvaluateCurrentTree();
-}
-
-std::optional<std::string> Calculate(TParserText Text, bool UseRegionalSeparators,
-                                     TVector& Result) {
-    if (ParserMessages != nullptr)
-        ParserMessages->Clear();
-    MaxBracketDepth = 0;
+TCalculation Calculate(TParserText Text, const TCalculationSettings& Settings) {
+    TCalculation Calculation;
     try {
-        int64_t Start = ReadTicks();
-        Result = ParseAndEvaluate(Text, UseRegionalSeparators, ParserMessages);
-        ElapsedTicks = ReadTicks() - Start;
-        return std::nullopt;
+        const int64_t Start = ReadTicks();
+        ParseAndEvaluate(Text, Settings, Calculation);
+        Calculation.Figures.ElapsedTicks = ReadTicks() - Start;
     } catch (const EError& Error) {
-        return Failed(Error.what(), Result);
+        Fail(Error.what(), Calculation);
     } catch (const std::bad_alloc&) {
-        return Failed("Out of memory", Result);
+        // An expression that failed to grow is only fit to be dropped.
+        Calculation.Expression = {};
+        Fail("Out of memory", Calculation);
     }
+    return Calculation;
 }

@@ -1,28 +1,48 @@
-// The evaluation driver shared by both programs: one text in, one result vector out,
-// with the parser's messages in ParserMessages and the run's statistics published.
+// The evaluation driver shared by both programs: one text in, one calculation out. The
+// calculation is a value its caller owns: a second run, or any other parse, leaves it
+// as it is.
 #pragma once
 
 #include "uParserMsg.h"
 #include "uParserText.h"
+#include "uTree.h"
 #include "uVector.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-
-// The program's one message list; the program creates it before the first run.
-extern TParserMessages* ParserMessages;
-// Ticks spent in the parse-and-evaluate step of the last run that ended without an error.
-extern int64_t ElapsedTicks;
 
 int64_t ReadTicks();
 extern const int64_t TickFrequency;
 
-// Lexer, grammar and evaluation of Text. Regional separators read numbers with the
-// user's decimal and thousands separators; otherwise "." and ",".
-TVector ParseAndEvaluate(TParserText Text, bool UseRegionalSeparators, TParserMessages* Messages);
+// The size figures of one run and the ticks its parse-and-evaluate step took.
+struct TCalculationFigures {
+    int64_t ElapsedTicks = 0;
+    int32_t MaxBracketDepth = 0;
+    // How deep the evaluation got: the tree's levels when it ended without an error.
+    int32_t TreeDepth = 0;
+    int32_t NodeCount = 0;
+};
 
-// Never lets an error of the system escape: on an error, Result is empty and the
-// error's message is returned and handed to the main log, where one exists.
-std::optional<std::string> Calculate(TParserText Text, bool UseRegionalSeparators, TVector& Result);
+struct TCalculation {
+    // Kept so that it can be evaluated again, as the chart does for every x.
+    TExpression Expression;
+    TVector Value;
+    TParserMessages Messages;
+    TCalculationFigures Figures;
+    // The message of the error that ended the run; the value is empty then.
+    std::optional<std::string> Error;
+};
+
+struct TCalculationSettings {
+    // Numbers read with the user's decimal and thousands separators; otherwise "." and ",".
+    bool RegionalSeparators = false;
+    // Whether the numbers in messages group their digits.
+    bool GroupDigits = true;
+    // The value of the variable x: empty, or what the caller's chart plotted last.
+    TVector X = {};
+};
+
+// Lexer, grammar and evaluation of Text. Never lets an error of the system escape: it
+// ends in the calculation's Error, and is handed to the main log, where one exists.
+TCalculation Calculate(TParserText Text, const TCalculationSettings& Settings = {});

@@ -1,7 +1,6 @@
 // Tallix, the desktop program: the calculator window over the shared engine, in the frame of
 // the framework (one instance, log, settings, common menu items), in the order of its start.
 #include "uCommon.h"
-#include "uDriver.h"
 #include "uMain.h"
 #include "uMessageWindow.h"
 #include "uMsg.h"
@@ -12,8 +11,6 @@
 
 int main(int argc, char** argv) {
     RegisterFunctions();
-    TParserMessages Messages;
-    ParserMessages = &Messages;
 
     QApplication Application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallix"));
@@ -31,6 +28,5 @@ int main(int argc, char** argv) {
         ShutdownApplication(std::move(Main));
     }
     MessageWindow = nullptr;
-    ParserMessages = nullptr;
     return ExitCode;
 }

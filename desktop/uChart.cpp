@@ -30,11 +30,12 @@ void SetAxisRange(TChartPlot& Plot, Qt::Orientation Axis, double Min, double Max
 
 } // namespace
 
-TfChart::TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> InputText)
+TfChart::TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> InputText,
+                 std::function<const TExpression&()> Expression)
     : QWidget(Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                          Qt::WindowCloseButtonHint),
-      FViewItem(ViewItem), FInputText(std::move(InputText)) {
+      FViewItem(ViewItem), FInputText(std::move(InputText)), FExpression(std::move(Expression)) {
     setObjectName(QStringLiteral("fChart"));
     setWindowTitle(TranslateText(QStringLiteral("Chart")));
 
@@ -104,7 +105,9 @@ void TfChart::Draw() {
                    ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
                    ToQString(IntegerToText(H, 0, ofDisplay)));
     Plot->SetTitle(Qt::Vertical, FInputText());
-    SampleChart(W, SampleCurrentTree, FData);
+    const TExpression& Expression = FExpression();
+    SampleChart(
+        W, [&Expression](int32_t X) { return SampleExpression(Expression, X); }, FData);
 
     QList<QPointF> Points;
     Points.reserve(static_cast<qsizetype>(FData.Points.size()));
@@ -115,6 +118,12 @@ void TfChart::Draw() {
 
     SetAxisRange(*Plot, Qt::Horizontal, -(W / 2), W - 1 - W / 2);
     SetAxisRange(*Plot, Qt::Vertical, FData.MinY, FData.MaxY);
+}
+
+TVector TfChart::PlottedX() const {
+    if (!FData.LastX)
+        return {};
+    return {static_cast<long double>(*FData.LastX)};
 }
 
 void TfChart::CopyChart() {

@@ -5,6 +5,7 @@
 
 #include "uChartData.h"
 #include "uChartPlot.h"
+#include "uVector.h"
 
 #include <QString>
 #include <QWidget>
@@ -17,12 +18,15 @@ class TfChart : public QWidget {
     Q_OBJECT
 public:
     // Owner frees the window; ViewItem is the check that follows its visibility; InputText
-    // gives the text that titles the vertical axis. Throws EError when the plot's module
-    // cannot be loaded.
-    TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> InputText);
+    // gives the text that titles the vertical axis and Expression what is plotted. Throws
+    // EError when the plot's module cannot be loaded.
+    TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> InputText,
+            std::function<const TExpression&()> Expression);
 
-    // Samples the current tree over the window's width and hands the points to the series.
+    // Samples the expression over the window's width and hands the points to the series.
     void Draw();
+    // The x the last drawing ended at, as the main window evaluates x: empty before the first.
+    TVector PlottedX() const;
     // The chart's picture on the clipboard, as a bitmap.
     void CopyChart();
 
@@ -42,6 +46,7 @@ private:
 
     QAction* FViewItem;
     std::function<QString()> FInputText;
+    std::function<const TExpression&()> FExpression;
     // Kept only so that drawing again reuses its memory.
     TChartData FData;
 };

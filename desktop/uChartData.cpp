@@ -3,7 +3,6 @@
 #include "uChartData.h"
 
 #include "uEvaluate.h"
-#include "uMathFunctions.h"
 
 #include <cmath>
 #include <exception>
@@ -65,15 +64,15 @@ void SampleChart(int32_t Width, const TChartSample& Sample, TChartData& Data) {
             Gap = true;
         }
     }
+    if (Width > 0)
+        Data.LastX = X;
     // A final run ends at the last column.
     if (!Differs(Y, LastY))
         Data.Points.push_back({static_cast<double>(X), Y});
     SetAxisRange(MinY, MaxY, Data);
 }
 
-double SampleCurrentTree(int32_t X) {
-    VariableX.resize(1);
-    VariableX[0] = X;
-    const TVector Result = EvaluateCurrentTree();
+double SampleExpression(const TExpression& Expression, int32_t X) {
+    const TVector Result = EvaluateTree(Expression, {static_cast<long double>(X)});
     return Result.empty() ? 0 : static_cast<double>(Result[0]);
 }

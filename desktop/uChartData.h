@@ -3,8 +3,11 @@
 // chart window hands the result to its series.
 #pragma once
 
+#include "uTree.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct TChartPoint {
@@ -17,6 +20,9 @@ struct TChartData {
     // The range of the vertical axis.
     double MinY = -1;
     double MaxY = 1;
+    // The x of the last column sampled, none before a sampling of a column: x keeps it in the
+    // main window's evaluations until the next drawing.
+    std::optional<int32_t> LastX;
 };
 
 // The value at X; an exception means there is none (a hole that the line bridges).
@@ -24,9 +30,9 @@ using TChartSample = std::function<double(int32_t X)>;
 
 // The x of the Width columns run from -(Width div 2) to Width - 1 - (Width div 2). A run of
 // equal values gives its first and last point only; a NaN continues the run before it.
-// Data's point list is reused, so drawing again allocates nothing.
+// Data's point list is reused, so drawing again allocates nothing; LastX is left alone when
+// Width is below 1.
 void SampleChart(int32_t Width, const TChartSample& Sample, TChartData& Data);
 
-// The current tree's first element with the variable x set to X, or 0 for an empty result;
-// x keeps the last X afterwards.
-double SampleCurrentTree(int32_t X);
+// Expression's first element with the variable x standing for X, or 0 for an empty result.
+double SampleExpression(const TExpression& Expression, int32_t X);

@@ -72,21 +72,6 @@ void SetToolTip(QWidget& Widget, const QString& Hint) {
         Widget.setToolTip(Hint);
 }
 
-// Every conversion in the scope groups digits as the check asks; the previous setting
-// comes back at its end, also when a conversion fails.
-class TThousandSeparatorScope {
-public:
-    explicit TThousandSeparatorScope(bool Use) : FPrevious(UseThousandSeparator) {
-        UseThousandSeparator = Use;
-    }
-    ~TThousandSeparatorScope() { UseThousandSeparator = FPrevious; }
-    TThousandSeparatorScope(const TThousandSeparatorScope&) = delete;
-    TThousandSeparatorScope& operator=(const TThousandSeparatorScope&) = delete;
-
-private:
-    bool FPrevious;
-};
-
 } // namespace
 
 TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
@@ -184,7 +169,6 @@ void TfMain::CreateControls() {
 }
 
 void TfMain::FormCreate() {
-    assert(ParserMessages != nullptr);
     // Overflow and undefined operations give infinities and NaN in this program.
     SetFloatPolicy(TFloatPolicy::Mask);
     DeleteIndex = -1;
@@ -316,56 +300,62 @@ void TfMain::InputChange() {
 
 void TfMain::Recalculate() {
     const bool UseRegional = UseWindowsFormat1->isChecked();
+    const bool Grouping = UseThousandSeparator1->isChecked();
+    const TNumberSettings Numbers{.Base = 10, .ThousandSeparator = Grouping};
     Output.OutputFormat = UseRegional ? ofDisplay : ofIO;
-    {
-        const TThousandSeparatorScope Grouping(UseThousandSeparator1->isChecked());
-        const QString Text = Input->toPlainText();
-        if (const auto Greeting = GreetingFor(View(Text))) {
-            ParserMessages->Clear();
-            if (FResultText != BoxText(TranslateText(*Greeting))) {
-                FResultText = BoxText(TranslateText(*Greeting));
-                EditResult->setPlainText(FResultText);
-            }
-        } else {
-            Calculate(View(Text), UseRegional, CurrentValue);
-            ShowResult();
+    const QString Text = Input->toPlainText();
+    if (const auto Greeting = GreetingFor(View(Text))) {
+        FCalculation.Messages.Clear();
+        if (FResultText != BoxText(TranslateText(*Greeting))) {
+            FResultText = BoxText(TranslateText(*Greeting));
+            EditResult->setPlainText(FResultText);
         }
-
-        const QString Errors = ErrorsText(*ParserMessages);
-        if (Errors != FErrorsText) {
-            FErrorsText = Errors;
-            EditErrors->setPlainText(Errors);
-        }
-        const int32_t Count = ParserMessages->Count();
-        SetToolTip(*EditErrors, BoxText(TranslateText(IntegerToText(Count, 0, ofDisplay) +
-                                                      u" message" + (Count == 1 ? u"." : u"s."))));
-
-        SetToolTip(*Input, Text.isEmpty() ? TranslateText(QStringLiteral(
-                                                "Ctrl+I Indent\nCtrl+L Left Alignment\n"
-                                                "Ctrl+E Center Alignment\n"
-                                                "Ctrl+R Right Alignment"))
-                                          : BoxText(TranslateText(u"Text Size: ") +
-                                                    IntegerToText(Text.size(), 0, ofDisplay)));
-        HighlightInput();
+    } else {
+        FCalculation =
+            Calculate(View(Text), {.RegionalSeparators = UseRegional,
+                                   .GroupDigits = Grouping,
+                                   .X = FChart != nullptr ? FChart->PlottedX() : TVector()});
+        ShowResult();
     }
+
+    const QString Errors = ErrorsText(FCalculation.Messages);
+    if (Errors != FErrorsText) {
+        FErrorsText = Errors;
+        EditErrors->setPlainText(Errors);
+    }
+    const int32_t Count = FCalculation.Messages.Count();
+    SetToolTip(*EditErrors, BoxText(TranslateText(IntegerToText(Count, 0, ofDisplay, Numbers) +
+                                                  u" message" + (Count == 1 ? u"." : u"s."))));
+
+    SetToolTip(*Input, Text.isEmpty()
+                           ? TranslateText(QStringLiteral("Ctrl+I Indent\nCtrl+L Left Alignment\n"
+                                                          "Ctrl+E Center Alignment\n"
+                                                          "Ctrl+R Right Alignment"))
+                           : BoxText(TranslateText(u"Text Size: ") +
+                                     IntegerToText(Text.size(), 0, ofDisplay, Numbers)));
+    HighlightInput();
     if (FChart != nullptr)
         FChart->Draw();
 }
 
 void TfMain::ShowResult() {
-    const TThousandSeparatorScope Grouping(UseThousandSeparator1->isChecked());
-    std::u16string Text = VectorToText(std::span(CurrentValue.data(), CurrentValue.size()), Output);
+    const bool Grouping = UseThousandSeparator1->isChecked();
+    const TNumberSettings Numbers{.Base = 10, .ThousandSeparator = Grouping};
+    const TVector& Value = FCalculation.Value;
+    std::u16string Text = VectorToText(std::span(Value.data(), Value.size()), Output, Grouping);
     if (Output.OutputType == otNumber && Output.Base != 10)
-        Text += u"\n(" + IntegerToText(Output.Base, 0, ofDisplay) + u")";
+        Text += u"\n(" + IntegerToText(Output.Base, 0, ofDisplay, Numbers) + u")";
     const QString Result = BoxText(Text);
     if (Result != FResultText) {
         FResultText = Result;
         EditResult->setPlainText(Result);
     }
 
-    const QString Status = BoxText(
-        StatusLineText({ElapsedTicks, TickFrequency, Input->document()->characterCount() - 1,
-                        MaxBracketDepth, TreeDepth, NodeCount}));
+    const TCalculationFigures& Figures = FCalculation.Figures;
+    const QString Status = BoxText(StatusLineText(
+        {Figures.ElapsedTicks, TickFrequency, Input->document()->characterCount() - 1,
+         Figures.MaxBracketDepth, Figures.TreeDepth, Figures.NodeCount},
+        Numbers));
     if (Status != EditStatus->text()) {
         EditStatus->setText(Status);
         // The line shows its beginning, not the caret that setting the text left at its end.
@@ -375,7 +365,7 @@ void TfMain::ShowResult() {
 
 void TfMain::HighlightInput() {
     const QSignalBlocker Detached(Input);
-    ::HighlightInput(*Input, *ParserMessages, SyntaxHighlight1->isChecked(),
+    ::HighlightInput(*Input, FCalculation.Messages, SyntaxHighlight1->isChecked(),
                      HighlightBrackets1->isChecked());
 }
 
@@ -437,7 +427,9 @@ void TfMain::ViewStatus1Click() {
 void TfMain::Chart1Click() {
     if (FChart == nullptr) {
         try {
-            FChart = new TfChart(this, Chart1, [this] { return Input->toPlainText(); });
+            FChart = new TfChart(
+                this, Chart1, [this] { return Input->toPlainText(); },
+                [this]() -> const TExpression& { return FCalculation.Expression; });
         } catch (const EError& E) {
             Chart1->setChecked(false);
             ExceptionMessage(E);

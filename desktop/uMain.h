@@ -6,6 +6,7 @@
 #pragma once
 
 #include "uCalc.h"
+#include "uDriver.h"
 #include "uVector.h"
 
 #include <QMainWindow>
@@ -37,7 +38,7 @@ public:
 
     // Evaluates the input and refreshes the result, the messages, the hints and the colours.
     void Recalculate();
-    // Redraws the result and the status line from CurrentValue and Output.
+    // Redraws the result and the status line from the last calculation and Output.
     void ShowResult();
     void UpdateUndoMenu();
     // Checks the items of the output kind, base, time layout, language and angle unit.
@@ -47,8 +48,9 @@ public:
     void HighlightInput();
 
     TOutput Output;
-    // The last result, kept so that a change of format redraws it without evaluating.
-    TVector CurrentValue;
+    // The last calculation: a change of format redraws its value without evaluating, and
+    // the status line, the highlighting and the chart read it.
+    const TCalculation& Calculation() const { return FCalculation; }
     // Undos[UndoIndex] is the current text; entries after it up to UndoCount - 1 are redone.
     int32_t UndoIndex = 0;
     int32_t UndoCount = 0;
@@ -227,4 +229,5 @@ private:
     // What the result and error boxes show, so that an unchanged text is not set again.
     QString FResultText;
     QString FErrorsText;
+    TCalculation FCalculation;
 };

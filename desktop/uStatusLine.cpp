@@ -10,18 +10,18 @@ int64_t TicksToMicroseconds(int64_t Ticks, int64_t Frequency) {
     return static_cast<int64_t>((Product >= 0 ? Product + Half : Product - Half) / Frequency);
 }
 
-std::u16string StatusLineText(const TRunFigures& Figures) {
+std::u16string StatusLineText(const TRunFigures& Figures, TNumberSettings Numbers) {
     std::u16string Separator = RegionalSettings().ListSeparator;
     if (Separator.empty())
         Separator = u";";
     std::u16string Text = TranslateText(u"Calc Time: ");
     Text += IntegerToText(TicksToMicroseconds(Figures.ElapsedTicks, Figures.TickFrequency), 6,
-                          ofDisplay);
+                          ofDisplay, Numbers);
     Text += u" s";
     const auto AddCount = [&](std::u16string_view Caption, int64_t Value) {
         Text += Separator;
         Text += TranslateText(Caption);
-        Text += IntegerToText(Value, 0, ofDisplay);
+        Text += IntegerToText(Value, 0, ofDisplay, Numbers);
     };
     AddCount(u"Input Text Size: ", Figures.TextLength);
     AddCount(u"Bracket Depth: ", Figures.BracketDepth);

@@ -3,6 +3,8 @@
 // window passes the figures in.
 #pragma once
 
+#include "uOutputFormat.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,4 +22,5 @@ struct TRunFigures {
 
 // "Calc Time: 0.000042 s;Input Text Size: 3;Bracket Depth: 0;Tree Depth: 1;Node Count: 1",
 // numbers in the regional format, ";" standing for the regional list separator.
-std::u16string StatusLineText(const TRunFigures& Figures);
+std::u16string StatusLineText(const TRunFigures& Figures,
+                              TNumberSettings Numbers = ModuleNumberSettings());

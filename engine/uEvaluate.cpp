@@ -1,6 +1,7 @@
 #include "uEvaluate.h"
 
 #include "uFloatPolicy.h"
+#include "uMathFunctions.h"
 #include "uNamespace.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -142,10 +144,11 @@ std::size_t DepthReached(const TExpression& Tree, std::size_t Last) {
 }
 
 // One pass through the nodes; CheckEach: the float flags are checked after every call.
-// Numbers pass without vectors, and a call of one-element values is made through the
-// function's form for such values where it has one. Deepest is the depth reached, also
+// Numbers pass without vectors, the arithmetic operators on one-element values are computed
+// in place, and another call of one-element values is made through the function's form for
+// such values where it has one. Deepest is the depth reached, also
 // when an operation fails.
-TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
+TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size_t& Deepest) {
     TValueSlots Slots(Tree.MaxPending());
     // Kept out of the slots' object, so that they stay in registers across the calls.
     long double* const Elements = Slots.Elements();
@@ -156,6 +159,19 @@ TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
     std::size_t Irregular = 0;
     std::size_t Current = 0;
     const std::size_t End = Tree.End();
+    // A value made as a vector goes into Slot as its element where it has one; x is handed
+    // in and copied, a result moved.
+    const auto Put = [&](std::size_t Slot, auto&& Value) {
+        if (Value.size() == 1) {
+            Elements[Slot] = Value[0];
+            Kinds[Slot] = TValueKind::One;
+        } else {
+            Kinds[Slot] = Value.empty() ? TValueKind::Empty : TValueKind::Many;
+            if (!Value.empty())
+                Slots.Vector(Slot) = std::forward<decltype(Value)>(Value);
+            ++Irregular;
+        }
+    };
     try {
         for (std::size_t Offset = 0; Offset < End;) {
             Current = Offset;
@@ -182,22 +198,35 @@ TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
                     Irregular -= Others;
                 }
                 const TFunction* Function = Tree.Callee(Node).Function;
-                if (Function != nullptr && Others == 0 &&
-                    CallScalar(*Function, Elements + First, Count, Elements[First])) {
+                if (Others == 0 && Function != nullptr && Function->Operation != TOperation::Call) {
+                    assert(Count == 2);
+                    long double& A = Elements[First];
+                    const long double& B = Elements[First + 1];
+                    switch (Function->Operation) {
+                    case TOperation::Add:
+                        A = ScalarAdd(A, B);
+                        break;
+                    case TOperation::Sub:
+                        A = ScalarSub(A, B);
+                        break;
+                    case TOperation::Mul:
+                        A = ScalarMul(A, B);
+                        break;
+                    case TOperation::Div:
+                        A = ScalarDiv(A, B);
+                        break;
+                    case TOperation::Call:
+                        assert(false);
+                        break;
+                    }
+                } else if (Count == 0 && IsVariable(Function)) {
+                    Put(First, X);
+                } else if (Function != nullptr && Others == 0 &&
+                           CallScalar(*Function, Elements + First, Count, Elements[First])) {
                     Kinds[First] = TValueKind::One;
                 } else {
-                    TVector Value = Function != nullptr
-                                        ? CallWithVectors(*Function, Slots, First, Count)
-                                        : TVector();
-                    if (Value.size() == 1) {
-                        Elements[First] = Value[0];
-                        Kinds[First] = TValueKind::One;
-                    } else {
-                        Kinds[First] = Value.empty() ? TValueKind::Empty : TValueKind::Many;
-                        if (!Value.empty())
-                            Slots.Vector(First) = std::move(Value);
-                        ++Irregular;
-                    }
+                    Put(First, Function != nullptr ? CallWithVectors(*Function, Slots, First, Count)
+                                                   : TVector());
                 }
                 if (CheckEach)
                     CheckFloatFlags();
@@ -221,21 +250,23 @@ TVector Run(const TExpression& Tree, bool CheckEach, std::size_t& Deepest) {
 // after every call, find the one that failed first. It is a whole evaluation of
 // its own: it computes what the first did, except where Random draws anew, and then
 // its own outcome is the one given.
-TVector EvaluateTree(const TExpression& Tree) {
+TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X) {
+    Depth = 0;
     if (Tree.Empty())
         return {};
     ClearFloatFlags();
-    // TreeDepth also records how deep a failed evaluation got.
+    // Depth also records how deep a failed evaluation got.
     std::size_t Deepest = 0;
     struct TDepthRecord {
         const std::size_t& Deepest;
+        int32_t& Depth;
         ~TDepthRecord() {
-            TreeDepth = static_cast<int32_t>(
-                std::clamp<std::size_t>(Deepest, TreeDepth, std::numeric_limits<int32_t>::max()));
+            Depth = static_cast<int32_t>(
+                std::min<std::size_t>(Deepest, std::numeric_limits<int32_t>::max()));
         }
-    } Record{Deepest};
+    } Record{Deepest, Depth};
     try {
-        TVector Result = Run(Tree, false, Deepest);
+        TVector Result = Run(Tree, X, false, Deepest);
         if (!FloatErrorPending())
             return Result;
     } catch (...) {
@@ -244,9 +275,10 @@ TVector EvaluateTree(const TExpression& Tree) {
     }
     ClearFloatFlags();
     Deepest = 0;
-    return Run(Tree, true, Deepest);
+    return Run(Tree, X, true, Deepest);
 }
 
-TVector EvaluateCurrentTree() {
-    return EvaluateTree(CurrentTree);
+TVector EvaluateTree(const TExpression& Tree, const TVector& X) {
+    int32_t Depth = 0;
+    return EvaluateTree(Tree, Depth, X);
 }

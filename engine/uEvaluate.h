@@ -7,7 +7,8 @@
 #include "uTree.h"
 #include "uVector.h"
 
-// Throws EError when an operation fails (under the raising float policy: the
-// float errors); TreeDepth grows to the deepest level reached.
-TVector EvaluateTree(const TExpression& Tree);
-TVector EvaluateCurrentTree();
+// The value of Tree with the variable x standing for X (empty unless a chart plots the
+// tree). Throws EError when an operation fails (under the raising float policy: the
+// float errors). Depth receives the deepest level reached, also when it throws.
+TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X = {});
+TVector EvaluateTree(const TExpression& Tree, const TVector& X = {});

@@ -6,6 +6,7 @@
 #include "uNamespace.h"
 #include "uOutputFormat.h"
 #include "uUnicode.h"
+#include "uValueReader.h"
 
 #include <algorithm>
 #include <chrono>
@@ -232,7 +233,7 @@ long double StringToFloat(std::u16string_view Line, bool UseRegionalSeparators,
         Parser.Messages = Messages != nullptr ? Messages : &Temporary;
         Parser.FindFunction = FindFunction;
         SetSeparators(Parser, UseRegionalSeparators);
-        Result = Parser.ReadFA(MinVal, DefVal, MaxVal);
+        Result = TValueReader(Parser).ReadFA(MinVal, DefVal, MaxVal);
         // Left-over text is no error of the value: the end messages go nowhere then.
         if (Messages == nullptr) {
             Parser.Messages = nullptr;

@@ -33,29 +33,6 @@ uint8_t StringToByte(std::u16string_view Line, bool UseRegionalSeparators, uint8
 uint32_t StringToMs(std::u16string_view Line, uint32_t MinVal, uint32_t DefVal, uint32_t MaxVal,
                     bool UseRegionalSeparators, TParserMessages* Messages);
 
-// A plain decimal integer at Index: blanks and tabs, any number of "+" and "-" (each
-// "-" flips the sign), then digits; Index moves past what was read. The magnitude
-// saturates far beyond the 32-bit range. Text is a view of UTF-16 units or of bytes.
-template <typename TUnits>
-int64_t ReadPlainInteger(TUnits Text, std::size_t& Index) {
-    // Digits beyond this magnitude cannot change a clamped 32-bit result.
-    constexpr int64_t Limit = int64_t{1} << 40;
-    while (Index < Text.size() && (Text[Index] == u' ' || Text[Index] == u'\t')) {
-        ++Index;
-    }
-    bool Negative = false;
-    while (Index < Text.size() && (Text[Index] == u'+' || Text[Index] == u'-')) {
-        Negative ^= Text[Index] == u'-';
-        ++Index;
-    }
-    int64_t Value = 0;
-    while (Index < Text.size() && Text[Index] >= u'0' && Text[Index] <= u'9') {
-        Value = std::min<int64_t>(Value * 10 + (Text[Index] - u'0'), Limit);
-        ++Index;
-    }
-    return Negative ? -Value : Value;
-}
-
 // Days since 30 December 1899, the time of day as the fraction; 0 is no date, and an
 // empty text gives 0. An invalid date goes to Log as a warning, or without one to the
 // error reporting. ifDisplay texts that cannot be read raise EError.

@@ -5,23 +5,10 @@
 
 #include <cmath>
 
-TVector VariableX;
-
 namespace {
 
 TVector Truth(bool Value) {
     return NumToVector(Value ? 1 : 0);
-}
-
-TVector Variable() {
-    return VariableX;
-}
-
-bool VariableScalar(long double& Result) {
-    if (VariableX.size() != 1)
-        return false;
-    Result = VariableX[0];
-    return true;
 }
 
 // The console program turns a raised FE_INVALID into an error, so the condition and the
@@ -73,13 +60,17 @@ TVector Decrement(const TVector& A) {
 
 } // namespace
 
+TVector UnboundVariable() {
+    return {};
+}
+
 void RegisterMathFunctions() {
     constexpr auto Conditional =
         u"https://en.wikipedia.org/wiki/Conditional_(computer_programming)";
     constexpr auto Inequality = u"https://en.wikipedia.org/wiki/Inequality_(mathematics)";
     const std::u16string_view Arithmetic = u"Arithmetic";
 
-    AddFunction(u"Variable", u"x", Variable, u"Variable X.", VariableScalar);
+    AddFunction(u"Variable", u"x", UnboundVariable, u"Variable X.");
     AddFunction(u"Conditional Tests", u"IfElse", IfElse, Conditional);
     AddFunction(Arithmetic, u"Equal", Equal, Conditional);
     AddFunction(Arithmetic, u"Greater", Greater, Inequality);

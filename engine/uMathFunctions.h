@@ -2,7 +2,13 @@
 // elementary functions, comparisons, IfElse, the constants E and C and the variable x.
 #pragma once
 
+#include "uNamespace.h"
 #include "uVector.h"
 
-// The value of x: empty unless the function chart has set it.
-extern TVector VariableX;
+// The handler of the variable x: x has no value of its own, an evaluation is handed one.
+TVector UnboundVariable();
+// Inline: evaluation asks it for every call of no arguments.
+inline bool IsVariable(const TFunction* Function) {
+    return Function != nullptr && Function->ArgCount == 0 &&
+           Function->Address.Function0 == UnboundVariable;
+}

@@ -35,6 +35,20 @@ TFunctionRegistry& Registry() {
     return Instance;
 }
 
+TOperation OperationOf(int32_t ArgCount, TScalarHandler Scalar) {
+    if (ArgCount != 2)
+        return TOperation::Call;
+    if (Scalar.Scalar2 == ScalarAdd)
+        return TOperation::Add;
+    if (Scalar.Scalar2 == ScalarSub)
+        return TOperation::Sub;
+    if (Scalar.Scalar2 == ScalarMul)
+        return TOperation::Mul;
+    if (Scalar.Scalar2 == ScalarDiv)
+        return TOperation::Div;
+    return TOperation::Call;
+}
+
 } // namespace
 
 uint32_t FunctionNameHash(std::u16string_view Name) {
@@ -83,9 +97,11 @@ void TFunctionRegistry::AddStatic(std::u16string_view Group, std::u16string_view
         Grow();
     TIndexSlot& Slot = FIndex[IndexSlot(Key)];
     assert(Slot.Entry == 0 || SameName(FEntries[Slot.Entry - 1U].Function.Name, Name));
-    const TFunction& Entry =
-        FEntries.emplace_back(TEntry{Key, {Name, Group, ArgCount, Handler, Description, Scalar}})
-            .Function;
+    const TFunction& Entry = FEntries
+                                 .emplace_back(TEntry{Key,
+                                                      {Name, Group, ArgCount, Handler, Description,
+                                                       Scalar, OperationOf(ArgCount, Scalar)}})
+                                 .Function;
     Slot = {Key, static_cast<uint16_t>(FEntries.size())};
     if (FTable)
         FTable->Add(Key, &Entry);

@@ -93,6 +93,10 @@ union TScalarHandler {
     TScalarN ScalarN;
 };
 
+// The operators that nearly every expression consists of, which evaluation computes in place
+// for one-element values instead of calling their scalar form.
+enum class TOperation : uint8_t { Call, Add, Sub, Mul, Div };
+
 // A registry entry; its texts belong to the registry.
 struct TFunction {
     std::u16string_view Name;
@@ -101,6 +105,8 @@ struct TFunction {
     THandler Address;
     std::u16string_view Description;
     TScalarHandler Scalar;
+    // Follows the scalar form: Add for the form ScalarAdd, Call for a form of no operator.
+    TOperation Operation = TOperation::Call;
 };
 
 inline constexpr int32_t FunctionTableCapacity = 10240;

@@ -95,7 +95,8 @@ bool IsZeroDivisor(long double S) {
     return !std::islessgreater(S, 0.0L);
 }
 
-// A zero divisor never divides: the dividend's sign chooses the infinity.
+} // namespace
+
 long double ZeroDivisorResult(long double Dividend) {
     constexpr long double Infinity = std::numeric_limits<long double>::infinity();
     if (Dividend > 0)
@@ -104,6 +105,8 @@ long double ZeroDivisorResult(long double Dividend) {
         return -Infinity;
     return 0;
 }
+
+namespace {
 
 template <typename TOperation>
 TVector ElementWise(const TVector& A, TOperation Operation) {
@@ -173,17 +176,8 @@ long double FloorMod(long double X, long double Y) {
 
 // --- Element-wise and sum-scaled operations ----------------------------------
 
-long double ScalarNeg(const long double& A) {
-    return -A;
-}
-
 TVector VectorNeg(const TVector& A) {
     return ElementWise(A, ScalarNeg);
-}
-
-// Sums start from 0, as the general path does: 0 + -0 is 0.
-long double ScalarAdd(const long double& A, const long double& B) {
-    return 0 + A + B;
 }
 
 TVector VectorAdd(const TVector& A, const TVector& B) {
@@ -200,10 +194,6 @@ TVector VectorAdd(const TVector& A, const TVector& B) {
         Result[I] = Sum;
     }
     return Result;
-}
-
-long double ScalarSub(const long double& A, const long double& B) {
-    return 0 + A - B;
 }
 
 TVector VectorSub(const TVector& A, const TVector& B) {
@@ -223,18 +213,9 @@ TVector VectorSub(const TVector& A, const TVector& B) {
 }
 
 // The second operand counts by its sum, which for one element is 0 + that element.
-long double ScalarMul(const long double& A, const long double& B) {
-    return A * (0 + B);
-}
-
 TVector VectorMul(const TVector& A, const TVector& B) {
     const long double S = VectorSum(B);
     return ElementWise(A, [S](long double X) { return X * S; });
-}
-
-// The sum 0 + B differs from B only where B is -0, which divides no more than 0 does.
-long double ScalarDiv(const long double& A, const long double& B) {
-    return IsZeroDivisor(B) ? ZeroDivisorResult(A) : A / B;
 }
 
 TVector VectorDiv(const TVector& A, const TVector& B) {

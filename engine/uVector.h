@@ -4,6 +4,7 @@
 // or scalar on first elements), and the pattern decides the result's length.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -114,11 +115,27 @@ long double VectorCompare(const TVector& A, const TVector& B);
 // The operations below on values of one element: each gives the one element that its
 // vector operation gives for one-element arguments. Evaluation uses them for such values,
 // the values of nearly every expression, and so makes no vectors for them.
-long double ScalarNeg(const long double& A);
-long double ScalarAdd(const long double& A, const long double& B);
-long double ScalarSub(const long double& A, const long double& B);
-long double ScalarMul(const long double& A, const long double& B);
-long double ScalarDiv(const long double& A, const long double& B);
+// The arithmetic operators are inline: evaluation computes them in place.
+inline long double ScalarNeg(const long double& A) {
+    return -A;
+}
+// Sums start from 0, as the general path does: 0 + -0 is 0.
+inline long double ScalarAdd(const long double& A, const long double& B) {
+    return 0 + A + B;
+}
+inline long double ScalarSub(const long double& A, const long double& B) {
+    return 0 + A - B;
+}
+inline long double ScalarMul(const long double& A, const long double& B) {
+    return A * (0 + B);
+}
+// A zero divisor never divides: the dividend's sign chooses the infinity, and 0 gives 0.
+long double ZeroDivisorResult(long double Dividend);
+// A NaN divisor counts as zero. The sum 0 + B of the general path differs from B only
+// where B is -0, which divides no more than 0 does.
+inline long double ScalarDiv(const long double& A, const long double& B) {
+    return std::islessgreater(B, 0.0L) ? A / B : ZeroDivisorResult(A);
+}
 long double ScalarSqr(const long double& A);
 long double ScalarSqrt(const long double& A);
 long double ScalarPower(const long double& A, const long double& B);

@@ -73,10 +73,14 @@ std::u16string ValueToText(const TOutput& Output, long double X) {
 }
 
 std::u16string VectorToText(std::span<const long double> V, const TOutput& Output) {
+    return VectorToText(V, Output, UseThousandSeparator);
+}
+
+std::u16string VectorToText(std::span<const long double> V, const TOutput& Output,
+                            bool ThousandSeparator) {
     if (V.empty()) {
         return {};
     }
-    const bool ThousandSeparator = UseThousandSeparator;
     if (V.size() == 1) {
         return ValueText(Output, ThousandSeparator, V.front());
     }

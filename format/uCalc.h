@@ -31,3 +31,6 @@ std::u16string RomanDigit(int Digit, int Position);
 std::u16string ValueToText(const TOutput& Output, long double X);
 // "" for no element, the value's text for one, "[a;b;c]" for more.
 std::u16string VectorToText(std::span<const long double> V, const TOutput& Output);
+// As above with the thousand separator given rather than taken from the module setting.
+std::u16string VectorToText(std::span<const long double> V, const TOutput& Output,
+                            bool ThousandSeparator);

@@ -256,11 +256,11 @@ std::u16string RealToText(long double X, TOutputFormat Format, TNumberSettings S
     return IntegerToText(RoundHalfAway(Scaled), -Decimals, Format, Settings);
 }
 
-std::u16string NumberByMask(std::u16string_view Mask, int64_t Value) {
+std::u16string NumberByMask(std::u16string_view Mask, int64_t Value, TNumberSettings Settings) {
     if (IsRangeEnd(Value)) {
         return std::u16string(OutOf64BitRange);
     }
-    const std::u16string Digits = DigitsInBase(Value, NumericBase);
+    const std::u16string Digits = DigitsInBase(Value, Settings.Base);
     auto Next = Digits.rbegin();
     const size_t PointAt = Mask.find(u'.');
     // One-based position of the first ".", beyond every position when there is none.
@@ -330,6 +330,10 @@ int64_t RoundToInt64(long double X) {
         return Int64Min;
     }
     return RoundHalfAway(X);
+}
+
+int32_t RoundToInt32(long double X) {
+    return static_cast<int32_t>(std::clamp<int64_t>(RoundToInt64(X), INT32_MIN, INT32_MAX));
 }
 
 int64_t TruncToInt64(long double X) {

@@ -37,7 +37,7 @@ void LoadRegionalSettings();
 locale_t RegionalLocale();
 
 // Module settings obeyed by the conversions that are not given settings of their own;
-// whoever changes one puts it back.
+// a caller that wants others passes them.
 extern uint8_t NumericBase;
 extern bool UseThousandSeparator;
 
@@ -68,11 +68,16 @@ inline std::u16string RealToText(long double X, TOutputFormat Format) {
 // 1E15, -1.1E4932, NAN, INF, -INF.
 std::u16string GeneralFloatText(long double X, char16_t DecimalSeparator);
 std::u16string DigitsInBase(int64_t Value, int Base);
-std::u16string NumberByMask(std::u16string_view Mask, int64_t Value);
+// The digits in Settings' base fill the mask's "0" and "#" places; its thousand switch is
+// not used.
+std::u16string NumberByMask(std::u16string_view Mask, int64_t Value,
+                            TNumberSettings Settings = ModuleNumberSettings());
 std::u16string AddNegativeSign(std::u16string_view Text, TOutputFormat Format);
 
 int64_t RoundHalfAway(long double X);
 int64_t RoundToInt64(long double X);
+// RoundToInt64 clamped to the 32-bit range: NaN gives INT32_MAX.
+int32_t RoundToInt32(long double X);
 int64_t TruncToInt64(long double X);
 bool InInt64Range(long double X);
 
@@ -93,15 +98,3 @@ std::u16string YmdToText(uint16_t Year, uint16_t Month, uint16_t Day);
 std::u16string DateToText(TOutputFormat Format, double Date);
 std::u16string TimeToText(int32_t Decimals, TOutputFormat Format, double Time);
 std::u16string DateTimeToText(int32_t Decimals, TOutputFormat Format, double DateTime);
-
-// Sets NumericBase for one scope and restores the base before it on every path.
-class TNumericBaseScope {
-public:
-    explicit TNumericBaseScope(uint8_t Base) : FPrevious(NumericBase) { NumericBase = Base; }
-    ~TNumericBaseScope() { NumericBase = FPrevious; }
-    TNumericBaseScope(const TNumericBaseScope&) = delete;
-    TNumericBaseScope& operator=(const TNumericBaseScope&) = delete;
-
-private:
-    uint8_t FPrevious;
-};

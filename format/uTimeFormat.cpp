@@ -2,6 +2,7 @@
 // directly (always decimal) so that a duration costs no allocation beyond its own text.
 
 #include "uOutputFormat.h"
+#include "uUnicode.h"
 
 #include <chrono>
 #include <cmath>
@@ -183,56 +184,6 @@ private:
 const TPlatformDateFormats& PlatformDateFormats() {
     static const TPlatformDateFormats Formats;
     return Formats;
-}
-
-// Malformed sequences become U+FFFD; the locale's texts are UTF-8 or plain ASCII.
-std::u16string Utf8ToUtf16(std::string_view Text) {
-    std::u16string Result;
-    Result.reserve(Text.size());
-    size_t i = 0;
-    while (i < Text.size()) {
-        const auto Lead = static_cast<unsigned char>(Text[i]);
-        int Length = 0;
-        char32_t Code = 0;
-        char32_t Minimum = 0;
-        if (Lead < 0x80) {
-            Length = 1;
-            Code = Lead;
-        } else if ((Lead & 0xE0) == 0xC0) {
-            Length = 2;
-            Code = Lead & 0x1F;
-            Minimum = 0x80;
-        } else if ((Lead & 0xF0) == 0xE0) {
-            Length = 3;
-            Code = Lead & 0x0F;
-            Minimum = 0x800;
-        } else if ((Lead & 0xF8) == 0xF0) {
-            Length = 4;
-            Code = Lead & 0x07;
-            Minimum = 0x10000;
-        }
-        bool Valid = Length > 0 && i + Length <= Text.size();
-        for (int k = 1; Valid && k < Length; ++k) {
-            const auto Next = static_cast<unsigned char>(Text[i + k]);
-            Valid = (Next & 0xC0) == 0x80;
-            Code = (Code << 6) | (Next & 0x3F);
-        }
-        Valid = Valid && Code >= Minimum && Code <= 0x10FFFF && (Code < 0xD800 || Code > 0xDFFF);
-        if (!Valid) {
-            Result.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
-        if (Code >= 0x10000) {
-            Code -= 0x10000;
-            Result.push_back(static_cast<char16_t>(0xD800 + (Code >> 10)));
-            Result.push_back(static_cast<char16_t>(0xDC00 + (Code & 0x3FF)));
-        } else {
-            Result.push_back(static_cast<char16_t>(Code));
-        }
-        i += Length;
-    }
-    return Result;
 }
 
 // The calendar day of a day count, when it lies within the years 1 to 9999.

@@ -34,13 +34,11 @@ char16_t ShortEscape(char16_t Code) {
 
 void AppendCode(std::u16string& Text, char16_t Code) {
     if (Code < 256) {
-        const TNumericBaseScope Octal(8);
         Text += u'\\';
-        Text += NumberByMask(u"000", Code);
+        Text += NumberByMask(u"000", Code, {.Base = 8});
     } else {
-        const TNumericBaseScope Hexadecimal(16);
         Text += u"\\u";
-        Text += NumberByMask(u"0000", Code);
+        Text += NumberByMask(u"0000", Code, {.Base = 16});
     }
 }
 

@@ -12,23 +12,21 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
-    static TParserMessages Messages;
-    static const bool Registered = (RegisterFunctions(), ParserMessages = &Messages, true);
+    static const bool Registered = (RegisterFunctions(), true);
     (void)Registered;
 
     const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
     const std::u16string Text = Utf8ToUtf16(Bytes);
     for (TFloatPolicy Policy : {TFloatPolicy::Raise, TFloatPolicy::Mask}) {
         SetFloatPolicy(Policy);
-        TVector Result;
-        Calculate(TParserText::Latin1(Bytes), false, Result);
-        Calculate(Text, false, Result);
+        Calculate(TParserText::Latin1(Bytes));
+        const TCalculation Calculation = Calculate(Text);
         for (int32_t Precision : {0, 2}) {
             TOutput Output;
             Output.Precision = Precision;
-            VectorToText(Result, Output);
+            VectorToText(Calculation.Value, Output);
         }
-        Messages.ToString();
+        Calculation.Messages.ToString();
     }
     return 0;
 }

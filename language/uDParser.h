@@ -122,6 +122,8 @@ public:
     int32_t MaxIdentSize = 2147483647;
     std::u16string DecimalSep;
     std::u16string ThousandSep;
+    // Whether the numbers in messages group their digits.
+    bool GroupDigits = true;
     TFindFunction FindFunction = nullptr;
 
     // The current token.
@@ -139,6 +141,8 @@ public:
     bool Terminated() const { return FTerminated; }
     // Set when the grammar met nesting deeper than MaxNestingDepth and gave up.
     bool TooDeep() const { return FTooDeep; }
+    // The deepest the brackets read so far were nested: 2 after "((1))".
+    int32_t MaxBracketDepth() const { return FMaxBracketDepth; }
 
     void ReadInput();
     // Records message Code at the current token, "%1" and "%2" replaced by Params.
@@ -149,8 +153,8 @@ public:
     // stack large enough, while this one waits.
     TExpression ReadExpression();
 
-    // Typed readers: expected tokens, raw text and bounded values. Defined in the
-    // engine (uDParserReaders.cpp), because ReadFA evaluates what it reads.
+    // Typed readers that do not evaluate (uDParserReaders.cpp); the readers of values
+    // that evaluate what they read are the engine's TValueReader.
 
     // A lexer over the file's whole text, which it keeps; over an empty text when
     // the file cannot be read.
@@ -161,28 +165,20 @@ public:
 
     // [[[days:]hours:]minutes:]seconds in milliseconds, bounds compared unsigned.
     uint32_t ReadMs(uint32_t MinVal, uint32_t DefVal, uint32_t MaxVal);
-    // MIN, MAX or an expression, evaluated; its tree is left in CurrentTree. Without a
-    // FindFunction of its own the lexer takes the registry's. Never raises for bad input:
-    // a failing evaluation becomes a message and the default.
-    long double ReadFA(long double MinVal, long double DefVal, long double MaxVal);
-    int32_t ReadSG(int32_t MinVal, int32_t DefVal, int32_t MaxVal);
-    long double TokenFloat();
-    int32_t TokenInt();
+    // "Value V out of range Min..Max" at the current token.
+    void ReportRange(std::u16string_view Value, std::u16string_view MinVal,
+                     std::u16string_view MaxVal);
 
     std::u16string NextToken();
     std::size_t SourcePos() const { return FBufferIndex; }
     bool TokenSymbolIs(std::u16string_view) const { return false; }
-    // The expectation readers consume the expected token or report what was found.
-    bool ReadInputType(TInput Input);
-    void ReadConstS();
-    void ReadSemicolon();
-    void ReadCommaSemicolon();
-    void ReadPeriod();
-    void ReadColon();
+    // Consumes the current token when it is of one of the Accepted kinds; otherwise records
+    // message Code with the token found ("';' expected but ')' found"), for mcExpected also
+    // with the name of the first accepted kind, and leaves the token where it is.
+    bool ReadExpected(std::initializer_list<TInput> Accepted, int Code = mcExpected);
     int32_t GetInt();
     int32_t GetIntE();
     std::u16string GetStr();
-    double GetDate();
     void NextLine();
 
     // The raw readers move over the text without reading a token.
@@ -205,6 +201,7 @@ private:
     uint32_t FMarkLine = 0;
     TCommentMark FCommentMark = maNone;
     int32_t FBracketDepth = 0;
+    int32_t FMaxBracketDepth = 0;
     int32_t FNesting = 0;
     bool FTerminated = false;
     bool FTooDeep = false;
@@ -273,6 +270,4 @@ private:
 
     // Moves past the line break at the read position, if any, and counts it.
     void PassLineBreak();
-    void ReportRange(std::u16string_view Value, std::u16string_view MinVal,
-                     std::u16string_view MaxVal);
 };

@@ -293,7 +293,7 @@ bool TDParser::NodeFactorial(bool Operand) {
 bool TDParser::NodeGroup() {
     if (!EnterNesting())
         return false;
-    MaxBracketDepth = std::max(MaxBracketDepth, ++FBracketDepth);
+    FMaxBracketDepth = std::max(FMaxBracketDepth, ++FBracketDepth);
     ReadInput();
     const bool Operand = NodeE(false);
     if (!Operand)
@@ -328,7 +328,7 @@ bool TDParser::NodeCall() {
     // Each slot counts as a node of its own.
     const auto MakeCall = [&](const TFunction* Function) {
         FExpression.AddCall(Name, Function, ArgCount);
-        NodeCount += static_cast<int32_t>(ArgCount);
+        FExpression.CountSlots(ArgCount);
         return true;
     };
     const auto Found = [&] { return Find(FullName, static_cast<int32_t>(ArgCount)); };
@@ -336,7 +336,7 @@ bool TDParser::NodeCall() {
     if (IsOpening(InputType)) {
         if (!EnterNesting())
             return MakeCall(Found());
-        MaxBracketDepth = std::max(MaxBracketDepth, ++FBracketDepth);
+        FMaxBracketDepth = std::max(FMaxBracketDepth, ++FBracketDepth);
         ReadInput();
         bool Closed = false;
         while (!Closed) {

@@ -125,7 +125,7 @@ constexpr long double ValueLimit = 1.1e4932L;
 constexpr long double MaxDivisor = LDBL_MAX / 36;
 
 // Half away from zero, clamped to the int32 range; NaN gives 0.
-int32_t RoundToInt32(long double X) {
+int32_t NearestInt32(long double X) {
     if (std::isnan(X)) {
         return 0;
     }
@@ -372,7 +372,7 @@ void TDParser::ReadNumber() {
         }
     }
     InReal = Mantissa;
-    InInteger = RoundToInt32(Mantissa);
+    InInteger = NearestInt32(Mantissa);
     SetId(Start);
 }
 
@@ -554,7 +554,7 @@ void TDParser::AddMes(int Code, std::initializer_list<std::u16string_view> Param
     if (Code == mcIllegalCharacter && Params.size() > 0 && !Params.begin()[0].empty()) {
         Text += u" ($";
         Text += IntegerToText(Params.begin()[0][0], 0, ofDisplay,
-                              {.Base = 16, .ThousandSeparator = UseThousandSeparator});
+                              {.Base = 16, .ThousandSeparator = GroupDigits});
         Text += u")";
     }
     const int64_t Column = static_cast<int64_t>(FBufferIndex) - static_cast<int64_t>(FLineStart);

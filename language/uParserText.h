@@ -3,7 +3,9 @@
 // read where it lies, without a UTF-16 copy twice its size. It does not own the text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,3 +46,26 @@ private:
     const unsigned char* FNarrow = nullptr;
     std::size_t FSize = 0;
 };
+
+// A plain decimal integer at Index: blanks and tabs, any number of "+" and "-" (each
+// "-" flips the sign), then digits; Index moves past what was read. The magnitude
+// saturates far beyond the 32-bit range. Text is a view of UTF-16 units or of bytes.
+template <typename TUnits>
+int64_t ReadPlainInteger(TUnits Text, std::size_t& Index) {
+    // Digits beyond this magnitude cannot change a clamped 32-bit result.
+    constexpr int64_t Limit = int64_t{1} << 40;
+    while (Index < Text.size() && (Text[Index] == u' ' || Text[Index] == u'\t')) {
+        ++Index;
+    }
+    bool Negative = false;
+    while (Index < Text.size() && (Text[Index] == u'+' || Text[Index] == u'-')) {
+        Negative ^= Text[Index] == u'-';
+        ++Index;
+    }
+    int64_t Value = 0;
+    while (Index < Text.size() && Text[Index] >= u'0' && Text[Index] <= u'9') {
+        Value = std::min<int64_t>(Value * 10 + (Text[Index] - u'0'), Limit);
+        ++Index;
+    }
+    return Negative ? -Value : Value;
+}

@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-TExpression CurrentTree;
-int32_t TreeDepth = 0;
-int32_t NodeCount = 0;
-int32_t MaxBracketDepth = 0;
-
 namespace {
 
 // A text repeats few functions ("Plus" in every link of a long sum): a call looks for
@@ -70,7 +65,7 @@ void TExpression::AddNumber(const long double& Value) {
     unsigned char* Node = Append(1 + ValueSize);
     Node[0] = tgNumber;
     std::memcpy(Node + 1, &Value, ValueSize);
-    ++NodeCount;
+    ++FNodeCount;
     FDepth = 1;
 }
 
@@ -96,7 +91,7 @@ void TExpression::AddWhole(uint64_t Value) {
         Node[0] = tgWhole;
         std::memcpy(Node + 1, &Whole, sizeof Whole);
     }
-    ++NodeCount;
+    ++FNodeCount;
     FDepth = 1;
 }
 
@@ -137,7 +132,7 @@ void TExpression::AddCall(uint32_t Index, uint32_t ArgCount) {
         std::memcpy(Node + 1, &Index, sizeof Index);
         std::memcpy(Node + 1 + sizeof Index, &ArgCount, sizeof ArgCount);
     }
-    ++NodeCount;
+    ++FNodeCount;
     FDepth = Deepest + 1;
 }
 
@@ -148,10 +143,4 @@ uint32_t TExpression::CalleeIndex(const TFunctionName& Name, const TFunction* Fu
             return static_cast<uint32_t>(I);
     FCallees.push_back({Name, Function});
     return static_cast<uint32_t>(FCallees.size() - 1);
-}
-
-void FreeCurrentTree() {
-    CurrentTree = {};
-    TreeDepth = 0;
-    NodeCount = 0;
 }

@@ -1,7 +1,6 @@
-// TExpression: a parsed expression that owns its nodes, and the process-wide current
-// tree with its statistics. Nodes lie in post-order in one array, so evaluating is one
-// pass through memory and freeing is dropping the object. It does not evaluate: the
-// engine does, with the registry entries that the calls keep.
+// TExpression: a parsed expression that owns its nodes and counts them. Nodes lie in post-order in
+// one array, so evaluating is one pass through memory and freeing is dropping the object. It does
+// not evaluate: the engine does, with the registry entries that the calls keep.
 #pragma once
 
 #include <algorithm>
@@ -97,6 +96,8 @@ public:
     const TCallee& Callee(const TNode& Call) const { return FCallees[Call.CalleeIndex()]; }
     // The number of levels of present nodes: 3 for "1+2*3", 0 when empty.
     int32_t Depth() const { return FDepth; }
+    // The numbers and calls made, and the argument slots of calls by name: 5 for "max(1;2)".
+    int32_t NodeCount() const { return FNodeCount; }
     // How many values an evaluation holds at most at once.
     std::size_t MaxPending() const { return FMaxPending; }
 
@@ -113,6 +114,8 @@ public:
     // The index of a callee, for calls that name it again.
     uint32_t CalleeIndex(const TFunctionName& Name, const TFunction* Function);
     void AddCall(uint32_t CalleeIndex, uint32_t ArgCount);
+    // The argument slots of a call by name count as nodes of their own.
+    void CountSlots(uint32_t Count) { FNodeCount += static_cast<int32_t>(Count); }
 
 private:
     enum TTag : unsigned char {
@@ -141,6 +144,7 @@ private:
     std::vector<int32_t> FPending;
     std::size_t FMaxPending = 0;
     int32_t FDepth = 0;
+    int32_t FNodeCount = 0;
 
     unsigned char* Append(std::size_t Size);
     template <typename TWhole>
@@ -200,11 +204,3 @@ inline TNode TExpression::Read(std::size_t& Offset) const {
     }
     return Node;
 }
-
-// Drops the current tree and its statistics.
-void FreeCurrentTree();
-
-extern TExpression CurrentTree;
-extern int32_t TreeDepth;
-extern int32_t NodeCount;
-extern int32_t MaxBracketDepth;

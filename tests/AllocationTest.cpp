@@ -72,22 +72,14 @@ namespace {
 
 class Allocation : public testing::Test {
 protected:
-    void SetUp() override {
-        RegisterFunctions();
-        ParserMessages = &Messages;
-    }
-    void TearDown() override {
-        ParserMessages = nullptr;
-        FreeCurrentTree();
-    }
+    void SetUp() override { RegisterFunctions(); }
 
-    // What a run leaves alive on purpose goes, so that only leaks stay.
-    void Drop() {
-        FreeCurrentTree();
-        Messages.Clear();
+    // The calculation goes with the run, so that only leaks stay alive.
+    static std::optional<std::string> Run(const std::u16string& Text, TVector& Result) {
+        const TCalculation Calculation = Calculate(Text);
+        Result = Calculation.Value;
+        return Calculation.Error;
     }
-
-    TParserMessages Messages;
 };
 
 // Each allocation of a run fails once in turn; every run either fails as out of memory
@@ -103,52 +95,45 @@ TEST_F(Allocation, FailingAnywhereLeavesTheEngineWhole) {
         SCOPED_TRACE(
             std::string(Text.begin(), Text.begin() + std::min<std::size_t>(Text.size(), 40)));
         TVector Expected;
-        ASSERT_FALSE(Calculate(Text, false, Expected));
+        ASSERT_FALSE(Run(Text, Expected));
         // The first failure sets up what reporting one needs, once.
         FailingAllocation = Allocations;
-        Calculate(Text, false, Expected);
+        Run(Text, Expected);
         FailingAllocation = -1;
-        ASSERT_FALSE(Calculate(Text, false, Expected));
-        Drop();
+        ASSERT_FALSE(Run(Text, Expected));
         const long First = Allocations;
         TVector Result;
-        Calculate(Text, false, Result);
+        Run(Text, Result);
         const long RunAllocations = Allocations - First;
-        Drop();
         for (long Failing = 0; Failing < RunAllocations; ++Failing) {
             const long Before = Live;
             FailingAllocation = Allocations + Failing;
-            const std::optional<std::string> Error = Calculate(Text, false, Result);
+            const std::optional<std::string> Error = Run(Text, Result);
             FailingAllocation = -1;
             if (Error)
                 EXPECT_EQ(*Error, "Out of memory") << "allocation " << Failing;
             else
                 EXPECT_EQ(Result, Expected) << "allocation " << Failing;
-            Drop();
             Result = {};
             EXPECT_EQ(Live, Before) << "allocation " << Failing;
-            EXPECT_FALSE(Calculate(Text, false, Result));
+            EXPECT_FALSE(Run(Text, Result));
             EXPECT_EQ(Result, Expected);
-            Drop();
         }
     }
 }
 
-// The chart evaluates the current tree once per pixel column, with another x each time.
+// The chart evaluates its expression once per pixel column, with another x each time.
 TEST_F(Allocation, EvaluatingAgainWithAnotherXAllocatesNothing) {
-    ReadCurrentTree(u"sin(x/20)*50+sqrt(abs(x))*3-x^2/1000+cos(x/7)*ln(abs(x)+1)-max(x;1;2)/3+"
-                    u"min(x;5)*2.5+exp(x/1000)-tan(x/100)+x*x*x/1e6");
-    VariableX = {1};
-    EvaluateCurrentTree();
+    const TExpression Tree =
+        ReadTree(u"sin(x/20)*50+sqrt(abs(x))*3-x^2/1000+cos(x/7)*ln(abs(x)+1)-max(x;1;2)/3+"
+                 u"min(x;5)*2.5+exp(x/1000)-tan(x/100)+x*x*x/1e6");
+    EvaluateTree(Tree, {1});
     const long Before = Allocations;
     long double Sum = 0;
-    for (int X = -100; X < 100; ++X) {
-        VariableX = {static_cast<long double>(X)};
-        Sum += EvaluateCurrentTree()[0];
-    }
+    for (int X = -100; X < 100; ++X)
+        Sum += EvaluateTree(Tree, {static_cast<long double>(X)})[0];
     EXPECT_EQ(Allocations, Before);
     EXPECT_TRUE(std::isfinite(Sum));
-    VariableX.clear();
 }
 
 } // namespace

@@ -8,13 +8,15 @@
 #include "uError.h"
 #include "uFloatPolicy.h"
 #include "uMain.h"
-#include "uMathFunctions.h"
 #include "uNamespace.h"
+#include "uQtText.h"
+#include "uUpdate.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -47,12 +49,12 @@ QString PointsText(const QList<QPointF>& Points) {
     return Texts.join(u' ');
 }
 
-TChartData SampleExpression(const QString& Input, int32_t Width, TFloatPolicy Policy) {
+TChartData SampleInput(const QString& Input, int32_t Width, TFloatPolicy Policy) {
     SetFloatPolicy(Policy);
-    TVector Result;
-    Calculate(Input.toStdU16String(), false, Result);
+    const TCalculation Calculation = Calculate(Input.toStdU16String());
     TChartData Data;
-    SampleChart(Width, SampleCurrentTree, Data);
+    SampleChart(
+        Width, [&](int32_t X) { return SampleExpression(Calculation.Expression, X); }, Data);
     SetFloatPolicy(TFloatPolicy::Mask);
     return Data;
 }
@@ -125,7 +127,7 @@ private slots:
         QFETCH(QString, points);
         QFETCH(double, minY);
         QFETCH(double, maxY);
-        const TChartData Data = SampleExpression(input, width, policy);
+        const TChartData Data = SampleInput(input, width, policy);
         QCOMPARE(PointsText(Data.Points), points);
         QCOMPARE(QString::number(Data.MinY), QString::number(minY));
         QCOMPARE(QString::number(Data.MaxY), QString::number(maxY));
@@ -208,14 +210,12 @@ private slots:
         QFETCH(QString, last);
         QFETCH(double, minY);
         QFETCH(double, maxY);
-        const TChartData Data = SampleExpression(input, width, TFloatPolicy::Mask);
+        const TChartData Data = SampleInput(input, width, TFloatPolicy::Mask);
         QCOMPARE(static_cast<int>(Data.Points.size()), count);
         QCOMPARE(PointText(Data.Points.front().X, Data.Points.front().Y), first);
         QCOMPARE(PointText(Data.Points.back().X, Data.Points.back().Y), last);
         QCOMPARE(QString::number(Data.MinY), QString::number(minY));
         QCOMPARE(QString::number(Data.MaxY), QString::number(maxY));
-        // x keeps the last plotted value.
-        QCOMPARE(static_cast<double>(VariableX[0]), Data.Points.back().X);
     }
 
     void viewChartTogglesTheWindow() {
@@ -352,6 +352,41 @@ private slots:
         QVERIFY(Chart()->isVisible());
         QCOMPARE(Chart()->size(), QSize(300, 200));
         QVERIFY(Item(QStringLiteral("Chart1"))->isChecked());
+    }
+
+    // Whatever else reads or evaluates a text leaves the window's calculation as it was:
+    // its chart still draws what was typed, and the status line shows its figures.
+    void windowCalculationIsUnchanged_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("update check's version comparison") << "version";
+        QTest::newRow("settings file ReadFloat") << "settings";
+        QTest::newRow("a second calculation") << "calculate";
+        QTest::newRow("the chart's sampling") << "chart";
+    }
+
+    void windowCalculationIsUnchanged() {
+        QFETCH(QString, action);
+        OpenWindow("[Test]\nValue=2*(3+4)\n");
+        SetInput("x*x+((1)");
+        const auto Snapshot = [this] {
+            const TCalculation& Calculation = Main->Calculation();
+            return Main->EditStatus->text() + u'|' + ToQString(Calculation.Messages.ToString()) +
+                   u'|' + QString::number(SampleExpression(Calculation.Expression, 3));
+        };
+        const QString Before = Snapshot();
+        QVERIFY(Before.endsWith(QStringLiteral("|10")));
+        if (action == "version") {
+            QCOMPARE(CompareVersion(u"1.10.2", u"1.9"), 1);
+        } else if (action == "settings") {
+            QCOMPARE(static_cast<double>(MainIniFile->ReadFloat(u"Test", u"Value", 0)), 14.0);
+        } else if (action == "calculate") {
+            QCOMPARE(Calculate(u"(5)").Value, TVector{5});
+        } else {
+            Item("Chart1")->trigger();
+            Chart()->resize(120, 80);
+            Chart()->Draw();
+        }
+        QCOMPARE(Snapshot(), Before);
     }
 };
 

@@ -18,32 +18,33 @@ namespace {
 
 class Driver : public testing::Test {
 protected:
-    void SetUp() override {
-        RegisterFunctions();
-        ParserMessages = &Messages;
-    }
-    void TearDown() override {
-        ParserMessages = nullptr;
-        SetFloatPolicy(TFloatPolicy::Raise);
+    void SetUp() override { RegisterFunctions(); }
+    void TearDown() override { SetFloatPolicy(TFloatPolicy::Raise); }
+
+    // Keeps the calculation and its value, and gives its error.
+    std::optional<std::string> Run(TParserText Text, bool Regional = false) {
+        Last = Calculate(Text, {.RegionalSeparators = Regional});
+        Result = Last.Value;
+        return Last.Error;
     }
 
-    TParserMessages Messages;
+    TCalculation Last;
     TVector Result;
 };
 
 TEST_F(Driver, StartsEachRunAfresh) {
-    EXPECT_FALSE(Calculate(u"(1+2", false, Result));
+    EXPECT_FALSE(Run(u"(1+2"));
     EXPECT_EQ(Result, TVector{3});
-    EXPECT_EQ(Messages.Count(), 1);
-    EXPECT_EQ(MaxBracketDepth, 1);
+    EXPECT_EQ(Last.Messages.Count(), 1);
+    EXPECT_EQ(Last.Figures.MaxBracketDepth, 1);
 
-    EXPECT_FALSE(Calculate(u"4", false, Result));
+    EXPECT_FALSE(Run(u"4"));
     EXPECT_EQ(Result, TVector{4});
-    EXPECT_EQ(Messages.Count(), 0);
-    EXPECT_EQ(MaxBracketDepth, 0);
-    EXPECT_EQ(NodeCount, 1);
-    EXPECT_EQ(TreeDepth, 1);
-    EXPECT_GT(ElapsedTicks, 0);
+    EXPECT_EQ(Last.Messages.Count(), 0);
+    EXPECT_EQ(Last.Figures.MaxBracketDepth, 0);
+    EXPECT_EQ(Last.Figures.NodeCount, 1);
+    EXPECT_EQ(Last.Figures.TreeDepth, 1);
+    EXPECT_GT(Last.Figures.ElapsedTicks, 0);
 }
 
 // A text of bytes is the text of the same units: the same value, the same messages at
@@ -61,24 +62,26 @@ TEST_F(Driver, ReadsBytesAsTheUnitsTheyStandFor) {
         ASSERT_EQ(Forms.size(), 2u);
         std::string Seen[2];
         for (std::size_t I = 0; I < 2; ++I) {
-            const std::optional<std::string> Error = Calculate(Forms[I], false, Result);
+            const std::optional<std::string> Error = Run(Forms[I]);
             Seen[I] = Error.value_or("") + " = " + Utf16ToUtf8(VectorToText(Result, {})) + " " +
-                      Utf16ToUtf8(Messages.ToString()) + " " + std::to_string(NodeCount) + " " +
-                      std::to_string(TreeDepth) + " " + std::to_string(MaxBracketDepth);
+                      Utf16ToUtf8(Last.Messages.ToString()) + " " +
+                      std::to_string(Last.Figures.NodeCount) + " " +
+                      std::to_string(Last.Figures.TreeDepth) + " " +
+                      std::to_string(Last.Figures.MaxBracketDepth);
         }
         EXPECT_EQ(Seen[1], Seen[0]);
     }
 }
 
 TEST_F(Driver, CatchesEvaluationErrorsAndLeavesNoPartialValue) {
-    Calculate(u"1", false, Result);
-    int64_t Ticks = ElapsedTicks;
-    EXPECT_EQ(Calculate(u"1+ln(0)", false, Result), "Floating point division by zero");
+    EXPECT_EQ(Run(u"1+ln(0)"), "Floating point division by zero");
     EXPECT_TRUE(Result.empty());
-    EXPECT_EQ(ElapsedTicks, Ticks);
+    // Only a run that ended without an error has a time.
+    EXPECT_EQ(Last.Figures.ElapsedTicks, 0);
+    EXPECT_EQ(Last.Figures.NodeCount, 5);
 
     SetFloatPolicy(TFloatPolicy::Mask);
-    EXPECT_FALSE(Calculate(u"1+ln(0)", false, Result));
+    EXPECT_FALSE(Run(u"1+ln(0)"));
     EXPECT_EQ(Result, TVector{-std::numeric_limits<long double>::infinity()});
 }
 
@@ -88,9 +91,9 @@ TEST_F(Driver, ReadsNumbersWithRegionalSeparatorsOnRequest) {
     Czech.DecimalSeparator = u",";
     Czech.ThousandSeparator = u"\u00A0";
     SetRegionalSettings(Czech);
-    Calculate(u"1 000,5", true, Result);
+    Run(u"1 000,5", true);
     EXPECT_EQ(Result, TVector{1000.5L});
-    Calculate(u"1,5", false, Result);
+    Run(u"1,5");
     EXPECT_EQ(Result, TVector{15});
     SetRegionalSettings(Saved);
 }
@@ -102,9 +105,8 @@ TEST_F(Driver, EvaluatesAFlatSumOfTenMillionTerms) {
     Text += u'1';
     for (int I = 1; I < Terms; ++I)
         Text += u"+1";
-    EXPECT_FALSE(Calculate(Text, false, Result));
+    EXPECT_FALSE(Run(Text));
     EXPECT_EQ(Result, TVector{Terms});
-    FreeCurrentTree();
 }
 
 // Long texts, nested deeply enough to be read on the large-stack thread or not, give
@@ -134,43 +136,40 @@ TEST_F(Driver, EvaluatesLongTextsAsReadingFirstWould) {
         SetFloatPolicy(Policy);
         for (const std::u16string& Text : Texts) {
             SCOPED_TRACE(Utf16ToUtf8(Text.substr(0, 40)));
-            ReadCurrentTree(Text);
-            const TOutcome Expected = EvaluateCurrentOutcome();
-            const std::optional<std::string> Error = Calculate(Text, false, Result);
+            const TOutcome Expected = EvaluateOutcome(ReadTree(Text));
+            const std::optional<std::string> Error = Run(Text);
             EXPECT_EQ(Error.value_or(""), Expected.Error);
             // NaN, under the masking policy, equals nothing: compared as text.
             EXPECT_EQ(VectorToText(Result, Console), VectorToText(Expected.Value, Console));
-            EXPECT_EQ(TreeDepth, Expected.Depth);
+            EXPECT_EQ(Last.Figures.TreeDepth, Expected.Depth);
         }
     }
-    FreeCurrentTree();
 }
 
 TEST_F(Driver, EvaluatesDeepNesting) {
     constexpr int Depth = 100'000;
     std::u16string Brackets = std::u16string(Depth, u'(') + u"1" + std::u16string(Depth, u')');
-    EXPECT_FALSE(Calculate(Brackets, false, Result));
+    EXPECT_FALSE(Run(Brackets));
     EXPECT_EQ(Result, TVector{1});
-    EXPECT_EQ(MaxBracketDepth, Depth);
-    EXPECT_EQ(Messages.Count(), 0);
+    EXPECT_EQ(Last.Figures.MaxBracketDepth, Depth);
+    EXPECT_EQ(Last.Messages.Count(), 0);
 
     std::u16string Calls;
     for (int I = 0; I < Depth; ++I)
         Calls += u"abs(";
     Calls += u"-2" + std::u16string(Depth, u')');
-    EXPECT_FALSE(Calculate(Calls, false, Result));
+    EXPECT_FALSE(Run(Calls));
     EXPECT_EQ(Result, TVector{2});
-    FreeCurrentTree();
 }
 
 TEST_F(Driver, RefusesNestingBeyondTheLimitWithOneError) {
     std::u16string Text = std::u16string(MaxNestingDepth + 1, u'[') + u"1";
-    EXPECT_EQ(Calculate(Text, false, Result),
+    EXPECT_EQ(Run(Text),
               "Expression nested more than " + std::to_string(MaxNestingDepth) + " levels deep");
     EXPECT_TRUE(Result.empty());
-    EXPECT_EQ(Messages.Count(), 0);
+    EXPECT_EQ(Last.Messages.Count(), 0);
 
-    EXPECT_FALSE(Calculate(u"2", false, Result));
+    EXPECT_FALSE(Run(u"2"));
     EXPECT_EQ(Result, TVector{2});
 }
 

@@ -19,15 +19,14 @@ namespace {
 class Evaluate : public testing::Test {
 protected:
     void SetUp() override { RegisterFunctions(); }
-    void TearDown() override {
-        SetFloatPolicy(TFloatPolicy::Raise);
-        FreeCurrentTree();
+    void TearDown() override { SetFloatPolicy(TFloatPolicy::Raise); }
+
+    // Depth is the depth the evaluation reached.
+    TVector Run(std::u16string_view Input, const TVector& X = {}) {
+        return EvaluateTree(ReadTree(Input), Depth, X);
     }
 
-    static TVector Run(std::u16string_view Input) {
-        ReadCurrentTree(Input);
-        return EvaluateCurrentTree();
-    }
+    int32_t Depth = 0;
 };
 
 struct Case {
@@ -51,7 +50,9 @@ TEST_F(Evaluate, GivesTheValueOfEachTree) {
         {u"x+1", {1}},
         {u"x", {}},
         {u"5!", {120}},
+        {u"8-6/3*2+1", {5}},
         {u"1/0", {std::numeric_limits<long double>::infinity()}},
+        {u"1-2/0", {-std::numeric_limits<long double>::infinity()}},
         {u"0/0", {0}},
     };
     for (const Case& Row : Cases) {
@@ -86,11 +87,11 @@ TEST_F(Evaluate, KeepsLargeNumbersAndCallsWhole) {
 
 TEST_F(Evaluate, MeasuresTheDepthOfTheTree) {
     Run(u"1+2*3");
-    EXPECT_EQ(TreeDepth, 3);
+    EXPECT_EQ(Depth, 3);
     Run(u"5");
-    EXPECT_EQ(TreeDepth, 1);
-    FreeCurrentTree();
-    EXPECT_EQ(TreeDepth, 0);
+    EXPECT_EQ(Depth, 1);
+    Run(u"");
+    EXPECT_EQ(Depth, 0);
 }
 
 TEST_F(Evaluate, RaisesFloatErrorsOnlyUnderTheRaisingPolicy) {
@@ -142,14 +143,13 @@ TEST_F(Evaluate, StopsAtTheFirstError) {
     };
     for (const ErrorCase& Row : Cases) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
-        FreeCurrentTree();
         try {
             Run(Row.Input);
             ADD_FAILURE() << "no error";
         } catch (const EError& Error) {
             EXPECT_EQ(Error.what(), Row.Message);
         }
-        EXPECT_EQ(TreeDepth, Row.Depth);
+        EXPECT_EQ(Depth, Row.Depth);
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(Evaluate, HandlesChainsAndNestingOfAnyDepth) {
     for (int I = 1; I < Terms; ++I)
         Sum += u"+1";
     EXPECT_EQ(Run(Sum), TVector{Terms});
-    EXPECT_EQ(TreeDepth, Terms);
+    EXPECT_EQ(Depth, Terms);
 
     // A right-leaning tree: every level keeps a value waiting.
     std::u16string Negations(2000, u'\u00AC');
@@ -169,23 +169,21 @@ TEST_F(Evaluate, HandlesChainsAndNestingOfAnyDepth) {
 // An expression is a value: reading another meanwhile leaves it as it was, and each
 // evaluation reads the x of its moment, as the chart's drawing does.
 TEST_F(Evaluate, KeepsEachExpressionApart) {
-    ReadCurrentTree(u"2*x+1");
-    const TExpression Line = std::move(CurrentTree);
-    ReadCurrentTree(u"max(1;x)");
+    const TExpression Line = ReadTree(u"2*x+1");
+    const TExpression Max = ReadTree(u"max(1;x)");
     for (const long double X : {0.0L, 3.0L, -2.5L}) {
         SCOPED_TRACE(static_cast<double>(X));
-        VariableX = {X};
-        EXPECT_EQ(EvaluateTree(Line), TVector{2 * X + 1});
-        EXPECT_EQ(EvaluateCurrentTree(), TVector{std::max(1.0L, X)});
+        EXPECT_EQ(EvaluateTree(Line, {X}), TVector{2 * X + 1});
+        EXPECT_EQ(EvaluateTree(Max, {X}), TVector{std::max(1.0L, X)});
     }
-    VariableX.clear();
+    // Without an x handed in, x is empty.
+    EXPECT_EQ(EvaluateTree(Line), VectorAdd(VectorMul({2}, {}), {1}));
 }
 
 // Values of one element take the short way, others the vectors' way: an x of two elements
 // met anywhere in a tree gives what the vector operations give.
 TEST_F(Evaluate, GivesVectorValuesWhereXHoldsSeveralElements) {
     const TVector X = {1, 2};
-    VariableX = X;
     const TVector Three = {3};
     const TVector Four = {4};
     const Case Cases[] = {
@@ -198,9 +196,8 @@ TEST_F(Evaluate, GivesVectorValuesWhereXHoldsSeveralElements) {
     };
     for (const Case& Row : Cases) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
-        EXPECT_EQ(Run(Row.Input), Row.Expected);
+        EXPECT_EQ(Run(Row.Input, X), Row.Expected);
     }
-    VariableX.clear();
 }
 
 } // namespace

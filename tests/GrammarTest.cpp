@@ -185,15 +185,12 @@ TEST(Grammar, CountsNodesAndBracketDepth) {
         {u"max(1;2)", 5, 1}, {u"((1))", 1, 2}, {u"1+2*3", 5, 0}, {u"max((1))+(2)", 5, 2}};
     for (const StatisticsCase& Row : Rows) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
-        MaxBracketDepth = 0;
-        FreeCurrentTree();
         TDParser Parser(Row.Input);
-        CurrentTree = Read(Parser);
-        EXPECT_EQ(NodeCount, Row.NodeCount);
-        EXPECT_EQ(MaxBracketDepth, Row.MaxBracketDepth);
+        const TExpression Tree = Read(Parser);
+        EXPECT_EQ(Tree.NodeCount(), Row.NodeCount);
+        EXPECT_EQ(Parser.MaxBracketDepth(), Row.MaxBracketDepth);
     }
-    FreeCurrentTree();
-    EXPECT_EQ(NodeCount, 0);
+    EXPECT_EQ(TExpression().NodeCount(), 0);
 }
 
 TEST(Grammar, ReadsLongChainsWithoutRecursion) {
@@ -201,13 +198,11 @@ TEST(Grammar, ReadsLongChainsWithoutRecursion) {
     std::u16string Text = u"1";
     for (int I = 1; I < Terms; ++I)
         Text += u"+1";
-    FreeCurrentTree();
     TDParser Parser(Text);
-    CurrentTree = Read(Parser);
-    EXPECT_EQ(NodeCount, 2 * Terms - 1);
-    EXPECT_EQ(CurrentTree.Depth(), Terms);
+    const TExpression Tree = Read(Parser);
+    EXPECT_EQ(Tree.NodeCount(), 2 * Terms - 1);
+    EXPECT_EQ(Tree.Depth(), Terms);
     EXPECT_EQ(Parser.InputType, itEOI);
-    FreeCurrentTree();
 }
 
 } // namespace

@@ -274,14 +274,10 @@ void HighlightTest::engineMessages() {
     QFETCH(QString, Text);
     QFETCH(QString, Expected);
     RegisterFunctions();
-    TParserMessages Messages;
-    ParserMessages = &Messages;
     QTextEdit Input;
     Input.setPlainText(Text);
-    TVector Result;
-    Calculate(Input.toPlainText().toStdU16String(), false, Result);
-    ParserMessages = nullptr;
-    HighlightInput(Input, Messages, true, true);
+    const TCalculation Calculation = Calculate(Input.toPlainText().toStdU16String());
+    HighlightInput(Input, Calculation.Messages, true, true);
     QCOMPARE(Looks(Input), Expected);
 }
 

@@ -46,10 +46,7 @@ protected:
         SavedSettings = RegionalSettings();
         SetRegionalSettings(TRegionalSettings{});
     }
-    void TearDown() override {
-        SetRegionalSettings(SavedSettings);
-        FreeCurrentTree();
-    }
+    void TearDown() override { SetRegionalSettings(SavedSettings); }
     TRegionalSettings SavedSettings;
 };
 
@@ -101,9 +98,7 @@ TEST_F(InputFormat, StringToFloatWithoutAListRaisesTheMessages) {
     }
     // The left-over text is reported only when the lexer is freed, after the list went.
     EXPECT_EQ(ValueText(StringToFloat(u"1 2", false, nullptr, 0, 5, 10)), "1");
-    EXPECT_FALSE(CurrentTree.Empty());
     EXPECT_EQ(ValueText(StringToFloat(u"MAX", false, nullptr, 0, 5, 10)), "10");
-    EXPECT_TRUE(CurrentTree.Empty());
 }
 
 TEST_F(InputFormat, RegionalSeparatorsReadTheUsersNumbers) {

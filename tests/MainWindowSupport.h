@@ -16,16 +16,12 @@
 
 class TMainWindowTestBase : public QObject {
 protected:
-    TParserMessages Messages;
     std::unique_ptr<QTemporaryDir> Folder;
     std::unique_ptr<TDIniFile> IniFile;
     std::unique_ptr<TfMain> Main;
 
-    // Once per test program: the functions and the message list the program would make.
-    void InitEngine() {
-        RegisterFunctions();
-        ParserMessages = &Messages;
-    }
+    // Once per test program: the functions the program would register.
+    void InitEngine() { RegisterFunctions(); }
     QString IniFileName() const { return Folder->filePath(QStringLiteral("Tallix.ini")); }
     // The window shown and active, with the caret in its input box.
     void OpenWindow(const std::string& Settings = {}) {

@@ -10,10 +10,7 @@
 
 namespace {
 
-class MathFunctionsTest : public RegisteredFunctionsTest {
-protected:
-    void TearDown() override { VariableX.clear(); }
-};
+class MathFunctionsTest : public RegisteredFunctionsTest {};
 
 TEST_F(MathFunctionsTest, Results) {
     const Call Cases[] = {
@@ -89,11 +86,11 @@ TEST_F(MathFunctionsTest, NonIntegerFactorialIsGamma) {
     EXPECT_NEAR(static_cast<double>(Result[0]), std::sqrt(std::numbers::pi) / 2, 1e-15);
 }
 
-TEST_F(MathFunctionsTest, VariableXReadsTheValueTheChartStored) {
-    VariableX = {0.25};
-    EXPECT_TRUE(Identical(CallFunction(u"X", {}), {0.25}));
-    EXPECT_TRUE(Identical(CallFunction(u"plus", std::vector<TVector>{CallFunction(u"x", {}), {1}}),
-                          {1.25}));
+// x has a value only in an evaluation that is handed one, as the chart's are.
+TEST_F(MathFunctionsTest, VariableXIsEmptyOutsideAnEvaluationThatHandsItIn) {
+    EXPECT_TRUE(CallFunction(u"X", {}).empty());
+    EXPECT_TRUE(IsVariable(FindFunction(u"x", 0)));
+    EXPECT_FALSE(IsVariable(FindFunction(u"pi", 0)));
 }
 
 // The console program turns an invalid-operation flag into an error, so NaN must

@@ -208,22 +208,10 @@ TEST_F(OutputFormatTest, ExplicitSettingsLeaveTheModuleSettingsAlone) {
     UseThousandSeparator = false;
     EXPECT_EQ(IntegerToText(65535, 0, ofHTML, {.Base = 16}), u"F,FFF");
     EXPECT_EQ(RealToText(255.75L, ofIO, {.Base = 16}), u"FF.C");
+    EXPECT_EQ(NumberByMask(u"0000", 255, {.Base = 16}), u"00FF");
     EXPECT_EQ(IntegerToText(1234, 0, ofHTML), u"10011010010");
     EXPECT_EQ(NumericBase, 2);
     EXPECT_FALSE(UseThousandSeparator);
-}
-
-TEST_F(OutputFormatTest, BaseScopeRestoresTheBaseBeforeIt) {
-    NumericBase = 8;
-    {
-        const TNumericBaseScope Outer(16);
-        {
-            const TNumericBaseScope Inner(2);
-            EXPECT_EQ(IntegerToText(5, ofIO), u"101");
-        }
-        EXPECT_EQ(IntegerToText(255, ofIO), u"FF");
-    }
-    EXPECT_EQ(NumericBase, 8);
 }
 
 TEST_F(OutputFormatTest, GeneralFloatTextWritesExponentsOnlyAtTheEnds) {

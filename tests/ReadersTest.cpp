@@ -6,6 +6,7 @@
 #include "uNamespace.h"
 #include "uOutputFormat.h"
 #include "uUnicode.h"
+#include "uValueReader.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +40,6 @@ protected:
     void TearDown() override {
         SetFloatPolicy(TFloatPolicy::Raise);
         SetRegionalSettings(SavedSettings);
-        FreeCurrentTree();
     }
 
     // Runs Read on a lexer over Text and frees the lexer, so its end messages are included.
@@ -95,7 +95,7 @@ TEST_F(Readers, ReadFAGivesBoundedValues) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
         long double Value = 0;
         const std::string Messages = Run(Row.Input, [&](TDParser& Parser) {
-            Value = Parser.ReadFA(Row.MinVal, Row.DefVal, Row.MaxVal);
+            Value = TValueReader(Parser).ReadFA(Row.MinVal, Row.DefVal, Row.MaxVal);
         });
         EXPECT_EQ(ValueText(Value), ValueText(Row.Expected));
         EXPECT_EQ(Messages, Row.Messages);
@@ -106,30 +106,16 @@ TEST_F(Readers, ReadFAMeetsTheUpperBoundWithNaN) {
     SetFloatPolicy(TFloatPolicy::Mask);
     long double Value = 0;
     const std::string Messages =
-        Run(u"sqrt(-1)", [&](TDParser& Parser) { Value = Parser.ReadFA(0, 5, 10); });
+        Run(u"sqrt(-1)", [&](TDParser& Parser) { Value = TValueReader(Parser).ReadFA(0, 5, 10); });
     EXPECT_EQ(ValueText(Value), "10");
     EXPECT_EQ(Messages, "[Error] (1, 9..9): Value NAN out of range 0..10");
-}
-
-TEST_F(Readers, ReadFALeavesItsTreeInCurrentTree) {
-    CurrentTree.AddNumber(7);
-    Run(u"2*3", [](TDParser& Parser) { Parser.ReadFA(0, 0, 10); });
-    ASSERT_FALSE(CurrentTree.Empty());
-    EXPECT_EQ(CurrentTree.Callee(CurrentTree.Root()).Name.View(), "Mul");
-    EXPECT_EQ(EvaluateCurrentTree(), TVector({6}));
-
-    Run(u"MAX", [](TDParser& Parser) {
-        CurrentTree.AddNumber(7);
-        Parser.ReadFA(0, 0, 10);
-    });
-    EXPECT_TRUE(CurrentTree.Empty());
 }
 
 TEST_F(Readers, ReadFAReportsTooDeepANesting) {
     const std::u16string Deep(MaxNestingDepth + 10, u'(');
     long double Value = 0;
     const std::string Messages =
-        Run(Deep, [&](TDParser& Parser) { Value = Parser.ReadFA(0, 5, 10); });
+        Run(Deep, [&](TDParser& Parser) { Value = TValueReader(Parser).ReadFA(0, 5, 10); });
     EXPECT_EQ(ValueText(Value), "5");
     EXPECT_NE(Messages.find("Expression nested more than 100000 levels deep"), std::string::npos);
 }
@@ -153,15 +139,15 @@ TEST_F(Readers, ReadSGAndTokenIntRoundHalfAwayFromZero) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
         int32_t Value = 0;
         const std::string Messages =
-            Run(Row.Input, [&](TDParser& Parser) { Value = Parser.TokenInt(); });
+            Run(Row.Input, [&](TDParser& Parser) { Value = TValueReader(Parser).TokenInt(); });
         EXPECT_EQ(Value, Row.Expected);
         EXPECT_EQ(Messages, Row.Messages);
     }
     int32_t Value = 0;
-    Run(u"7.5", [&](TDParser& Parser) { Value = Parser.ReadSG(0, 0, 5); });
+    Run(u"7.5", [&](TDParser& Parser) { Value = TValueReader(Parser).ReadSG(0, 0, 5); });
     EXPECT_EQ(Value, 5);
     long double Float = 0;
-    Run(u"-1.5", [&](TDParser& Parser) { Float = Parser.TokenFloat(); });
+    Run(u"-1.5", [&](TDParser& Parser) { Float = TValueReader(Parser).TokenFloat(); });
     EXPECT_EQ(ValueText(Float), "-1.5");
 }
 
@@ -219,14 +205,16 @@ struct StepCase {
 };
 
 TEST_F(Readers, ExpectationReadersConsumeOrReport) {
-    const auto Semicolon = [](TDParser& P) { P.ReadSemicolon(); };
-    const auto CommaSemicolon = [](TDParser& P) { P.ReadCommaSemicolon(); };
-    const auto Period = [](TDParser& P) { P.ReadPeriod(); };
-    const auto Colon = [](TDParser& P) { P.ReadColon(); };
-    const auto ConstS = [](TDParser& P) { P.ReadConstS(); };
+    const auto Semicolon = [](TDParser& P) { P.ReadExpected({itSemicolon}, mcSemicolon); };
+    const auto CommaSemicolon = [](TDParser& P) {
+        P.ReadExpected({itComma, itSemicolon}, mcCommaOrSemicolon);
+    };
+    const auto Period = [](TDParser& P) { P.ReadExpected({itPeriod}, mcPeriod); };
+    const auto Colon = [](TDParser& P) { P.ReadExpected({itColon}, mcColon); };
+    const auto ConstS = [](TDParser& P) { P.ReadExpected({itChar, itString}, mcStringExpected); };
     const auto Plus = [](TDParser& P) {
         const bool Expected = P.InputType == itPlus;
-        EXPECT_EQ(P.ReadInputType(itPlus), Expected);
+        EXPECT_EQ(P.ReadExpected({itPlus}), Expected);
     };
     const auto Line = [](TDParser& P) { P.NextLine(); };
     const StepCase Cases[] = {
@@ -280,8 +268,8 @@ TEST_F(Readers, ValueGettersReturnTheTokenAndMoveOn) {
         Parser.ReadInput();
         EXPECT_EQ(Parser.GetIntE(), 7);
         EXPECT_EQ(Utf16ToUtf8(Parser.GetStr()), "abc");
-        EXPECT_EQ(Parser.GetDate(), 40543);
-        EXPECT_EQ(Parser.GetDate(), 0);
+        EXPECT_EQ(TValueReader(Parser).GetDate(), 40543);
+        EXPECT_EQ(TValueReader(Parser).GetDate(), 0);
         EXPECT_EQ(Utf16ToUtf8(Parser.NextToken()), "");
     });
     EXPECT_EQ(Messages, "");
@@ -419,7 +407,7 @@ TEST_F(ReadersFile, CreateFromFileKeepsTheFileText) {
     }
     Write("2*(3+4)");
     const auto Parser = TDParser::CreateFromFile(FileName);
-    EXPECT_EQ(ValueText(Parser->TokenFloat()), "14");
+    EXPECT_EQ(ValueText(TValueReader(*Parser).TokenFloat()), "14");
 }
 
 // Any text, read with any reader, ends without a crash and without reading past its end.
@@ -438,8 +426,8 @@ TEST_F(Readers, AnyTextIsReadSafely) {
     const std::u16string Texts[] = {u"", Garbage, Units, std::u16string(100000, u'9'),
                                     std::u16string(100000, u':')};
     const std::function<void(TDParser&)> Steps[] = {
-        [](TDParser& P) { P.TokenFloat(); },
-        [](TDParser& P) { P.TokenInt(); },
+        [](TDParser& P) { TValueReader(P).TokenFloat(); },
+        [](TDParser& P) { TValueReader(P).TokenInt(); },
         [](TDParser& P) { P.ReadMs(0, 0, 4294967295u); },
         [](TDParser& P) {
             for (int I = 0; I < 1000 && P.SourcePos() < P.BufferSize(); ++I) {

@@ -208,7 +208,6 @@ TEST_F(BuiltInRegistryTest, ScalarFormsGiveWhatTheVectorFormsGive) {
         return Expected.size() == 1 && (std::memcmp(Expected.data(), &Got, 10) == 0 ||
                                         (std::isnan(Expected[0]) && std::isnan(Got)));
     };
-    VariableX = {3};
     int Checked = 0;
     for (const TGoniometricFormat Unit : {gfRad, gfDeg}) {
         GoniometricFormat = Unit;
@@ -258,24 +257,8 @@ TEST_F(BuiltInRegistryTest, ScalarFormsGiveWhatTheVectorFormsGive) {
     }
     GoniometricFormat = gfRad;
     std::feclearexcept(FE_ALL_EXCEPT);
-    VariableX.clear();
-    // The arithmetic operators, the functions of one argument, min, max and x, in two units.
+    // The arithmetic operators, the functions of one argument, min and max, in two units.
     EXPECT_GT(Checked, 2 * 20 * 13 * 13);
-}
-
-// x declines its form for one-element values while it holds another number of elements.
-TEST_F(BuiltInRegistryTest, VariableHasAScalarFormOnlyForOneElement) {
-    const TFunction* Variable = FindFunction(u"x", 0);
-    ASSERT_NE(Variable, nullptr);
-    long double Got = 0;
-    VariableX = {1, 2};
-    EXPECT_FALSE(Variable->Scalar.Scalar0(Got));
-    VariableX.clear();
-    EXPECT_FALSE(Variable->Scalar.Scalar0(Got));
-    VariableX = {4};
-    EXPECT_TRUE(Variable->Scalar.Scalar0(Got));
-    EXPECT_EQ(Got, 4);
-    VariableX.clear();
 }
 
 TEST_F(BuiltInRegistryTest, RegistersOnlyOnce) {

@@ -70,7 +70,6 @@ const QStringList ShippedBar = {"Undo1I",
 class ToolBarTest : public QObject {
     Q_OBJECT
 
-    TParserMessages Messages;
     std::unique_ptr<QTemporaryDir> Folder;
     std::unique_ptr<TfMain> Main;
 
@@ -114,10 +113,7 @@ class ToolBarTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        RegisterFunctions();
-        ParserMessages = &Messages;
-    }
+    void initTestCase() { RegisterFunctions(); }
 
     void init() {
         GoniometricFormat = gfRad;

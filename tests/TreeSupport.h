@@ -1,4 +1,4 @@
-// The current tree read from a text and evaluated, for tests that reach it two ways.
+// A tree read from a text and evaluated, for tests that reach it two ways.
 #pragma once
 
 #include "uDParser.h"
@@ -11,30 +11,28 @@
 #include <string>
 #include <string_view>
 
-// Reads Text into CurrentTree with "." and "," as separators, as the driver does.
-inline void ReadCurrentTree(std::u16string_view Text) {
+// Reads Text with "." and "," as separators, as the driver does.
+inline TExpression ReadTree(std::u16string_view Text) {
     TDParser Parser(Text);
     Parser.FindFunction = FindFunction;
     Parser.DecimalSep = u".";
     Parser.ThousandSep = u",";
     Parser.ReadInput();
-    FreeCurrentTree();
-    CurrentTree = Parser.ReadExpression();
+    return Parser.ReadExpression();
 }
 
 struct TOutcome {
     TVector Value;
     std::string Error;
-    int32_t Depth;
+    int32_t Depth = 0;
 };
 
-inline TOutcome EvaluateCurrentOutcome() {
+inline TOutcome EvaluateOutcome(const TExpression& Tree) {
     TOutcome Outcome;
     try {
-        Outcome.Value = EvaluateCurrentTree();
+        Outcome.Value = EvaluateTree(Tree, Outcome.Depth);
     } catch (const EError& Error) {
         Outcome.Error = Error.what();
     }
-    Outcome.Depth = TreeDepth;
     return Outcome;
 }

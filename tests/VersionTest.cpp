@@ -1,7 +1,6 @@
 // Version texts from the web: reading them into four numbers, comparing them, and the form
 // in which a message shows them.
 #include "uNamespace.h"
-#include "uTree.h"
 #include "uUnicode.h"
 #include "uUpdate.h"
 
@@ -14,7 +13,6 @@ namespace {
 class Version : public testing::Test {
 protected:
     void SetUp() override { RegisterFunctions(); }
-    void TearDown() override { FreeCurrentTree(); }
 };
 
 struct ParseCase {

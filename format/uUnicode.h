@@ -1,5 +1,6 @@
-// Conversions between the UTF-8 of the outside world and the UTF-16 text of the engine.
-// Malformed input never fails: each invalid sequence becomes U+FFFD.
+// Conversions between the UTF-8 of the outside world and the UTF-16 text of the engine,
+// the one decoder of every layer. Malformed input never fails: each invalid sequence
+// becomes U+FFFD.
 #pragma once
 
 #include <string>

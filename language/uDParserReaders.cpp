@@ -1,11 +1,7 @@
-// The typed readers of TDParser: expected tokens, raw text and bounded values. They
-// live in the engine because ReadFA builds and evaluates an expression tree.
+// The typed readers of TDParser that do not evaluate: expected tokens, durations and raw
+// text. The readers of values that evaluate what they read are the engine's.
 #include "uDParser.h"
-#include "uError.h"
-#include "uEvaluate.h"
 #include "uFile.h"
-#include "uInputFormat.h"
-#include "uNamespace.h"
 #include "uOutputFormat.h"
 #include "uUnicode.h"
 
@@ -20,23 +16,12 @@ namespace {
 constexpr std::size_t MaxDurationParts = 32;
 constexpr std::array<long double, 4> DurationWeights = {1000, 60000, 3600000, 86400000};
 
-constexpr long double TokenFloatLimit = 1.1e4932L;
-
 // A lexer's text is read whole into memory; larger files are not texts to parse.
 constexpr int64_t MaxFileTextBytes = int64_t{1} << 30;
 constexpr std::size_t FileChunk = std::size_t{1} << 20;
 
-std::u16string Ascii(std::string_view Text) {
-    return {Text.begin(), Text.end()};
-}
-
 std::u16string UnsignedText(uint32_t Value) {
     return IntegerToText(Value, ofIO);
-}
-
-char16_t RegionalDecimalSeparator() {
-    const std::u16string& Separator = RegionalSettings().DecimalSeparator;
-    return Separator.empty() ? u'.' : Separator.front();
 }
 
 // A file without a mark is read as UTF-8 when it is valid UTF-8, else as ANSI.
@@ -76,16 +61,6 @@ std::u16string FileText(std::u16string_view FileName) {
     const TFileCharset Charset = File.Charset();
     File.Close();
     return DecodeFileText(Bytes, Charset);
-}
-
-int32_t RoundToInt32(long double X) {
-    return static_cast<int32_t>(std::clamp<int64_t>(RoundToInt64(X), INT32_MIN, INT32_MAX));
-}
-
-bool IsKeyword(std::u16string_view Id, std::u16string_view Keyword) {
-    return std::equal(
-        Id.begin(), Id.end(), Keyword.begin(), Keyword.end(),
-        [](char16_t A, char16_t B) { return (A >= u'a' && A <= u'z' ? A - u'a' + u'A' : A) == B; });
 }
 
 } // namespace
@@ -133,7 +108,7 @@ uint32_t TDParser::ReadMs(uint32_t MinVal, uint32_t, uint32_t MaxVal) {
         if (InputType != itColon) {
             break;
         }
-        ReadColon();
+        ReadExpected({itColon}, mcColon);
     }
     long double Sum = 0;
     for (std::size_t I = 0; I < std::min(Count, DurationWeights.size()); ++I) {
@@ -148,117 +123,22 @@ uint32_t TDParser::ReadMs(uint32_t MinVal, uint32_t, uint32_t MaxVal) {
     return Result;
 }
 
-long double TDParser::ReadFA(long double MinVal, long double DefVal, long double MaxVal) {
-    ReadInput();
-    FreeCurrentTree();
-    if (IsKeyword(Id, u"MIN")) {
-        ReadInput();
-        return MinVal;
-    }
-    if (IsKeyword(Id, u"MAX")) {
-        ReadInput();
-        return MaxVal;
-    }
-    if (FindFunction == nullptr) {
-        FindFunction = ::FindFunction;
-    }
-    CurrentTree = ReadExpression();
-    long double Result = DefVal;
-    if (TooDeep()) {
-        AddMes(mcText, {NestingTooDeepText()});
-    } else if (!CurrentTree.Empty()) {
-        // A failing evaluation is bad input here, not an error: the field keeps its default.
-        try {
-            const TVector Value = EvaluateTree(CurrentTree);
-            if (!Value.empty()) {
-                Result = Value[0];
-            }
-        } catch (const EError& Error) {
-            const std::string_view Text = Error.what();
-            AddMes(mcText, {Ascii(Text)});
-        }
-    }
-    const auto ReportOutOfRange = [&] {
-        const char16_t Separator = RegionalDecimalSeparator();
-        ReportRange(GeneralFloatText(Result, Separator), GeneralFloatText(MinVal, Separator),
-                    GeneralFloatText(MaxVal, Separator));
-    };
-    if (Result < MinVal) {
-        ReportOutOfRange();
-        return MinVal;
-    }
-    // Written as "not at most", so that NaN meets the upper bound.
-    if (!(Result <= MaxVal)) {
-        ReportOutOfRange();
-        return MaxVal;
-    }
-    return Result;
-}
-
-int32_t TDParser::ReadSG(int32_t MinVal, int32_t DefVal, int32_t MaxVal) {
-    return RoundToInt32(ReadFA(MinVal, DefVal, MaxVal));
-}
-
-long double TDParser::TokenFloat() {
-    return ReadFA(-TokenFloatLimit, 0, TokenFloatLimit);
-}
-
-int32_t TDParser::TokenInt() {
-    return ReadSG(INT32_MIN, 0, INT32_MAX);
-}
-
 std::u16string TDParser::NextToken() {
     ReadInput();
     return Id;
 }
 
-bool TDParser::ReadInputType(TInput Input) {
-    if (InputType != Input) {
-        AddMes(mcExpected, {InputName(Input), Id});
-        return false;
-    }
-    ReadInput();
-    return true;
-}
-
-void TDParser::ReadConstS() {
-    if (InputType == itChar || InputType == itString) {
+bool TDParser::ReadExpected(std::initializer_list<TInput> Accepted, int Code) {
+    if (std::find(Accepted.begin(), Accepted.end(), InputType) != Accepted.end()) {
         ReadInput();
-    } else {
-        AddMes(mcStringExpected, {Id});
+        return true;
     }
-}
-
-void TDParser::ReadSemicolon() {
-    if (InputType == itSemicolon) {
-        ReadInput();
+    if (Code == mcExpected) {
+        AddMes(Code, {InputName(*Accepted.begin()), Id});
     } else {
-        AddMes(mcSemicolon, {Id});
+        AddMes(Code, {Id});
     }
-}
-
-void TDParser::ReadCommaSemicolon() {
-    if (InputType == itComma || InputType == itSemicolon) {
-        ReadInput();
-    } else {
-        AddMes(mcCommaOrSemicolon, {Id});
-    }
-}
-
-void TDParser::ReadPeriod() {
-    if (InputType == itPeriod) {
-        ReadInput();
-    } else {
-        AddMes(mcPeriod, {Id});
-    }
-}
-
-void TDParser::ReadColon() {
-    if (InputType == itColon) {
-        ReadInput();
-    } else {
-        AddMes(mcColon, {Id});
-    }
+    return false;
 }
 
 int32_t TDParser::GetInt() {
@@ -282,12 +162,6 @@ int32_t TDParser::GetIntE() {
 
 std::u16string TDParser::GetStr() {
     std::u16string Result = Id;
-    ReadInput();
-    return Result;
-}
-
-double TDParser::GetDate() {
-    const double Result = StringToDate(Id, InputFormat);
     ReadInput();
     return Result;
 }
