@@ -12,12 +12,15 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QVBoxLayout>
+#include <chrono>
 #include <utility>
 
 namespace {
 
 constexpr int DesignClientWidth = 459;
 constexpr int DesignClientHeight = 325;
+// Well below the tenth of a second in which a key press should show.
+constexpr auto SliceTime = std::chrono::milliseconds(40);
 
 // An axis cannot map an empty range; one of a single value gets a unit on either side.
 void SetAxisRange(TChartPlot& Plot, Qt::Orientation Axis, double Min, double Max) {
@@ -59,6 +62,10 @@ TfChart::TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> Inp
     };
     AddKey(QKeySequence(Qt::Key_Escape), &QWidget::close);
     AddKey(QKeySequence::Copy, &TfChart::CopyChart);
+
+    FNextSlice.setSingleShot(true);
+    FNextSlice.setInterval(0);
+    connect(&FNextSlice, &QTimer::timeout, this, &TfChart::SampleSlice);
 
     resize(DesignClientWidth, DesignClientHeight);
     FormCreate();
@@ -105,10 +112,22 @@ void TfChart::Draw() {
                    ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
                    ToQString(IntegerToText(H, 0, ofDisplay)));
     Plot->SetTitle(Qt::Vertical, FInputText());
-    const TExpression& Expression = FExpression();
-    SampleChart(
-        W, [&Expression](int32_t X) { return SampleExpression(Expression, X); }, FData);
+    FSampler.Start(W, FData);
+    SampleSlice();
+}
 
+// A slice at a time, so that the window keeps taking keys however large the expression; the
+// plot shows the last whole drawing until this one is complete.
+void TfChart::SampleSlice() {
+    const TExpression& Expression = FExpression();
+    const auto Until = std::chrono::steady_clock::now() + SliceTime;
+    if (!FSampler.Run([&Expression](int32_t X) { return SampleExpression(Expression, X); },
+                      [Until] { return std::chrono::steady_clock::now() < Until; })) {
+        FNextSlice.start();
+        return;
+    }
+    FNextSlice.stop();
+    const int W = width();
     QList<QPointF> Points;
     Points.reserve(static_cast<qsizetype>(FData.Points.size()));
     for (const TChartPoint& Point : FData.Points)

@@ -8,6 +8,7 @@
 #include "uVector.h"
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -23,7 +24,8 @@ public:
     TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> InputText,
             std::function<const TExpression&()> Expression);
 
-    // Samples the expression over the window's width and hands the points to the series.
+    // Samples the expression over the window's width and hands the points to the series: at
+    // once for the expressions people type, in slices between key presses for huge ones.
     void Draw();
     // The x the last drawing ended at, as the main window evaluates x: empty before the first.
     TVector PlottedX() const;
@@ -41,6 +43,7 @@ protected:
 
 private:
     void FormCreate();
+    void SampleSlice();
     void FormShow();
     void FormHide();
 
@@ -49,4 +52,7 @@ private:
     std::function<const TExpression&()> FExpression;
     // Kept only so that drawing again reuses its memory.
     TChartData FData;
+    TChartSampler FSampler;
+    // Runs the next slice of a drawing that did not fit in one.
+    QTimer FNextSlice;
 };

@@ -4,6 +4,7 @@
 
 #include "uEvaluate.h"
 
+#include <cassert>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -35,41 +36,62 @@ void SetAxisRange(double MinY, double MaxY, TChartData& Data) {
 } // namespace
 
 void SampleChart(int32_t Width, const TChartSample& Sample, TChartData& Data) {
-    Data.Points.clear();
-    double MinY = Infinity;
-    double MaxY = -Infinity;
-    double LastY = Infinity;
-    double Y = Infinity;
-    int32_t X = 0;
-    bool Gap = false;
-    for (int32_t I = 0; I < Width; ++I) {
-        X = I - Width / 2;
-        Y = Infinity;
+    TChartSampler Sampler;
+    Sampler.Start(Width, Data);
+    Sampler.Run(Sample, [] { return true; });
+}
+
+void TChartSampler::Start(int32_t Width, TChartData& Data) {
+    FData = &Data;
+    FData->Points.clear();
+    FWidth = Width;
+    FNext = 0;
+    FX = 0;
+    FMinY = Infinity;
+    FMaxY = -Infinity;
+    FLastY = Infinity;
+    FY = Infinity;
+    FGap = false;
+    FDone = false;
+}
+
+bool TChartSampler::Run(const TChartSample& Sample, const std::function<bool()>& KeepGoing) {
+    if (FDone)
+        return true;
+    assert(FData != nullptr);
+    for (; FNext < FWidth; ++FNext) {
+        // Asked before each column: one column of a huge expression takes milliseconds.
+        if (FNext > 0 && !KeepGoing())
+            return false;
+        FX = FNext - FWidth / 2;
+        FY = Infinity;
         try {
-            Y = Sample(X);
+            FY = Sample(FX);
         } catch (const std::exception&) {
             continue;
         }
-        if (Y > MaxY)
-            MaxY = Y;
-        if (!(Y >= MinY))
-            MinY = Y;
-        if (Differs(Y, LastY)) {
-            if (Gap)
-                Data.Points.push_back({X - 1.0, LastY});
-            Data.Points.push_back({static_cast<double>(X), Y});
-            LastY = Y;
-            Gap = false;
+        if (FY > FMaxY)
+            FMaxY = FY;
+        if (!(FY >= FMinY))
+            FMinY = FY;
+        if (Differs(FY, FLastY)) {
+            if (FGap)
+                FData->Points.push_back({FX - 1.0, FLastY});
+            FData->Points.push_back({static_cast<double>(FX), FY});
+            FLastY = FY;
+            FGap = false;
         } else {
-            Gap = true;
+            FGap = true;
         }
     }
-    if (Width > 0)
-        Data.LastX = X;
+    if (FWidth > 0)
+        FData->LastX = FX;
     // A final run ends at the last column.
-    if (!Differs(Y, LastY))
-        Data.Points.push_back({static_cast<double>(X), Y});
-    SetAxisRange(MinY, MaxY, Data);
+    if (!Differs(FY, FLastY))
+        FData->Points.push_back({static_cast<double>(FX), FY});
+    SetAxisRange(FMinY, FMaxY, *FData);
+    FDone = true;
+    return true;
 }
 
 double SampleExpression(const TExpression& Expression, int32_t X) {

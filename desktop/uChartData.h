@@ -34,5 +34,28 @@ using TChartSample = std::function<double(int32_t X)>;
 // Width is below 1.
 void SampleChart(int32_t Width, const TChartSample& Sample, TChartData& Data);
 
+// SampleChart in slices, so that a large expression (a pasted page of terms, evaluated once
+// per column) does not hold the window: Start, then Run until it returns true.
+class TChartSampler {
+public:
+    // Forgets any sampling under way; Data is filled by the runs that follow.
+    void Start(int32_t Width, TChartData& Data);
+    // Samples further columns while KeepGoing says so (asked before each); true once
+    // every column is sampled and Data holds the points, the range and LastX.
+    bool Run(const TChartSample& Sample, const std::function<bool()>& KeepGoing);
+
+private:
+    TChartData* FData = nullptr;
+    int32_t FWidth = 0;
+    int32_t FNext = 0;
+    int32_t FX = 0;
+    double FMinY = 0;
+    double FMaxY = 0;
+    double FLastY = 0;
+    double FY = 0;
+    bool FGap = false;
+    bool FDone = true;
+};
+
 // Expression's first element with the variable x standing for X, or 0 for an empty result.
 double SampleExpression(const TExpression& Expression, int32_t X);

@@ -318,6 +318,28 @@ private slots:
         QCOMPARE(Main->EditResult->toPlainText(), QStringLiteral("919681"));
     }
 
+    // A pasted page of terms costs seconds when sampled at every column: the window draws it
+    // between key presses, keeping the last whole picture until the new one is complete.
+    void aHugeExpressionIsDrawnInSlices() {
+        OpenWindow({});
+        SetInput(QStringLiteral("x"));
+        Item(QStringLiteral("Chart1"))->trigger();
+        TfChart* Window = Chart();
+        Window->resize(1920, 600);
+        QCOMPARE(Window->Plot->Points().size(), 1921);
+        QString Huge = QStringLiteral("x");
+        while (Huge.size() + 2 <= 65535)
+            Huge += QStringLiteral("+x");
+        SetInput(Huge);
+        QCOMPARE(Window->Plot->Axis(Qt::Vertical).Title, Huge);
+        QCOMPARE(Window->Plot->Axis(Qt::Vertical).Max, 959.0);
+        QTRY_COMPARE_WITH_TIMEOUT(Window->Plot->Axis(Qt::Vertical).Max, 959.0 * 32768, 120000);
+        QCOMPARE(Window->Plot->Points().size(), 1921);
+        // Typing on starts the drawing again from the new expression.
+        SetInput(QStringLiteral("x*2"));
+        QCOMPARE(Window->Plot->Axis(Qt::Vertical).Max, 1918.0);
+    }
+
     void copyChart() {
         OpenWindow({});
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
