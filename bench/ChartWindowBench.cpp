@@ -93,16 +93,21 @@ struct TInputWindow {
                   [this]() -> const TExpression& { return Calculation.Expression; }};
 };
 
-void BM_DrawInput(benchmark::State& State) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Prepare(State);
+TInputWindow& InputWindow() {
     static TInputWindow* Window = nullptr;
     if (Window == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         Window = new TInputWindow;
         Window->Chart.resize(Width, 600);
         Window->Chart.show();
         QApplication::processEvents();
     }
+    return *Window;
+}
+
+void BM_DrawInput(benchmark::State& State) {
+    Prepare(State);
+    TInputWindow* Window = &InputWindow();
     Window->Calculation = Calculate(u"x");
     Window->Chart.Draw();
     Window->Shown = Inputs[State.range(0)];
@@ -115,5 +120,20 @@ void BM_DrawInput(benchmark::State& State) {
     State.counters["rss_mib"] = ResidentMiB();
 }
 BENCHMARK(BM_DrawInput)->DenseRange(0, std::size(Inputs) - 1)->Unit(benchmark::kMillisecond);
+
+// The longest input a paste gives, "x+x+…+x" of 65,535 characters: what one drawing step holds
+// the window for (the rest of the drawing follows in later steps).
+void BM_DrawHugeStep(benchmark::State& State) {
+    Prepare(State);
+    TInputWindow* Window = &InputWindow();
+    Window->Shown = u"x";
+    while (Window->Shown.size() + 2 <= 65535)
+        Window->Shown += u"+x";
+    Window->Calculation = Calculate(Window->Shown);
+    State.counters["nodes"] = Window->Calculation.Figures.NodeCount;
+    for (auto _ : State)
+        Window->Chart.Draw();
+}
+BENCHMARK(BM_DrawHugeStep)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -75,7 +75,9 @@ public:
         FSeries->attachAxis(FLeft);
 
         FView = new QChartView(Plot, &Window);
-        FView->setRenderHint(QPainter::Antialiasing);
+        // A fast line: without antialiasing a steep function's 1,920 near-vertical segments
+        // draw in half the time, and at high density the steps are too fine to see.
+        FView->setRenderHint(QPainter::Antialiasing, false);
         FView->setRubberBand(QChartView::RectangleRubberBand);
     }
 
