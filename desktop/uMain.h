@@ -152,6 +152,10 @@ private:
     void RWSettings(bool Save);
 
     void FormResize();
+    // The window's size when the settings file holds none: the menu bar, one row of the tool
+    // bar, two lines of messages, the whole status line and two lines of result, as the font,
+    // the translated texts and the tool bar built by then need.
+    QSize FirstStartSize() const;
     void InputChange();
     void ActionUndoRedoExecute(const QAction* Sender);
     void Copy2Click();
@@ -205,4 +209,6 @@ private:
     // What the result and error boxes show, so that an unchanged text is not set again.
     QString FResultText;
     QString FErrorsText;
+    // The settings file gave the window's size, or the window has been shown once.
+    bool FSized = false;
 };

@@ -92,6 +92,8 @@ class ToolBarTest : public QObject {
         if (Shown) {
             Main->show();
             QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+            // The design size, narrower than the bar.
+            Main->resize(499, 253 + Main->menuBar()->height());
         }
         LoadMenuPictures(*Main->menuBar(), Pictures());
         BuildToolBar(*Main->PanelTool, *Main->menuBar());
