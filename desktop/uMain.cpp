@@ -30,8 +30,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTextEdit>
 #include <QWindow>
 #include <algorithm>
@@ -197,6 +199,12 @@ void TfMain::FormCreate() {
 
 void TfMain::showEvent(QShowEvent* Event) {
     UpdateUndoMenu();
+    // By the first showing the tool bar is built and the texts are translated.
+    if (!FSized && !Event->spontaneous()) {
+        FSized = true;
+        setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, FirstStartSize(),
+                                        screen()->availableGeometry()));
+    }
     // The least size is that of the whole window, frame included, as far as the frame is
     // known.
     if (const QWindow* Window = windowHandle()) {

@@ -162,6 +162,10 @@ private:
     void RWSettings(bool Save);
 
     void FormResize();
+    // The window's size when the settings file holds none: the menu bar, one row of the tool
+    // bar, two lines of messages, the whole status line and two lines of result, as the font,
+    // the translated texts and the tool bar built by then need.
+    QSize FirstStartSize() const;
     void InputChange();
     void ActionUndoRedoExecute(const QAction* Sender);
     void Copy2Click();
@@ -230,4 +234,6 @@ private:
     QString FResultText;
     QString FErrorsText;
     TCalculation FCalculation;
+    // The settings file gave the window's size, or the window has been shown once.
+    bool FSized = false;
 };

@@ -29,6 +29,8 @@ void TfMain::RWMainOptions(bool Save) {
         return;
     TDIniFile& Ini = *MainIniFile;
     const bool Read = !Save;
+    if (Read)
+        FSized = FSized || Ini.ValueExists(objectName().toStdU16String(), u"Width");
     Ini.RWFormPos(this, Save);
 
     if (Read)

@@ -37,10 +37,6 @@ enum TGlobalOption {
 };
 inline constexpr int GlobalOptionCount = 10;
 
-// Shown under the options: the quick-launch bar of other systems has no counterpart here.
-inline constexpr char16_t QuickLaunchNote[] =
-    u"Quick launch has no counterpart on Linux desktops; this option does nothing.";
-
 class TCommonMenu : public QObject {
     Q_OBJECT
 public:

@@ -9,12 +9,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QStyle>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -189,12 +187,8 @@ void TCommonMenu::GlobalOptions1Click() {
     const std::vector<QVariant> Old(Values.begin(), Values.end());
     TOptionDialog Dialog(FForm, TranslateText(u"Global Options"_qs), FOptions, Old);
     Dialog.setObjectName(u"fGlobalOptions"_qs);
-    auto* Note = new QLabel(QString::fromUtf16(QuickLaunchNote), &Dialog);
-    Note->setObjectName(u"LabelQuickLaunch"_qs);
-    Note->setWordWrap(true);
-    // Between the options and the buttons.
-    if (auto* Layout = qobject_cast<QVBoxLayout*>(Dialog.layout()))
-        Layout->insertWidget(1, Note);
+    // The quick-launch bar of other systems has no counterpart here; its key keeps its value.
+    Dialog.HideOption(goQuickLaunchIcon);
     TranslateWindow(Dialog);
     if (Dialog.exec() != QDialog::Accepted)
         return;

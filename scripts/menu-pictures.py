@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the 16x16 menu pictures into data/Graphics/Images/ with ImageMagick's convert and the
-DejaVu fonts. Run once after a change here; the pictures are kept in the repository. They are
-our own drawings; the fonts' licence puts no terms on text rendered with them."""
+"""Draws the menu pictures into data/Graphics/Images/ with ImageMagick's convert and the DejaVu
+fonts, at 16x16 ("Name.png") and again at 1.5 and 2 times for denser screens ("Name@1.5x.png",
+"Name@2x.png"), so that no screen shows a blown-up bitmap. Pure black is ink: the program paints
+it in the palette's text colour. Run once after a change here; the pictures are kept in the
+repository. They are our own drawings; the fonts' licence puts no terms on text rendered with
+them."""
 import pathlib
 import subprocess
 
@@ -11,30 +14,37 @@ SANS = FONTS + "DejaVuSans-Bold.ttf"
 NARROW = FONTS + "DejaVuSansCondensed-Bold.ttf"
 SERIF = FONTS + "DejaVuSerif-Bold.ttf"
 ITALIC = FONTS + "DejaVuSerif-BoldItalic.ttf"
-INK = "#2b3440"
-BLUE = "#2f6fd6"
-RED = "#d43b3b"
+INK = "#000000"
+# Mid tones that keep 3:1 against a light window and a dark one.
+BLUE = "#2b7de9"
+RED = "#e04848"
 GREEN = "#2e9b4a"
 EDGE = "#606a74"
+# Each density with the end of its file names.
+SUFFIXES = {1: "", 1.5: "@1.5x", 2: "@2x"}
+SCALE = 1
 
 
 def draw(*shapes, fill="none", stroke="none", width=1):
     """ImageMagick options drawing the shapes in one style."""
     options = ["-fill", fill, "-stroke", stroke, "-strokewidth", str(width)]
     for shape in shapes:
-        options += ["-draw", shape]
+        # Coordinates count from pixel edges; ImageMagick's count from pixel centres.
+        options += ["-draw", f"affine {SCALE},0,0,{SCALE},-0.5,-0.5 {shape}"]
     return options
 
 
 def text(font, size, colour, words, x=0, y=0):
     """Text centred on the picture, moved by x and y."""
-    return ["-font", font, "-pointsize", str(size), "-fill", colour, "-stroke", "none",
-            "-gravity", "center", "-annotate", f"+{x}+{y}", words, "-gravity", "northwest"]
+    return ["-font", font, "-pointsize", str(size * SCALE), "-fill", colour, "-stroke", "none",
+            "-gravity", "center", "-annotate", f"{x * SCALE:+}{y * SCALE:+}", words,
+            "-gravity", "northwest"]
 
 
 def picture(name, *options):
-    subprocess.run(["convert", "-size", "16x16", "xc:none", *options, "-strip",
-                    f"PNG32:{FOLDER / name}.png"], check=True)
+    size = round(16 * SCALE)
+    subprocess.run(["convert", "-size", f"{size}x{size}", "xc:none", *options, "-strip",
+                    f"PNG32:{FOLDER / name}{SUFFIXES[SCALE]}.png"], check=True)
 
 
 def tag(name, colour, words):
@@ -66,11 +76,10 @@ def main():
             *draw("rectangle 0.5,0.5 14.5,15.5", fill="white", stroke=EDGE),
             *draw("line 8,4.5 12,4.5", "line 8,8.5 12,8.5", "line 8,12.5 12,12.5",
                   stroke="#8a939c"),
-            "-font", ITALIC, "-pointsize", "13", "-fill", BLUE, "-stroke", "none",
-            "-draw", "text 1,13 'f'")
+            "-font", ITALIC, "-pointsize", "13", *draw("text 1,13 'f'", fill=BLUE))
     picture("AddToFavorites",
             *draw("polygon 7.0,1.0 8.6,5.2 13.2,5.5 9.7,8.4 10.8,12.8 7.0,10.3 3.2,12.8 "
-                  "4.3,8.4 0.8,5.5 5.4,5.2", fill="#f2c230", stroke="#b8860b"),
+                  "4.3,8.4 0.8,5.5 5.4,5.2", fill="#f2c230", stroke="#a07000"),
             *draw("rectangle 12,9 13,15", "rectangle 10,11 15,12", fill=GREEN))
     picture("Copy", *pages(*draw("line 7.5,7.5 11.5,7.5", "line 7.5,9.5 11.5,9.5",
                                  "line 7.5,11.5 10.5,11.5", stroke="#8a939c")))
@@ -86,8 +95,8 @@ def main():
     picture("SyntaxHighlight", *text(SANS, 8, INK, "abc", 0, -3),
             *draw("polyline 1,12 3,14 5,12 7,14 9,12 11,14 13,12 15,14", stroke=RED,
                   width=1.5))
-    picture("HighlightBrackets", *draw("roundrectangle 0,1 15,14 2,2", fill="#f7e27a"),
-            *text(SANS, 11, GREEN, "( )"))
+    picture("HighlightBrackets", *draw("roundrectangle 0.5,1.5 15.5,14.5 2,2", fill="#f7e27a", stroke="#a07000"),
+            *text(SANS, 11, "#1f7a38", "( )"))
     picture("ResultToInput",
             *draw("rectangle 0.5,0.5 15.5,5.5", fill="white", stroke=EDGE),
             *draw("rectangle 0.5,10.5 15.5,15.5", fill="#cfe0fa", stroke=BLUE),
@@ -104,14 +113,14 @@ def main():
             *draw("polygon 7,0 12,2.5 7,5.5", fill=BLUE))
 
     picture("Normal", *text(SANS, 10, INK, "12"))
-    tag("Bin", "#2f6fd6", "01")
-    tag("Oct", "#2e9b4a", "07")
-    tag("Dec", "#5b6470", "09")
-    tag("Hex", "#8a3fc4", "0F")
-    tag("Custom", "#d9822b", "0Z")
-    picture("Time", *draw("circle 8,8 8,1", fill="white", stroke=INK, width=1.5),
+    tag("Bin", BLUE, "01")
+    tag("Oct", GREEN, "07")
+    tag("Dec", "#7a8590", "09")
+    tag("Hex", "#a05ad8", "0F")
+    tag("Custom", "#b0650f", "0Z")
+    picture("Time", *draw("circle 8,8 8,1", stroke=INK, width=1.5),
             *draw("polyline 8,3.5 8,8 11.5,10", stroke=INK, width=1.5))
-    picture("RomanNumerals", *text(SERIF, 11, "#9a2b2b", "IV"))
+    picture("RomanNumerals", *text(SERIF, 11, INK, "IV"))
     picture("ext", *text(NARROW, 9, INK, "abc"),
             *draw("line 1,13.5 15,13.5", stroke="#8a939c"))
     picture("ChangePrecision", *text(NARROW, 8, INK, "0.01", 0, -3),
@@ -121,4 +130,5 @@ def main():
             *draw("rectangle 8,7 13,8", "polygon 12,4 16,7.5 12,11", fill=RED))
 
 
-main()
+for SCALE in SUFFIXES:
+    main()

@@ -19,6 +19,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -87,7 +88,13 @@ class CommonTest : public QObject {
             QWidget* Dialog = QApplication::activeModalWidget();
             QVERIFY(Dialog != nullptr);
             QCOMPARE(Dialog->windowTitle(), u"Global Options"_qs);
-            QVERIFY(Dialog->findChild<QLabel*>(u"LabelQuickLaunch"_qs) != nullptr);
+            // Only options that act here are shown.
+            for (auto* Editor : Dialog->findChildren<QWidget*>(QRegularExpression(u"Icon$"_qs)))
+                QCOMPARE(Editor->isVisibleTo(Dialog),
+                         Editor->objectName() != u"QuickLaunchIcon"_qs);
+            for (const QLabel* Label : Dialog->findChildren<QLabel*>())
+                QVERIFY2(Label->isVisibleTo(Dialog) != Label->text().contains(u"Quick"_qs),
+                         qPrintable(Label->text()));
             for (const QString& Name : Names)
                 Dialog->findChild<QCheckBox*>(Name)->setChecked(Checked);
             QTest::keyClick(Dialog, Qt::Key_Enter);
@@ -220,6 +227,25 @@ private slots:
         for (const QString& File : {StartMenu, Desktop, Autostart})
             QVERIFY2(!QFileInfo::exists(File), qPrintable(File));
         QCOMPARE(Menu->Value(goStartMenuIcon), 0);
+    }
+
+    // The hidden option's key goes back as it was read, through the dialog too.
+    void quickLaunchKeyIsKept_data() {
+        QTest::addColumn<QByteArray>("Settings");
+        QTest::addColumn<QByteArray>("Written");
+        QTest::newRow("off") << "[Global Options]\r\nQuickLaunchIcon=0\r\n"_qba
+                             << "QuickLaunchIcon=0"_qba;
+        QTest::newRow("on") << "[Global Options]\r\nQuickLaunchIcon=1\r\n"_qba
+                            << "QuickLaunchIcon=1"_qba;
+        QTest::newRow("missing") << ""_qba
+                                 << "QuickLaunchIcon=1"_qba;
+    }
+    void quickLaunchKeyIsKept() {
+        QFETCH(QByteArray, Settings);
+        Open(Settings.toStdString());
+        SetChecks({u"DesktopIcon"_qs}, true);
+        QFETCH(QByteArray, Written);
+        QVERIFY(QByteArray::fromStdString(Close()).contains(Written));
     }
 
     void optionsTellWhetherTheFilesExist() {

@@ -242,7 +242,6 @@ class LanguagesTest : public TMainWindowTestBase {
             Values.push_back(DefaultValue(Option));
         AddWindow(Texts, TOptionDialog(nullptr, QStringLiteral("Global Options"), Common.Options(),
                                        Values));
-        AddText(Texts, QString::fromUtf16(QuickLaunchNote));
         AddWindow(Texts,
                   TfAbout(nullptr, {QStringLiteral("Tallix"), QStringLiteral("Tallix Calculator"),
                                     QStringLiteral("1.0"), QStringLiteral("Orvane"),

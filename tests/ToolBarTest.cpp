@@ -91,6 +91,8 @@ class ToolBarTest : public QObject {
         if (Shown) {
             Main->show();
             QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+            // The design size, narrower than the bar.
+            Main->resize(499, 253 + Main->menuBar()->height());
         }
         LoadMenuPictures(*Main->menuBar(), Pictures());
         BuildToolBar(*Main->PanelTool, *Main->menuBar());
@@ -188,11 +190,17 @@ private slots:
 
     void shippedPicturesAreSmallAndReadable() {
         const QStringList Names = QDir(ShippedPictures).entryList({"*.png"});
-        QVERIFY(Names.size() >= 20);
+        QVERIFY(Names.size() >= 60);
         for (const QString& Name : Names) {
-            const QImage Picture(ShippedPictures + Name);
-            QVERIFY2(Picture.size() == QSize(16, 16), qPrintable(Name));
-            QVERIFY2(Picture.hasAlphaChannel(), qPrintable(Name));
+            // Each picture is drawn for three densities.
+            const QString Base = Name.section(u'@', 0, 0).section(u'.', 0, 0);
+            for (const auto& [Suffix, Size] :
+                 {std::pair{"", 16}, std::pair{"@1.5x", 24}, std::pair{"@2x", 32}}) {
+                const QImage Picture(ShippedPictures + Base + QLatin1String(Suffix) +
+                                     QStringLiteral(".png"));
+                QVERIFY2(Picture.size() == QSize(Size, Size), qPrintable(Name + Suffix));
+                QVERIFY2(Picture.hasAlphaChannel(), qPrintable(Name));
+            }
         }
     }
 

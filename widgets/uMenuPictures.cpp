@@ -1,20 +1,126 @@
-// The name rule of the pictures and their loading, one file per item.
+// The name rule of the pictures and their loading, one drawing per item and density.
 #include "uMenuPictures.h"
 
 #include "uFiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
+#include <QList>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int PictureSize = 16;
+// The drawings of one picture at each density: "Name.png", "Name@1.5x.png", "Name@2x.png".
+constexpr std::array<std::pair<qreal, QLatin1String>, 3> Densities = {
+    {{1, QLatin1String("")}, {1.5, QLatin1String("@1.5x")}, {2, QLatin1String("@2x")}}};
+
+// A picture drawn at each density, whose pure black ink takes the palette's text colour when
+// it is painted, so that it reads on a light window and on a dark one alike.
+class TPictureEngine : public QIconEngine {
+public:
+    explicit TPictureEngine(std::vector<QImage> Drawings) : FDrawings(std::move(Drawings)) {}
+
+    QIconEngine* clone() const override { return new TPictureEngine(FDrawings); }
+    bool isNull() override { return FDrawings.empty(); }
+    QSize actualSize(const QSize& Size, QIcon::Mode, QIcon::State) override { return Size; }
+
+    QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State) override {
+        const QColor Ink = QGuiApplication::palette().color(QPalette::WindowText);
+        const QString Key = QStringLiteral("%1x%2 %3 %4")
+                                .arg(Size.width())
+                                .arg(Size.height())
+                                .arg(Ink.rgba())
+                                .arg(Mode);
+        if (const auto Found = FPixmaps.constFind(Key); Found != FPixmaps.constEnd())
+            return *Found;
+        QPixmap Result = QPixmap::fromImage(Inked(Drawing(Size), Ink));
+        if (Mode == QIcon::Disabled || Mode == QIcon::Selected) {
+            QStyleOption Option;
+            Option.palette = QGuiApplication::palette();
+            Result = QApplication::style()->generatedIconPixmap(Mode, Result, &Option);
+        }
+        FPixmaps.insert(Key, Result);
+        return Result;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> Sizes;
+        for (const QImage& Drawing : FDrawings)
+            Sizes.append(Drawing.size());
+        return Sizes;
+    }
+
+    void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode,
+               QIcon::State State) override {
+        const qreal Scale = Painter->device()->devicePixelRatio();
+        QPixmap Drawn = pixmap(Rect.size() * Scale, Mode, State);
+        Drawn.setDevicePixelRatio(Scale);
+        Painter->drawPixmap(Rect, Drawn);
+    }
+
+private:
+    // The drawing made for Size, or the next larger one reduced to it.
+    QImage Drawing(const QSize& Size) const {
+        const auto Fits = std::find_if(FDrawings.begin(), FDrawings.end(), [&](const QImage& D) {
+            return D.width() >= Size.width() && D.height() >= Size.height();
+        });
+        const QImage& Best = Fits != FDrawings.end() ? *Fits : FDrawings.back();
+        return Best.size() == Size
+                   ? Best
+                   : Best.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+
+    static QImage Inked(QImage Picture, const QColor& Ink) {
+        Picture.convertTo(QImage::Format_ARGB32);
+        for (int Y = 0; Y < Picture.height(); ++Y) {
+            auto* Line = reinterpret_cast<QRgb*>(Picture.scanLine(Y));
+            for (int X = 0; X < Picture.width(); ++X) {
+                if (qAlpha(Line[X]) > 0 && (Line[X] & 0xFFFFFFu) == 0)
+                    Line[X] = (Ink.rgb() & 0xFFFFFFu) | (Line[X] & 0xFF000000u);
+            }
+        }
+        return Picture;
+    }
+
+    // From the smallest drawing to the largest.
+    std::vector<QImage> FDrawings;
+    QHash<QString, QPixmap> FPixmaps;
+};
+
+// The drawings of File at each density there is one for; a lone drawing of another size is
+// reduced to 16x16.
+QIcon Picture(const QString& File) {
+    std::vector<QImage> Drawings;
+    const QString Base = File.chopped(4);
+    for (const auto& [Density, Suffix] : Densities) {
+        const QImage Drawing(Base + Suffix + QStringLiteral(".png"));
+        const int Size = qRound(PictureSize * Density);
+        if (!Drawing.isNull())
+            Drawings.push_back(
+                Drawing.size() == QSize(Size, Size)
+                    ? Drawing
+                    : Drawing.scaled(Size, Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    if (Drawings.empty())
+        return {};
+    return QIcon(new TPictureEngine(std::move(Drawings)));
+}
 
 void LoadPictures(const QMenu& Menu, const QString& Folder) {
     for (QAction* Item : Menu.actions()) {
@@ -22,10 +128,8 @@ void LoadPictures(const QMenu& Menu, const QString& Folder) {
             continue;
         if (Item->icon().isNull()) {
             const QString File = MenuPictureFile(Folder, Item->objectName());
-            const QImage Picture = File.isEmpty() ? QImage() : QImage(File);
-            if (!Picture.isNull())
-                Item->setIcon(QPixmap::fromImage(Picture.scaled(
-                    PictureSize, PictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+            if (!File.isEmpty())
+                Item->setIcon(Picture(File));
         }
         if (const QMenu* Submenu = Item->menu())
             LoadPictures(*Submenu, Folder);

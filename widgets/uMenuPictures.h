@@ -1,6 +1,7 @@
 // Menu pictures: each menu item finds a PNG file in the program's picture folder by its own
-// name and shows it, reduced to 16x16. Items that already carry a picture keep it; nothing is
-// drawn here.
+// name and shows it at 16x16, from the drawing for the screen's density ("Name@1.5x.png",
+// "Name@2x.png" beside "Name.png") where there is one, its pure black ink in the palette's text
+// colour. Items that already carry a picture keep it; nothing is drawn here.
 #pragma once
 
 #include <QString>

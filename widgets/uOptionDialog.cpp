@@ -144,6 +144,12 @@ QWidget* TOptionDialog::Editor(int Index) const {
     return FEditors.at(static_cast<size_t>(Index));
 }
 
+void TOptionDialog::HideOption(int Index) {
+    QWidget* Editor = FEditors.at(static_cast<size_t>(Index));
+    for (auto* Form : findChildren<QFormLayout*>())
+        Form->setRowVisible(Editor, false);
+}
+
 bool ExecuteOptionDialog(QWidget* Parent, const QString& Caption, std::span<const TOption> Options,
                          std::vector<QVariant>& Values) {
     TOptionDialog Dialog(Parent, Caption, Options, Values);

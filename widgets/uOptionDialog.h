@@ -40,6 +40,8 @@ public:
     std::vector<QVariant> Values() const;
     // The editor of option Index (for tests and for focusing).
     QWidget* Editor(int Index) const;
+    // Takes option Index off the dialog, label and editor; its value stays as given.
+    void HideOption(int Index);
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
+#include <QSize>
 #include <QToolButton>
 #include <algorithm>
 #include <array>
@@ -155,6 +156,13 @@ void PanelToolResize(QWidget& Panel) {
     }
     if (Panel.height() != Rows * ButtonSize)
         Panel.resize(Panel.width(), Rows * ButtonSize);
+}
+
+QSize ToolBarRowSize(const QWidget& Panel) {
+    QSize Row(0, 0);
+    for (const QWidget* Control : Controls(Panel))
+        Row = {Row.width() + Control->width(), std::max(Row.height(), Control->height())};
+    return Row;
 }
 
 void UpdateToolBar(QWidget& Panel, const QMenuBar& Menu) {

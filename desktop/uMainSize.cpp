@@ -1,0 +1,62 @@
+// The main window's size at its first start, measured from the fonts and the widgets it has.
+#include "uMain.h"
+#include "uStatusLine.h"
+#include "uToolBar.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace {
+
+constexpr int DesignClientWidth = 499;
+constexpr int DesignClientHeight = 253;
+// QLineEdit keeps this much room between its frame and its text on either side.
+constexpr int LineEditTextMargin = 2;
+
+// Figures wider than most runs give, so that the line still fits as the input grows.
+constexpr TRunFigures WideFigures = {9'999'999, 1'000'000, 9999, 99, 999, 9999};
+
+// The height a text box needs to show Lines lines of its font without scrolling.
+int LinesHeight(const QPlainTextEdit& Box, int Lines) {
+    return Lines * Box.fontMetrics().lineSpacing() + 2 * Box.frameWidth() +
+           2 * static_cast<int>(Box.document()->documentMargin());
+}
+
+// The width a one-line box needs to show Text whole.
+int LineWidth(const QLineEdit& Box, const QString& Text) {
+    QStyleOptionFrame Option;
+    Option.initFrom(&Box);
+    Option.lineWidth = Box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &Option, &Box);
+    const QMargins Margins = Box.textMargins() + Box.contentsMargins();
+    const QSize Contents(Box.fontMetrics().horizontalAdvance(Text) + 2 * LineEditTextMargin +
+                             Margins.left() + Margins.right() +
+                             Box.style()->pixelMetric(QStyle::PM_TextCursorWidth),
+                         Box.height());
+    return Box.style()->sizeFromContents(QStyle::CT_LineEdit, &Option, Contents, &Box).width();
+}
+
+} // namespace
+
+QSize TfMain::FirstStartSize() const {
+    const QSize ToolBar = ToolBarRowSize(*PanelTool);
+    const QString Status = QString::fromStdU16String(StatusLineText(WideFigures));
+    int Width = std::max({DesignClientWidth, menuBar()->sizeHint().width(), ToolBar.width(),
+                          EditStatus->x() + LineWidth(*EditStatus, Status) + EditResult->x()});
+    const QSize Screen = screen()->availableGeometry().size();
+    Width = std::min(Width, Screen.width());
+
+    // FormResize gives the errors box the input's height less one row of the tool bar.
+    const int ToolRow = ToolBar.isEmpty() ? PanelTool->height() : ToolBar.height();
+    const int Half = LinesHeight(*EditErrors, 2) + ToolRow;
+    const int Client = std::max(DesignClientHeight, 2 * Half + 16 + EditStatus->height() + 8 +
+                                                        EditResult->height() + 8);
+    const int Menu = menuBar()->hasHeightForWidth() ? menuBar()->heightForWidth(Width)
+                                                    : menuBar()->sizeHint().height();
+    return {Width, std::min(Client + Menu, Screen.height())};
+}
