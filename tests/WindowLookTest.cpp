@@ -106,10 +106,14 @@ class WindowLookTest : public TMainWindowTestBase {
 private slots:
     void initTestCase() { InitEngine(); }
 
+    // In the program's order: the dictionary writes its choice into the settings file, so it
+    // goes before the file does.
     void cleanup() {
-        CloseWindow();
+        Main.reset();
         Common.reset();
         FreeDictionary();
+        MainIniFile = nullptr;
+        IniFile.reset();
         Folder.reset();
     }
 
