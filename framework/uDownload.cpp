@@ -9,7 +9,6 @@
 #include "uMsg.h"
 #include "uTextFile.h"
 #include "uUnicode.h"
-#include "uWorker.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -49,11 +48,11 @@ size_t WriteBody(char* Data, size_t, size_t Count, void* User) {
 }
 
 // Called by curl about once a second and more often while data flows.
-int StopWhenAsked(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return WorkerStopping() ? 1 : 0;
+int StopWhenAsked(void* Stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::stop_token*>(Stop)->stop_requested() ? 1 : 0;
 }
 
-void Fetch(const std::string& URL, int Handle) {
+void Fetch(const std::string& URL, int Handle, const std::stop_token& Stop) {
     const TCurl& Api = Curl();
     const std::unique_ptr<CURL, decltype(Api.EasyCleanup)> Client(Api.EasyInit(), Api.EasyCleanup);
     if (!Client)
@@ -77,6 +76,7 @@ void Fetch(const std::string& URL, int Handle) {
     Set(C, CURLOPT_WRITEFUNCTION, &WriteBody);
     Set(C, CURLOPT_WRITEDATA, &Transfer);
     Set(C, CURLOPT_XFERINFOFUNCTION, &StopWhenAsked);
+    Set(C, CURLOPT_XFERINFODATA, &Stop);
     Set(C, CURLOPT_NOPROGRESS, 0L);
     const CURLcode Code = Api.EasyPerform(C);
     if (!Transfer.Problem.empty())
@@ -86,35 +86,31 @@ void Fetch(const std::string& URL, int Handle) {
 }
 
 // True when nothing is left at FileName. A link is removed itself, never what it points to.
-bool DeleteIfExists(const std::u16string& FileName) {
+bool DeleteIfExists(const std::u16string& FileName, TFetchLog& Log) {
     const std::string Path = Utf16ToUtf8(FileName);
     struct stat Info {};
     if (FileName.empty() || lstat(Path.c_str(), &Info) != 0)
         return true;
-    OnMainThread([FileName] { MainLogAdd(u"Delete file \"" + FileName + u"\"", mlDebug); });
+    Log.Add(mlDebug, u"Delete file \"" + FileName + u"\"");
     if (unlink(Path.c_str()) == 0 || errno == ENOENT)
         return true;
-    const int Code = errno;
-    OnMainThread([FileName, Code] { IOError(FileName, Code); });
+    Log.Failed(FileName, errno);
     return false;
 }
 
-std::u16string ReadStringFromFile(const std::u16string& FileName) {
-    const auto Read = OnMainThread([FileName] {
-        std::u16string Text;
-        const TTextRead Status = ReadTextFile(FileName, MaxDownloadBytes, Text);
-        return std::pair(Status, Text);
-    });
-    if (!Read || Read->first != TTextRead::Read)
+std::u16string ReadStringFromFile(const std::u16string& FileName, TFetchLog& Log) {
+    std::u16string Text;
+    if (ReadTextFile(FileName, MaxDownloadBytes, Text, {Log.Logger(), Log.Retry()}) !=
+        TTextRead::Read)
         throw EError("The file \"" + Utf16ToUtf8(FileName) + "\" can not be read");
-    return Read->second;
+    return Text;
 }
 
 // Only the file a download made is cleaned up: anything else there was reported already.
-void DeleteDownloaded(const std::u16string& FileName) {
+void DeleteDownloaded(const std::u16string& FileName, TFetchLog& Log) {
     struct stat Info {};
     if (lstat(Utf16ToUtf8(FileName).c_str(), &Info) == 0 && S_ISREG(Info.st_mode))
-        DeleteIfExists(FileName);
+        DeleteIfExists(FileName, Log);
 }
 
 // "Timeout\r\n" gives "Timeout".
@@ -129,11 +125,40 @@ std::u16string TrimmedReason(std::string_view Message) {
 
 } // namespace
 
-void DownloadFile(std::u16string_view URL, std::u16string_view FileName) {
+void TFetchLog::Add(TMessageLevel Level, std::u16string_view Text) {
+    FEntries.push_back({Level, std::u16string(Text), 0});
+}
+
+void TFetchLog::Failed(std::u16string_view FileName, int Code) {
+    FEntries.push_back({mlError, std::u16string(FileName), Code});
+}
+
+TFileLogger TFetchLog::Logger() {
+    return [this](TMessageLevel Level, std::u16string_view Text) { Add(Level, Text); };
+}
+
+TFileRetry TFetchLog::Retry() {
+    return [this](std::u16string_view FileName, int Code) {
+        Failed(FileName, Code);
+        return false;
+    };
+}
+
+void TFetchLog::Tell() const {
+    for (const TEntry& Entry : FEntries) {
+        if (Entry.Code != 0)
+            IOError(Entry.Text, Entry.Code);
+        else
+            FileReport(Entry.Level, Entry.Text);
+    }
+}
+
+void DownloadFile(std::u16string_view URL, std::u16string_view FileName, TFetchLog& Log,
+                  std::stop_token Stop) {
     const std::u16string Address(URL);
     const std::u16string Name(FileName);
-    OnMainThread([Address] { MainLogAdd(u"Download file \"" + Address + u"\"", mlDebug); });
-    if (!DeleteIfExists(Name))
+    Log.Add(mlDebug, u"Download file \"" + Address + u"\"");
+    if (!DeleteIfExists(Name, Log))
         throw EError("The file \"" + Utf16ToUtf8(Name) + "\" is in the way");
     // Exclusive and without following links: nothing planted at the name is written through.
     const int Handle =
@@ -143,7 +168,7 @@ void DownloadFile(std::u16string_view URL, std::u16string_view FileName) {
         throw EError(Utf16ToUtf8(Name + u": " + ErrorCodeToText(Code)));
     }
     try {
-        Fetch(Utf16ToUtf8(Address), Handle);
+        Fetch(Utf16ToUtf8(Address), Handle, Stop);
     } catch (...) {
         close(Handle);
         throw;
@@ -155,27 +180,33 @@ void DownloadFile(std::u16string_view URL, std::u16string_view FileName) {
 }
 
 std::u16string WebVersionFileName() {
-    const std::u16string Folder =
-        OnMainThread([] { return std::u16string(TempDir()); }).value_or(std::u16string());
+    const std::u16string Folder(TempDir());
     return Folder.empty() ? Folder : Folder + u"version.txt";
 }
 
-std::u16string GetWebVersion(std::u16string_view WebAddress) {
-    const std::u16string URL = std::u16string(WebAddress) + u"version.txt";
-    const std::u16string FileName = WebVersionFileName();
+TWebVersion FetchWebVersion(std::u16string_view WebAddress, std::u16string_view FileName,
+                            std::stop_token Stop) {
+    TWebVersion Result;
+    Result.URL = std::u16string(WebAddress) + u"version.txt";
+    const std::u16string Name(FileName);
     try {
-        if (FileName.empty())
+        if (Name.empty())
             throw EError("There is no private temporary folder");
-        DownloadFile(URL, FileName);
-        std::u16string Result = ReadStringFromFile(FileName);
-        DeleteDownloaded(FileName);
-        return Result;
+        DownloadFile(Result.URL, Name, Result.Log, Stop);
+        Result.Text = ReadStringFromFile(Name, Result.Log);
+        DeleteDownloaded(Name, Result.Log);
     } catch (const std::exception& E) {
-        DeleteDownloaded(FileName);
-        const std::u16string Reason = TrimmedReason(E.what());
-        OnMainThread([Reason, URL] {
-            Warning(TranslateText(u"%1, can not receive project version from %2!"), {Reason, URL});
-        });
-        return u"?";
+        DeleteDownloaded(Name, Result.Log);
+        Result.Reason = TrimmedReason(E.what());
     }
+    return Result;
+}
+
+std::u16string TellWebVersion(const TWebVersion& Fetched) {
+    Fetched.Log.Tell();
+    if (Fetched.Text)
+        return *Fetched.Text;
+    Warning(TranslateText(u"%1, can not receive project version from %2!"),
+            {Fetched.Reason, Fetched.URL});
+    return u"?";
 }

@@ -3,38 +3,32 @@
 #include "uLog.h"
 #include "uMsg.h"
 #include "uTypes.h"
-#include "uWorker.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
+#include <QProcess>
 #include <QThread>
-#include <QUrl>
+#include <cassert>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
+// The desktop's opener, which takes names and addresses alike, started and not waited for:
+// the call returns once it runs. QDesktopServices would start the same program, but only on
+// a platform with desktop services (the offscreen one has none).
 bool OpenWithDesktop(const QString& Name) {
-    const QUrl Url = Name.contains(QStringLiteral("://")) ? QUrl(Name) : QUrl::fromLocalFile(Name);
-    return QDesktopServices::openUrl(Url);
+    return QProcess::startDetached(u"xdg-open"_qs, {Name});
 }
 
-void AskAgainOnFailure(const QString& FileName, bool Opened);
-
-// The answer is asked on the main thread once the worker is done; a run that ends meanwhile
-// drops it.
-void OpenOnWorker(const QString& FileName) {
-    auto Opened = std::make_shared<bool>(false);
-    StartWorker([FileName, Opened] { *Opened = ShellOpener(ExpandEnvironmentVariables(FileName)); },
-                [FileName, Opened] { AskAgainOnFailure(FileName, *Opened); });
-}
-
-void AskAgainOnFailure(const QString& FileName, bool Opened) {
-    if (Opened)
-        return;
-    std::u16string Name = FileName.toStdU16String();
-    if (IOErrorMessageRetry(Name, u"The system found no program to open it"))
-        OpenOnWorker(QString::fromStdU16String(Name));
+// The question comes from the event loop, so that the caller goes on at once.
+void AskAgainLater(const QString& FileName) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [FileName] {
+            std::u16string Name = FileName.toStdU16String();
+            if (IOErrorMessageRetry(Name, u"The system found no program to open it"))
+                ShellOpen(QString::fromStdU16String(Name));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -67,12 +61,8 @@ QString ExpandEnvironmentVariables(const QString& Text) {
 }
 
 void ShellOpen(const QString& FileName) {
-    QCoreApplication* Application = QCoreApplication::instance();
-    if (QThread::currentThread() != Application->thread()) {
-        QMetaObject::invokeMethod(
-            Application, [FileName] { ShellOpen(FileName); }, Qt::QueuedConnection);
-        return;
-    }
+    assert(QThread::currentThread() == QCoreApplication::instance()->thread());
     MainLogAdd(u"ShellExecute " + FileName.toStdU16String() + u" ", mlDebug);
-    OpenOnWorker(FileName);
+    if (!ShellOpener(ExpandEnvironmentVariables(FileName)))
+        AskAgainLater(FileName);
 }

@@ -1,6 +1,6 @@
-// Opening a file, a folder or a web address with the user's chosen program, on a thread of
-// its own so that the window never waits for the desktop's launcher. A failure asks the retry
-// question on the main thread. It decides nothing about what is opened.
+// Opening a file, a folder or a web address with the user's chosen program. The desktop's
+// services belong to the main thread and only start the opener, so the window does not wait
+// for it. A failure asks the retry question. It decides nothing about what is opened.
 #pragma once
 
 #include <QString>
@@ -10,11 +10,11 @@
 // replaced; any other "%...%" stays as written.
 QString ExpandEnvironmentVariables(const QString& Text);
 
-// Logs the request and returns at once; the opening runs on a worker (uWorker). Callable
-// from any thread.
+// Logs the request, hands it to the system and returns; a failure asks whether to retry from
+// the event loop afterwards. Main thread only.
 void ShellOpen(const QString& FileName);
 
-// Hands a name to the system; true when the system took it. Runs on a worker thread; tests
-// replace it.
+// Hands a name to the system; true when the system took it. Runs on the main thread; tests of
+// the windows replace it.
 using TShellOpener = std::function<bool(const QString& Name)>;
 extern TShellOpener ShellOpener;

@@ -68,6 +68,11 @@ bool Writable(const std::string& Path) {
 } // namespace
 
 TTextRead ReadTextFile(std::u16string_view FileName, int64_t MaxBytes, std::u16string& Text) {
+    return ReadTextFile(FileName, MaxBytes, Text, FileCallbacks());
+}
+
+TTextRead ReadTextFile(std::u16string_view FileName, int64_t MaxBytes, std::u16string& Text,
+                       const TFileCallbacks& Callbacks) {
     Text.clear();
     const std::u16string Name = AbsoluteFileName(FileName);
     const std::string Path = Utf16ToUtf8(Name);
@@ -80,7 +85,7 @@ TTextRead ReadTextFile(std::u16string_view FileName, int64_t MaxBytes, std::u16s
         return TTextRead::Unreadable;
     if (Info.st_size > MaxBytes)
         return TTextRead::TooLarge;
-    TFile File;
+    TFile File(Callbacks.Logger, Callbacks.Retry);
     if (!File.Open(Name, fmReadOnly, SequentialScan))
         return TTextRead::Unreadable;
     std::string Bytes(static_cast<size_t>(std::min(File.FileSize(), MaxBytes)), '\0');

@@ -5,6 +5,8 @@
 // The text is not parsed here.
 #pragma once
 
+#include "uFile.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +15,9 @@ enum class TTextRead { Missing, Read, Unreadable, TooLarge };
 
 // A file of more than MaxBytes bytes is not read at all.
 TTextRead ReadTextFile(std::u16string_view FileName, int64_t MaxBytes, std::u16string& Text);
+// With the file's reports and retry question going to Callbacks, as on a worker thread.
+TTextRead ReadTextFile(std::u16string_view FileName, int64_t MaxBytes, std::u16string& Text,
+                       const TFileCallbacks& Callbacks);
 
 // True when the file holds Text afterwards, written now or already the same bytes before.
 // Otherwise Problem says why ("... is a link to elsewhere"); the file is left as it was. A

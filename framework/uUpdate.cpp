@@ -32,20 +32,50 @@ struct TRequest {
     std::function<void()> Done;
     std::u16string WebAddress;
 };
+// False once the worker's fetch has ended, also when the program stopped it.
 std::shared_ptr<std::atomic<bool>> Running;
 std::deque<TRequest> Waiting;
+
+// The comparison and what the user sees, on the main thread: the engine's converter that reads
+// the versions keeps what it reads in the process-wide tree that the window uses too.
+void TellOutcome(bool Interactive, const std::u16string& Web, const std::u16string& WebVersion) {
+    if (WebVersion == u"?")
+        return;
+    const std::u16string Local(ProductVersion);
+    const std::u16string Shown = ShownVersion(WebVersion);
+    switch (CompareVersion(WebVersion, Local)) {
+    case -1:
+        Warning(TranslateText(u"You are using newer version " + Local + u" that version " + Shown +
+                              u" on the web!"));
+        break;
+    case 1:
+        if (Confirm(TranslateText(u"New version " + Shown + u" is available. Your version is " +
+                                  Local + u". Do you want to download it?"),
+                    MsgButtons({TMsgButton::Yes, TMsgButton::No})) == TMsgButton::Yes)
+            ShellOpen(QString::fromStdU16String(Web + std::u16string(InternalName) + u".zip"));
+        break;
+    default:
+        if (Interactive)
+            Information(TranslateText(u"You are using the latest version " + Local + u"."));
+        break;
+    }
+}
 
 void StartNow(TRequest Request) {
     auto Busy = std::make_shared<std::atomic<bool>>(true);
     Running = Busy;
+    auto Fetched = std::make_shared<TWebVersion>();
+    std::u16string Web = Request.WebAddress;
     StartWorker(
-        [Busy, Interactive = Request.Interactive, WebAddress = std::move(Request.WebAddress)] {
-            CheckForUpdate(Interactive, WebAddress);
+        [Busy, Fetched, Web = std::move(Web),
+         FileName = WebVersionFileName()](std::stop_token Stop) {
+            *Fetched = FetchWebVersion(Web, FileName, Stop);
             Busy->store(false);
         },
-        [Done = std::move(Request.Done)] {
-            if (Done)
-                Done();
+        [Fetched, Request = std::move(Request)] {
+            TellOutcome(Request.Interactive, Request.WebAddress, TellWebVersion(*Fetched));
+            if (Request.Done)
+                Request.Done();
             if (!Waiting.empty()) {
                 TRequest Next = std::move(Waiting.front());
                 Waiting.pop_front();
@@ -109,49 +139,6 @@ std::u16string ShownVersion(std::u16string_view Text) {
         ++Count;
     }
     return Shown.toStdU16String();
-}
-
-void CheckForUpdate(bool Interactive, std::u16string_view WebAddress) {
-    const std::u16string Web(WebAddress);
-    const std::u16string WebVersion = GetWebVersion(Web);
-    if (WebVersion == u"?")
-        return;
-    const std::u16string Local(ProductVersion);
-    const std::u16string Shown = ShownVersion(WebVersion);
-    // The engine's converter keeps what it reads in the process-wide tree that the window
-    // uses too, so the versions are read on the main thread.
-    const std::optional<int> Order =
-        OnMainThread([WebVersion, Local] { return CompareVersion(WebVersion, Local); });
-    if (!Order)
-        return;
-    switch (*Order) {
-    case -1: {
-        const std::u16string Text =
-            u"You are using newer version " + Local + u" that version " + Shown + u" on the web!";
-        OnMainThread([Text] { Warning(TranslateText(Text)); });
-        break;
-    }
-    case 1: {
-        const std::u16string Text = u"New version " + Shown + u" is available. Your version is " +
-                                    Local + u". Do you want to download it?";
-        const auto Answer = OnMainThread([Text] {
-            return Confirm(TranslateText(Text), MsgButtons({TMsgButton::Yes, TMsgButton::No}));
-        });
-        if (Answer == TMsgButton::Yes)
-            ShellOpen(QString::fromStdU16String(Web + std::u16string(InternalName) + u".zip"));
-        break;
-    }
-    default:
-        if (Interactive) {
-            const std::u16string Text = u"You are using the latest version " + Local + u".";
-            OnMainThread([Text] { Information(TranslateText(Text)); });
-        }
-        break;
-    }
-}
-
-void CheckForUpdate(bool Interactive) {
-    CheckForUpdate(Interactive, Web);
 }
 
 void StartCheckForUpdate(bool Interactive, std::function<void()> Done) {

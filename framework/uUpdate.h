@@ -29,16 +29,12 @@ int CompareVersion(std::u16string_view A, std::u16string_view B);
 // all on one line, since the file may hold anything.
 std::u16string ShownVersion(std::u16string_view Text);
 
-// Compares the version at WebAddress (ending with "/") with this program's and tells the user:
-// a question when the web's is newer, a warning when it is older, and, when Interactive, an
-// information when they are equal. A fetch that fails is warned about. Runs on any thread;
-// what the user sees runs on the main thread.
-void CheckForUpdate(bool Interactive, std::u16string_view WebAddress);
-// CheckForUpdate at the product's web address.
-void CheckForUpdate(bool Interactive);
-
-// CheckForUpdate on a worker, so that no window waits for the network; Done runs on the main
-// thread afterwards, also when the check failed, but not when the program ends first. A check
-// asked for while another runs follows it. Main thread only.
+// Compares the version at WebAddress (ending with "/", the product's web address when not
+// given) with this program's and tells the user: a question when the web's is newer, a warning
+// when it is older, and, when Interactive, an information when they are equal. A fetch that
+// fails is warned about. The fetch runs on a worker, so that no window waits for the network;
+// the comparison and what the user sees follow on the main thread, then Done, also when the
+// check failed, but not when the program ends first. A check asked for while another runs
+// follows it. Main thread only.
 void StartCheckForUpdate(bool Interactive, std::function<void()> Done);
 void StartCheckForUpdate(bool Interactive, std::function<void()> Done, std::u16string WebAddress);

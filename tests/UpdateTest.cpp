@@ -1,4 +1,5 @@
-// The update check against a small HTTP server on 127.0.0.1 in this process: the three
+// The update check against a small HTTP server on 127.0.0.1 in this process, opening the
+// package with a stand-in for the desktop's opener first on the search path: the three
 // outcomes, failed fetches, the limits of the download, the private temporary file, and
 // workers that end with the program. Every message must reach the window on the main thread.
 #include "uDownload.h"
@@ -15,12 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 #include <atomic>
 
@@ -89,13 +88,12 @@ class UpdateTest : public QObject {
     QStringList FMessages;
     bool FOffMainThread = false;
     TMsgButton FAnswer = TMsgButton::No;
-    QMutex FLock;
-    QStringList FOpened;
     QString FTempName;
+    QTemporaryDir FFolder;
 
-    QStringList Opened() {
-        const QMutexLocker Locker(&FLock);
-        return FOpened;
+    // What the stand-in opener was given, one call a line.
+    QStringList Opened() const {
+        return ReadAll(FFolder.filePath(u"opened"_qs)).split(u'\n', Qt::SkipEmptyParts);
     }
 
     // Runs a check against the web address Web and waits until it and its opening are done.
@@ -104,8 +102,6 @@ class UpdateTest : public QObject {
         StartCheckForUpdate(
             Interactive, [&Done] { Done = true; }, Web.toStdU16String());
         QTRY_VERIFY_WITH_TIMEOUT(Done, 30000);
-        // Opening the package runs on the thread pool after the check.
-        QThreadPool::globalInstance()->waitForDone();
     }
 
 private slots:
@@ -127,11 +123,15 @@ private slots:
         };
         FTempName = QString::fromStdU16String(WebVersionFileName());
         QVERIFY(!FTempName.isEmpty());
-        ShellOpener = [this](const QString& Name) {
-            const QMutexLocker Locker(&FLock);
-            FOpened << Name;
-            return true;
-        };
+        QVERIFY(FFolder.isValid());
+        QVERIFY(QDir().mkpath(FFolder.filePath(u"bin"_qs)));
+        QFile Opener(FFolder.filePath(u"bin/xdg-open"_qs));
+        QVERIFY(Opener.open(QIODevice::WriteOnly));
+        Opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" +
+                     QFile::encodeName(FFolder.filePath(u"opened"_qs)) + "'\n");
+        Opener.close();
+        QVERIFY(Opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("PATH", QFile::encodeName(FFolder.filePath(u"bin"_qs)) + ':' + qgetenv("PATH"));
         MessageWindow = [this](TMessageLevel Level, std::u16string_view Text, TMsgButtons) {
             FOffMainThread |= QThread::currentThread() != qApp->thread();
             FMessages << QString::fromStdU16String(std::u16string(MessageLevelCaption(Level)) +
@@ -141,7 +141,7 @@ private slots:
     }
     void init() {
         FMessages.clear();
-        FOpened.clear();
+        QFile::remove(FFolder.filePath(u"opened"_qs));
         FServer.Requested.clear();
     }
     void cleanup() {
@@ -223,7 +223,7 @@ private slots:
         FAnswer = static_cast<TMsgButton>(Answer);
         Check(FServer.Base() + Folder, Interactive);
         QCOMPARE(FMessages, Messages.replaceInStrings(u"@"_qs, FServer.Base()));
-        QCOMPARE(this->Opened(), Opened.replaceInStrings(u"@"_qs, FServer.Base()));
+        QTRY_COMPARE(this->Opened(), Opened.replaceInStrings(u"@"_qs, FServer.Base()));
     }
 
     void warnsWhenNobodyListens() {
@@ -315,27 +315,41 @@ private slots:
         QCOMPARE(FMessages, QStringList{});
     }
 
-    // A step handed to the main thread before the stop never runs, and the worker does not
-    // wait for it: a main thread that is ending does not answer.
-    void stopDropsAStepNotYetRun() {
-        std::atomic<bool> Started = false;
-        std::atomic<int> Result = -1;
-        bool Ran = false;
+    // A worker that ended before the stop, its follow-up not yet run: the follow-up is
+    // dropped, and what the worker wrote is whole.
+    void stopDropsTheFollowUpOfAnEndedWorker() {
+        auto Result = std::make_shared<std::string>();
+        std::atomic<bool> Ended = false;
         bool Done = false;
         StartWorker(
-            [&] {
-                Started = true;
-                Result = RunOnMainThread([&Ran] { Ran = true; }) ? 1 : 0;
+            [Result, &Ended](std::stop_token) {
+                *Result = std::string(1000, 'x');
+                Ended = true;
             },
             [&Done] { Done = true; });
-        while (!Started)
+        while (!Ended)
             QThread::msleep(1);
-        QThread::msleep(50);
         StopWorkers();
-        QCOMPARE(Result.load(), 0);
         QTest::qWait(50);
-        QVERIFY(!Ran);
         QVERIFY(!Done);
+        QCOMPARE(Result->size(), size_t(1000));
+    }
+
+    // The follow-ups run on the main thread, each after its own work.
+    void followUpsSeeWhatTheirWorkWrote() {
+        constexpr int Count = 8;
+        std::vector<std::shared_ptr<int>> Results;
+        int Seen = 0;
+        for (int Index = 0; Index < Count; ++Index) {
+            auto Result = std::make_shared<int>(-1);
+            Results.push_back(Result);
+            StartWorker([Result, Index](std::stop_token) { *Result = Index; },
+                        [Result, Index, &Seen] {
+                            [&] { QVERIFY(QThread::currentThread() == qApp->thread()); }();
+                            Seen += *Result == Index ? 1 : 0;
+                        });
+        }
+        QTRY_COMPARE(Seen, Count);
     }
 };
 
