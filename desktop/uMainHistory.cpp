@@ -31,7 +31,8 @@ void TfMain::CreateHistory() {
         *FHistory,
         [this]() -> std::optional<THistoryRecorder::TCalculation> {
             const QString Text = Input->toPlainText();
-            if (Text.trimmed().isEmpty() || FCalculation.Messages.Count() > 0 || GreetingFor(View(Text)))
+            if (Text.trimmed().isEmpty() || FCalculation.Messages.Count() > 0 ||
+                GreetingFor(View(Text)))
                 return std::nullopt;
             const QString Result = EditResult->toPlainText();
             if (Result.isEmpty())
