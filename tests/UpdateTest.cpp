@@ -2,6 +2,7 @@
 // package with a stand-in for the desktop's opener first on the search path: the three
 // outcomes, failed fetches, the limits of the download, the private temporary file, and
 // workers that end with the program. Every message must reach the window on the main thread.
+#include "OpenerSupport.h"
 #include "uDownload.h"
 #include "uLog.h"
 #include "uMsg.h"
@@ -124,14 +125,7 @@ private slots:
         FTempName = QString::fromStdU16String(WebVersionFileName());
         QVERIFY(!FTempName.isEmpty());
         QVERIFY(FFolder.isValid());
-        QVERIFY(QDir().mkpath(FFolder.filePath(u"bin"_qs)));
-        QFile Opener(FFolder.filePath(u"bin/xdg-open"_qs));
-        QVERIFY(Opener.open(QIODevice::WriteOnly));
-        Opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" +
-                     QFile::encodeName(FFolder.filePath(u"opened"_qs)) + "'\n");
-        Opener.close();
-        QVERIFY(Opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("PATH", QFile::encodeName(FFolder.filePath(u"bin"_qs)) + ':' + qgetenv("PATH"));
+        QVERIFY(InstallRecordingOpener(FFolder));
         MessageWindow = [this](TMessageLevel Level, std::u16string_view Text, TMsgButtons) {
             FOffMainThread |= QThread::currentThread() != qApp->thread();
             FMessages << QString::fromStdU16String(std::u16string(MessageLevelCaption(Level)) +
