@@ -1,12 +1,12 @@
 // Drawing the function chart over a full-HD width: the sampling alone, and the window's
 // whole Draw with the points handed to its series.
+#include "../tests/CalculatorStandIn.h"
 #include "uChart.h"
 #include "uChartData.h"
 #include "uDriver.h"
 #include "uNamespace.h"
 #include "uTree.h"
 
-#include <QAction>
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -53,11 +53,10 @@ void BM_Draw(benchmark::State& State) {
     char Name[] = "bench_chart";
     char* Argv[] = {Name, nullptr};
     QApplication Application(Argc, Argv);
-    const TCalculation Calculation = Prepare(State);
-    QAction ViewItem;
-    TfChart Chart(
-        nullptr, &ViewItem, [] { return QString::fromStdU16String(Expression()); },
-        [&]() -> const TExpression& { return Calculation.Expression; });
+    TCalculatorStandIn Calculator;
+    Calculator.Fixed = Prepare(State);
+    Calculator.Input = QString::fromStdU16String(Expression());
+    TfChart Chart(nullptr, Calculator);
     Chart.resize(Width, 600);
     Chart.show();
     QApplication::processEvents();
@@ -86,11 +85,8 @@ struct TInputWindow {
     char Name[12] = "bench_chart";
     char* Argv[2] = {Name, nullptr};
     QApplication Application{Argc, Argv};
-    QAction ViewItem;
-    std::u16string Shown;
-    TCalculation Calculation;
-    TfChart Chart{nullptr, &ViewItem, [this] { return QString::fromStdU16String(Shown); },
-                  [this]() -> const TExpression& { return Calculation.Expression; }};
+    TCalculatorStandIn Calculator;
+    TfChart Chart{nullptr, Calculator};
 };
 
 TInputWindow& InputWindow() {
@@ -108,15 +104,17 @@ TInputWindow& InputWindow() {
 void BM_DrawInput(benchmark::State& State) {
     Prepare(State);
     TInputWindow* Window = &InputWindow();
-    Window->Calculation = Calculate(u"x");
+    Window->Calculator.Fixed = Calculate(u"x");
     Window->Chart.Draw();
-    Window->Shown = Inputs[State.range(0)];
-    Window->Calculation = Calculate(Window->Shown);
+    const std::u16string_view Shown = Inputs[State.range(0)];
+    Window->Calculator.Input =
+        QString::fromUtf16(Shown.data(), static_cast<qsizetype>(Shown.size()));
+    Window->Calculator.Fixed = Calculate(Shown);
     for (auto _ : State) {
         Window->Chart.Draw();
         QApplication::processEvents();
     }
-    State.SetLabel(std::string(Window->Shown.begin(), Window->Shown.end()));
+    State.SetLabel(Window->Calculator.Input.toStdString());
     State.counters["rss_mib"] = ResidentMiB();
 }
 BENCHMARK(BM_DrawInput)->DenseRange(0, std::size(Inputs) - 1)->Unit(benchmark::kMillisecond);
@@ -126,11 +124,12 @@ BENCHMARK(BM_DrawInput)->DenseRange(0, std::size(Inputs) - 1)->Unit(benchmark::k
 void BM_DrawHugeStep(benchmark::State& State) {
     Prepare(State);
     TInputWindow* Window = &InputWindow();
-    Window->Shown = u"x";
-    while (Window->Shown.size() + 2 <= 65535)
-        Window->Shown += u"+x";
-    Window->Calculation = Calculate(Window->Shown);
-    State.counters["nodes"] = Window->Calculation.Figures.NodeCount;
+    std::u16string Huge = u"x";
+    while (Huge.size() + 2 <= 65535)
+        Huge += u"+x";
+    Window->Calculator.Input = QString::fromStdU16String(Huge);
+    Window->Calculator.Fixed = Calculate(Huge);
+    State.counters["nodes"] = Window->Calculator.Fixed.Figures.NodeCount;
     for (auto _ : State)
         Window->Chart.Draw();
 }

@@ -2,6 +2,7 @@
 // the grid's update and repaint), and the settings file written and read again with them.
 // A paste of 10 MB shows the cost of the row limit. The times are wall times on the
 // offscreen platform.
+#include "../tests/CalculatorStandIn.h"
 #include "uDIniFile.h"
 #include "uFavorites.h"
 #include "ufTableForm.h"
@@ -37,7 +38,8 @@ QString TenMegabytes() {
 
 // Sorted: the grid orders the new rows among the old ones as well.
 void Paste(benchmark::State& State, bool Sorted, const QString& Text, int Expected) {
-    TfTableForm Form(FavoritesModel, QStringLiteral("Favorites"), false, nullptr);
+    TCalculatorStandIn Calculator;
+    TfTableForm Form(FavoritesModel, QStringLiteral("Favorites"), false, Calculator, nullptr);
     if (Sorted)
         Form.DViewTable->sortByColumn(foText, Qt::DescendingOrder);
     Form.show();

@@ -1,6 +1,7 @@
 // Opening the completion window over all 73 entries, as Ctrl+Space after an operator opens
 // it: "First" makes the window, as the first command of a run does; "Again" reuses it, as
 // every later command does. Both include laying out and painting the grid once.
+#include "../tests/WindowParts.h"
 #include "uCompletion.h"
 #include "uDriver.h"
 #include "uFunctions.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTextEdit>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -24,7 +24,7 @@ void Paint(QWidget& Window) {
 
 void BM_OpenCompletionFirst(benchmark::State& State) {
     for (auto _ : State) {
-        auto Window = std::make_unique<TfFunctions>(*Main, QStringLiteral("fFunctions_2"));
+        auto Window = std::make_unique<TfFunctions>(*Main, *Main, QStringLiteral("fFunctions_2"));
         Window->setWindowTitle(QStringLiteral("Available Function List"));
         Window->ShowCompletion(MatchingKeyIndexes(u""), QPoint(0, 0));
         Paint(*Window);
@@ -34,10 +34,10 @@ void BM_OpenCompletionFirst(benchmark::State& State) {
 }
 
 void BM_OpenCompletionAgain(benchmark::State& State) {
-    Main->Input->setPlainText(QStringLiteral("2*"));
-    Main->Input->moveCursor(QTextCursor::End);
+    Main->SetInputText(QStringLiteral("2*"));
+    QAction* Complete = Command(*Main, QStringLiteral("AvailableFunctionList1"));
     for (auto _ : State) {
-        Main->AvailableFunctionList1->trigger();
+        Complete->trigger();
         auto* Window = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions_1"));
         Paint(*Window);
         benchmark::DoNotOptimize(Window->Model->rowCount());

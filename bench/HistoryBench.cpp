@@ -1,6 +1,7 @@
 // The calculation history with 1,000 entries held: recording one entry with the table of the
 // open window updated, opening the window, reading the file, and the resident memory that
 // the entries and the window take.
+#include "../tests/CalculatorStandIn.h"
 #include "uHistory.h"
 #include "ufHistory.h"
 
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int64_t Start = 1706688000000;
+// The history window's way back, to a calculator that is not there.
+TCalculatorStandIn Calculator;
 
 // An expression of about the length users type, different for every index.
 QString Expression(int Index) {
@@ -39,7 +42,7 @@ int64_t ResidentBytes() {
 void BM_RecordWith1000Entries(benchmark::State& State) {
     THistoryModel Model;
     Fill(Model, MaxHistoryEntries);
-    TfHistory Window(Model, nullptr);
+    TfHistory Window(Model, Calculator, nullptr);
     Window.show();
     QApplication::processEvents();
     int Index = MaxHistoryEntries;
@@ -58,7 +61,7 @@ void BM_OpenWindowWith1000Entries(benchmark::State& State) {
     THistoryModel Model;
     Fill(Model, MaxHistoryEntries);
     for (auto _ : State) {
-        TfHistory Window(Model, nullptr);
+        TfHistory Window(Model, Calculator, nullptr);
         Window.show();
         QApplication::processEvents();
         State.PauseTiming();
@@ -87,13 +90,13 @@ BENCHMARK(BM_LoadFileWith1000Entries)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_MemoryOf1000Entries(benchmark::State& State) {
     for (auto _ : State) {
         auto Empty = std::make_unique<THistoryModel>();
-        auto EmptyWindow = std::make_unique<TfHistory>(*Empty, nullptr);
+        auto EmptyWindow = std::make_unique<TfHistory>(*Empty, Calculator, nullptr);
         EmptyWindow->show();
         QApplication::processEvents();
         const int64_t Before = ResidentBytes();
         auto Full = std::make_unique<THistoryModel>();
         Fill(*Full, MaxHistoryEntries);
-        auto FullWindow = std::make_unique<TfHistory>(*Full, nullptr);
+        auto FullWindow = std::make_unique<TfHistory>(*Full, Calculator, nullptr);
         FullWindow->show();
         QApplication::processEvents();
         State.counters["AboveNoneKiB"] = static_cast<double>(ResidentBytes() - Before) / 1024.0;

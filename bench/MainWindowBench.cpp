@@ -2,6 +2,7 @@
 // to the repainted boxes, and a paste of the longest text the window takes, each with the
 // whole handling (evaluation, messages, highlighting, status line, result). The times are
 // wall times; the CPU times count every thread of the process, the reading helper included.
+#include "../tests/WindowParts.h"
 #include "uDriver.h"
 #include "uHistory.h"
 #include "uMain.h"
@@ -57,16 +58,19 @@ void KeyPress(benchmark::State& State, const QString& Start, bool WithHistory = 
         for (int Index = 0; Index < MaxHistoryEntries; ++Index)
             Form.History().Record(QStringLiteral("%1*2+1").arg(Index), QStringLiteral("1"),
                                   Index * int64_t{120000});
-        Form.ViewHistory1->trigger();
+        Command(Form, QStringLiteral("ViewHistory1"))->trigger();
     }
-    Form.Input->setPlainText(Start);
-    Form.Input->moveCursor(QTextCursor::End);
+    auto* InputBox = Box<QTextEdit>(Form, QStringLiteral("Input"));
+    InputBox->setPlainText(Start);
+    InputBox->moveCursor(QTextCursor::End);
     QApplication::processEvents();
-    TPaintCounter Input(Form.Input->viewport()), Errors(Form.EditErrors->viewport()),
-        Status(Form.EditStatus), Result(Form.EditResult->viewport());
+    TPaintCounter Input(InputBox->viewport()),
+        Errors(Box<QPlainTextEdit>(Form, QStringLiteral("EditErrors"))->viewport()),
+        Status(Box(Form, QStringLiteral("EditStatus"))),
+        Result(Box<QPlainTextEdit>(Form, QStringLiteral("EditResult"))->viewport());
     bool Add = true;
     for (auto _ : State) {
-        QTest::keyClick(Form.Input, Add ? Qt::Key_1 : Qt::Key_Backspace);
+        QTest::keyClick(InputBox, Add ? Qt::Key_1 : Qt::Key_Backspace);
         QApplication::processEvents();
         Add = !Add;
     }
@@ -111,17 +115,18 @@ void Paste(benchmark::State& State, const QString& Text) {
     Form.show();
     QApplication::processEvents();
     QClipboard* Clipboard = QGuiApplication::clipboard();
+    QAction* Paste1 = Command(Form, QStringLiteral("Paste1"));
     for (auto _ : State) {
         State.PauseTiming();
         Clipboard->setText(QString());
-        Form.Paste1->trigger();
+        Paste1->trigger();
         Clipboard->setText(Text);
         QApplication::processEvents();
         State.ResumeTiming();
-        Form.Paste1->trigger();
+        Paste1->trigger();
         QApplication::processEvents();
     }
-    if (Form.Input->toPlainText() != Text)
+    if (Box<QTextEdit>(Form, QStringLiteral("Input"))->toPlainText() != Text)
         State.SkipWithError("the input box does not hold the pasted text");
 }
 

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         // Closing the window writes its settings into the file's memory image; the file is
         // written when the framework frees it, after the window.
         auto Main = std::make_unique<TfMain>();
-        CommonCreate(*Main);
+        CommonCreate(Main->Anchors());
         Main->show();
         ExitCode = QApplication::exec();
         ShutdownApplication(std::move(Main));

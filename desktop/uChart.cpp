@@ -33,12 +33,11 @@ void SetAxisRange(TChartPlot& Plot, Qt::Orientation Axis, double Min, double Max
 
 } // namespace
 
-TfChart::TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> InputText,
-                 std::function<const TExpression&()> Expression)
+TfChart::TfChart(QWidget* Owner, TCalculatorChannel& Calculator)
     : QWidget(Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                          Qt::WindowCloseButtonHint),
-      FViewItem(ViewItem), FInputText(std::move(InputText)), FExpression(std::move(Expression)) {
+      FCalculator(Calculator) {
     setObjectName(QStringLiteral("fChart"));
     setWindowTitle(TranslateText(QStringLiteral("Chart")));
 
@@ -51,8 +50,7 @@ TfChart::TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> Inp
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(Chart);
 
-    // Keys of the window: "View Chart" hides it, Escape too; Ctrl+C copies the picture.
-    addAction(FViewItem);
+    // Keys of the window: Escape hides it; Ctrl+C copies the picture.
     const auto AddKey = [this](QKeySequence Key, auto Handler) {
         auto* Action = new QAction(this);
         Action->setShortcut(Key);
@@ -96,11 +94,11 @@ void TfChart::resizeEvent(QResizeEvent* Event) {
 }
 
 void TfChart::FormShow() {
-    FViewItem->setChecked(true);
+    FCalculator.CompanionVisible(TCompanion::Chart, true);
 }
 
 void TfChart::FormHide() {
-    FViewItem->setChecked(false);
+    FCalculator.CompanionVisible(TCompanion::Chart, false);
     if (MainIniFile != nullptr)
         MainIniFile->RWFormPos(this, true);
 }
@@ -111,7 +109,7 @@ void TfChart::Draw() {
     setWindowTitle(TranslateText(QStringLiteral("Chart")) + u' ' +
                    ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
                    ToQString(IntegerToText(H, 0, ofDisplay)));
-    Plot->SetTitle(Qt::Vertical, FInputText());
+    Plot->SetTitle(Qt::Vertical, FCalculator.InputText());
     FSampler.Start(W, FData);
     SampleSlice();
 }
@@ -119,7 +117,7 @@ void TfChart::Draw() {
 // A slice at a time, so that the window keeps taking keys however large the expression; the
 // plot shows the last whole drawing until this one is complete.
 void TfChart::SampleSlice() {
-    const TExpression& Expression = FExpression();
+    const TExpression& Expression = FCalculator.Calculation().Expression;
     const auto Until = std::chrono::steady_clock::now() + SliceTime;
     if (!FSampler.Run([&Expression](int32_t X) { return SampleExpression(Expression, X); },
                       [Until] { return std::chrono::steady_clock::now() < Until; })) {

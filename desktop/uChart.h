@@ -3,26 +3,22 @@
 // sampled and how the axis is scaled is uChartData's; this window only shows it.
 #pragma once
 
+#include "uCalculatorChannel.h"
 #include "uChartData.h"
 #include "uChartPlot.h"
 #include "uVector.h"
 
-#include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <memory>
-
-class QAction;
 
 class TfChart : public QWidget {
     Q_OBJECT
 public:
-    // Owner frees the window; ViewItem is the check that follows its visibility; InputText
-    // gives the text that titles the vertical axis and Expression what is plotted. Throws
-    // EError when the plot's module cannot be loaded.
-    TfChart(QWidget* Owner, QAction* ViewItem, std::function<QString()> InputText,
-            std::function<const TExpression&()> Expression);
+    // Owner frees the window; the calculator gives the title of the vertical axis and the
+    // expression plotted, and learns when the window shows or hides. Throws EError when the
+    // plot's module cannot be loaded.
+    TfChart(QWidget* Owner, TCalculatorChannel& Calculator);
 
     // Samples the expression over the window's width and hands the points to the series: at
     // once for the expressions people type, in slices between key presses for huge ones.
@@ -47,9 +43,7 @@ private:
     void FormShow();
     void FormHide();
 
-    QAction* FViewItem;
-    std::function<QString()> FInputText;
-    std::function<const TExpression&()> FExpression;
+    TCalculatorChannel& FCalculator;
     // Kept only so that drawing again reuses its memory.
     TChartData FData;
     TChartSampler FSampler;

@@ -7,7 +7,6 @@
 #include "uDIniFile.h"
 #include "uDictionary.h"
 #include "uGridLayout.h"
-#include "uMain.h"
 #include "uQtText.h"
 #include "uShellOpen.h"
 
@@ -19,8 +18,6 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTableView>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -34,10 +31,10 @@ constexpr int DescriptionWidth = 256;
 
 } // namespace
 
-TfFunctions::TfFunctions(TfMain& Owner, const QString& Name)
+TfFunctions::TfFunctions(QWidget& Owner, TCalculatorChannel& Calculator, const QString& Name)
     : QWidget(&Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      FMain(Owner) {
+      FCalculator(Calculator) {
     setObjectName(Name);
     setWindowTitle(QStringLiteral("Function List"));
 
@@ -60,10 +57,6 @@ TfFunctions::TfFunctions(TfMain& Owner, const QString& Name)
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(DViewFunctions);
     setFocusProxy(DViewFunctions);
-
-    // "View Functions" hides its own window as it shows it.
-    if (Name == QStringLiteral("fFunctions"))
-        addAction(FMain.ViewFunctions1);
 
     resize(DesignClientWidth, DesignClientHeight);
     FormCreate();
@@ -121,11 +114,18 @@ void TfFunctions::ShowCompletion(TArrayOfKey Keys, QPoint TopLeft) {
 // Made before its owner is on the screen, a window without a stored position is centred
 // over the owner when it first shows.
 void TfFunctions::showEvent(QShowEvent* Event) {
-    if (!Event->spontaneous() && !FPlaced) {
-        FPlaced = true;
-        move(FMain.geometry().center() - rect().center());
+    if (!Event->spontaneous()) {
+        FCalculator.CompanionVisible(Role(), true);
+        if (!FPlaced) {
+            FPlaced = true;
+            move(parentWidget()->geometry().center() - rect().center());
+        }
     }
     QWidget::showEvent(Event);
+}
+
+TCompanion TfFunctions::Role() const {
+    return windowType() == Qt::Tool ? TCompanion::Completion : TCompanion::Functions;
 }
 
 // Minimizing the owner hides the window too, but not for the user: only a real hide counts.
@@ -136,14 +136,7 @@ void TfFunctions::hideEvent(QHideEvent* Event) {
 }
 
 void TfFunctions::FormHide() {
-    if (objectName() == QStringLiteral("fFunctions"))
-        FMain.ViewFunctions1->setChecked(false);
-    // The completion window hands the keyboard back to the input, also where no window
-    // manager does so when a modal window closes.
-    if (windowType() == Qt::Tool) {
-        FMain.activateWindow();
-        FMain.Input->setFocus();
-    }
+    FCalculator.CompanionVisible(Role(), false);
     if (MainIniFile != nullptr)
         MainIniFile->RWFormPos(this, true);
     RWGridLayout(true);
@@ -191,15 +184,7 @@ void TfFunctions::InsertFunction() {
     if (Function == nullptr)
         return;
     const bool Completion = windowType() == Qt::Tool;
-    const TWordSpan Span = Completion
-                               ? TWordSpan{std::max(FMain.DeleteIndex, 0), FMain.DeleteLength}
-                               : TWordSpan{FMain.Input->textCursor().position(), 0};
-    const QString Input = FMain.Input->toPlainText();
-    const TCallTemplate Inserted = InsertCallTemplate(View(Input), Span, *Function);
-    FMain.Input->setPlainText(ToQString(Inserted.Text));
-    QTextCursor Caret = FMain.Input->textCursor();
-    Caret.setPosition(Inserted.Caret);
-    FMain.Input->setTextCursor(Caret);
+    FCalculator.InsertCall(*Function, Completion);
     if (Completion)
         close();
 }

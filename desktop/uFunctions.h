@@ -6,19 +6,20 @@
 // Which word is completed is the main window's business (uCompletion), not this window's.
 #pragma once
 
+#include "uCalculatorChannel.h"
 #include "uFunctionsModel.h"
 
 #include <QWidget>
 
 class QTableView;
-class TfMain;
 
 class TfFunctions : public QWidget {
     Q_OBJECT
 public:
-    // Owner frees the window. Name tells the two windows apart, "fFunctions" being the one of
-    // "View Functions", and names the settings sections of its position and grid.
-    TfFunctions(TfMain& Owner, const QString& Name);
+    // Owner frees the window; the calculator takes the chosen call templates. Name tells the
+    // two windows apart, "fFunctions" being the one of "View Functions", and names the
+    // settings sections of its position and grid.
+    TfFunctions(QWidget& Owner, TCalculatorChannel& Calculator, const QString& Name);
 
     const TArrayOfKey& KeyIndexes() const { return Model->KeyIndexes(); }
     void SetKeyIndexes(TArrayOfKey Value);
@@ -38,6 +39,8 @@ protected:
 private:
     void FormCreate();
     void FormHide();
+    // The list of "View Functions", or the completion window.
+    TCompanion Role() const;
     // Enter, Escape and F1; false for the keys that the grid handles itself.
     bool DViewFunctionsKeyDown(int Key);
     void DViewFunctionsCellClick(const QModelIndex& Index);
@@ -46,7 +49,7 @@ private:
     // Column widths and order, sort column and direction.
     void RWGridLayout(bool Save);
 
-    TfMain& FMain;
+    TCalculatorChannel& FCalculator;
     // Whether the window has a position: one from the settings file, or the first it showed at.
     bool FPlaced = false;
 };

@@ -3,6 +3,7 @@
 #include "uMain.h"
 
 #include "uChart.h"
+#include "uCompletion.h"
 #include "uDIniFile.h"
 #include "uDictionary.h"
 #include "uDriver.h"
@@ -15,7 +16,6 @@
 #include "uOutputFormat.h"
 #include "uQtText.h"
 #include "uStatusLine.h"
-#include "uToolBar.h"
 #include "uTree.h"
 #include "ufTableForm.h"
 
@@ -310,7 +310,7 @@ void TfMain::Recalculate() {
     const bool UseRegional = UseWindowsFormat1->isChecked();
     const bool Grouping = UseThousandSeparator1->isChecked();
     const TNumberSettings Numbers{.Base = 10, .ThousandSeparator = Grouping};
-    Output.OutputFormat = UseRegional ? ofDisplay : ofIO;
+    FOutput.OutputFormat = UseRegional ? ofDisplay : ofIO;
     const QString Text = Input->toPlainText();
     if (const auto Greeting = GreetingFor(View(Text))) {
         FCalculation.Messages.Clear();
@@ -350,9 +350,9 @@ void TfMain::ShowResult() {
     const bool Grouping = UseThousandSeparator1->isChecked();
     const TNumberSettings Numbers{.Base = 10, .ThousandSeparator = Grouping};
     const TVector& Value = FCalculation.Value;
-    std::u16string Text = VectorToText(std::span(Value.data(), Value.size()), Output, Grouping);
-    if (Output.OutputType == otNumber && Output.Base != 10)
-        Text += u"\n(" + IntegerToText(Output.Base, 0, ofDisplay, Numbers) + u")";
+    std::u16string Text = VectorToText(std::span(Value.data(), Value.size()), FOutput, Grouping);
+    if (FOutput.OutputType == otNumber && FOutput.Base != 10)
+        Text += u"\n(" + IntegerToText(FOutput.Base, 0, ofDisplay, Numbers) + u")";
     const QString Result = BoxText(Text);
     if (Result != FResultText) {
         FResultText = Result;
@@ -380,7 +380,6 @@ void TfMain::HighlightInput() {
 void TfMain::UpdateUndoMenu() {
     Redo1->setEnabled(UndoIndex + 1 < UndoCount);
     Undo1->setEnabled(UndoIndex > 0);
-    UpdateToolBar(*PanelTool, *menuBar());
 }
 
 void TfMain::ActionUndoRedoExecute(const QAction* Sender) {
@@ -394,9 +393,62 @@ void TfMain::ActionUndoRedoExecute(const QAction* Sender) {
     Recalculate();
 }
 
+QString TfMain::InputText() const {
+    return Input->toPlainText();
+}
+
 void TfMain::SetInputText(const QString& Text) {
     Input->setPlainText(Text);
     Input->moveCursor(QTextCursor::End);
+}
+
+void TfMain::UseText(const QString& Text) {
+    SetInputText(Text);
+    activateWindow();
+    Input->setFocus();
+}
+
+void TfMain::AppendText(const QString& Text) {
+    UseText(Input->toPlainText() + Text);
+}
+
+void TfMain::InsertCall(const TFunction& Function, bool Completing) {
+    const TWordSpan Span = Completing ? TWordSpan{std::max(DeleteIndex, 0), DeleteLength}
+                                      : TWordSpan{Input->textCursor().position(), 0};
+    const TCallTemplate Inserted = InsertCallTemplate(View(Input->toPlainText()), Span, Function);
+    Input->setPlainText(ToQString(Inserted.Text));
+    QTextCursor Caret = Input->textCursor();
+    Caret.setPosition(Inserted.Caret);
+    Input->setTextCursor(Caret);
+}
+
+void TfMain::CompanionVisible(TCompanion Window, bool Visible) {
+    switch (Window) {
+    case TCompanion::Chart:
+        Chart1->setChecked(Visible);
+        break;
+    case TCompanion::Functions:
+        ViewFunctions1->setChecked(Visible);
+        break;
+    case TCompanion::Completion:
+        // The keyboard goes back to the input, also where no window manager hands it back
+        // when a modal window closes.
+        if (!Visible) {
+            activateWindow();
+            Input->setFocus();
+        }
+        break;
+    case TCompanion::Favorites:
+        OrganizeFavorites1->setChecked(Visible);
+        break;
+    case TCompanion::History:
+        ViewHistory1->setChecked(Visible);
+        break;
+    }
+}
+
+TMainAnchors TfMain::Anchors() {
+    return {*this, File1, Options1, Help1, PanelTool};
 }
 
 void TfMain::Copy2Click() {
@@ -435,14 +487,14 @@ void TfMain::ViewStatus1Click() {
 void TfMain::Chart1Click() {
     if (FChart == nullptr) {
         try {
-            FChart = new TfChart(
-                this, Chart1, [this] { return Input->toPlainText(); },
-                [this]() -> const TExpression& { return FCalculation.Expression; });
+            FChart = new TfChart(this, *this);
         } catch (const EError& E) {
             Chart1->setChecked(false);
             ExceptionMessage(E);
             return;
         }
+        // "View Chart" hides the window from the window itself too.
+        FChart->addAction(Chart1);
     }
     FChart->setVisible(!FChart->isVisible());
 }

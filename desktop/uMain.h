@@ -6,6 +6,8 @@
 #pragma once
 
 #include "uCalc.h"
+#include "uCalculatorChannel.h"
+#include "uCommon.h"
 #include "uDriver.h"
 #include "uVector.h"
 
@@ -29,13 +31,48 @@ class TfTableForm;
 class THistoryModel;
 class THistoryRecorder;
 
-class TfMain : public QMainWindow {
+class TfMain : public QMainWindow, public TCalculatorChannel {
     Q_OBJECT
 public:
     explicit TfMain(QWidget* Parent = nullptr);
     // Closes and frees the chart and function list windows, which store their positions.
     ~TfMain() override;
 
+    // What the frame extends: the File, Options and Help menus and the tool bar's panel.
+    TMainAnchors Anchors();
+
+    // The input's text; setting it puts the caret at its end and makes one undo step.
+    QString InputText() const override;
+    void SetInputText(const QString& Text);
+    // The last calculation: a change of format redraws its value without evaluating, and
+    // the status line, the highlighting and the chart read it.
+    const TCalculation& Calculation() const override { return FCalculation; }
+    void UseText(const QString& Text) override;
+    void AppendText(const QString& Text) override;
+    void InsertCall(const TFunction& Function, bool Completing) override;
+    void CompanionVisible(TCompanion Window, bool Visible) override;
+    // How results are shown: the output kind, base, precision and the rest of the Result menu.
+    const TOutput& Output() const { return FOutput; }
+
+    // The dialog of "Custom..." while it exists; made on first use.
+    TIntegerDialog* BaseDialog() const { return FBaseDialog; }
+    // The favorites window while it exists.
+    TfTableForm* TableForm() const { return fTableForm; }
+    // The "View Functions" window, made hidden on first use: the start does not show it.
+    TfFunctions& FunctionsWindow();
+    // The chart window once "View Chart" made it.
+    TfChart* ChartWindow() const { return FChart; }
+    // The calculation history, its recording rules and its window while it exists.
+    THistoryModel& History() const { return *FHistory; }
+    THistoryRecorder& HistoryRecorder() const { return *FHistoryRecorder; }
+    TfHistory* HistoryWindow() const { return fHistory; }
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
     // Evaluates the input and refreshes the result, the messages, the hints and the colours.
     void Recalculate();
     // Redraws the result and the status line from the last calculation and Output.
@@ -47,10 +84,7 @@ public:
     void RWMainOptions(bool Save);
     void HighlightInput();
 
-    TOutput Output;
-    // The last calculation: a change of format redraws its value without evaluating, and
-    // the status line, the highlighting and the chart read it.
-    const TCalculation& Calculation() const { return FCalculation; }
+    TOutput FOutput;
     // Undos[UndoIndex] is the current text; entries after it up to UndoCount - 1 are redone.
     int32_t UndoIndex = 0;
     int32_t UndoCount = 0;
@@ -130,23 +164,6 @@ public:
     QMenu* PopupMenuInput;
     QMenu* PopupMenuResult;
 
-    // The dialog of "Custom..." while it exists; made on first use.
-    TIntegerDialog* BaseDialog() const { return FBaseDialog; }
-    // The favorites window while it exists.
-    TfTableForm* TableForm() const { return fTableForm; }
-    // The "View Functions" window, made hidden on first use: the start does not show it.
-    TfFunctions& FunctionsWindow();
-    // The calculation history, its recording rules and its window while it exists.
-    THistoryModel& History() const { return *FHistory; }
-    THistoryRecorder& HistoryRecorder() const { return *FHistoryRecorder; }
-    TfHistory* HistoryWindow() const { return fHistory; }
-
-protected:
-    void showEvent(QShowEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-private:
     void CreateControls();
     void CreateActions();
     void CreateMenus();
@@ -182,9 +199,6 @@ private:
     // Asks for a name and stores the input as a favorite.
     void AddToFavorites1Click();
     void OrganizeFavorites1Click();
-    // The favorites window's row actions: the favorite's text replaces the input or follows it.
-    void UseFavorite(int32_t Row);
-    void AppendFavorite(int32_t Row);
     // The history read, its recorder and its switch connected; its window shown when it was.
     void CreateHistory();
     // The history written once more and left by the settings file's saves.
@@ -209,8 +223,6 @@ private:
     void UseWindowsFormat1Click();
     void UseThousandSeparator1Click();
 
-    // The whole input text, with the caret at its end.
-    void SetInputText(const QString& Text);
     bool IsUndoKey(const QKeySequence& Key) const;
 
     TIntegerDialog* FBaseDialog = nullptr;

@@ -36,11 +36,14 @@ void TfMain::AddToFavorites1Click() {
 
 void TfMain::OrganizeFavorites1Click() {
     if (fTableForm == nullptr) {
-        fTableForm = new TfTableForm(FavoritesModel, QStringLiteral("Favorites"), false, this);
-        fTableForm->AddAction(QStringLiteral("Use"), [this](int32_t Row) { UseFavorite(Row); });
-        fTableForm->AddAction(QStringLiteral("Append"),
-                              [this](int32_t Row) { AppendFavorite(Row); });
-        fTableForm->OnHide = [this] { OrganizeFavorites1->setChecked(false); };
+        fTableForm =
+            new TfTableForm(FavoritesModel, QStringLiteral("Favorites"), false, *this, this);
+        fTableForm->AddAction(QStringLiteral("Use"), [this](int32_t Row) {
+            UseText(FavoritesModel.GetCell(Row, foText));
+        });
+        fTableForm->AddAction(QStringLiteral("Append"), [this](int32_t Row) {
+            AppendText(FavoritesModel.GetCell(Row, foText));
+        });
         // Ctrl+O hides the window from the window itself too.
         fTableForm->addAction(OrganizeFavorites1);
     }
@@ -48,12 +51,4 @@ void TfMain::OrganizeFavorites1Click() {
     OrganizeFavorites1->setChecked(fTableForm->isVisible());
     if (fTableForm->isVisible())
         fTableForm->activateWindow();
-}
-
-void TfMain::UseFavorite(int32_t Row) {
-    SetInputText(FavoritesModel.GetCell(Row, foText));
-}
-
-void TfMain::AppendFavorite(int32_t Row) {
-    SetInputText(Input->toPlainText() + FavoritesModel.GetCell(Row, foText));
 }

@@ -37,14 +37,14 @@ void CheckAt(const QList<QAction*>& Items, qsizetype Index) {
 } // namespace
 
 void TfMain::Normal1Click(const QAction* Sender) {
-    Output.OutputType = static_cast<TOutputType>(Tag(Sender));
+    FOutput.OutputType = static_cast<TOutputType>(Tag(Sender));
     ShowResult();
     InitMenu();
 }
 
 void TfMain::CurBase1Click(const QAction* Sender) {
-    Output.Base = static_cast<uint8_t>(Tag(Sender));
-    Output.OutputType = otNumber;
+    FOutput.Base = static_cast<uint8_t>(Tag(Sender));
+    FOutput.OutputType = otNumber;
     ShowResult();
     InitMenu();
 }
@@ -56,41 +56,41 @@ void TfMain::Custom1Click() {
         FBaseDialog->setObjectName(QStringLiteral("NumericBaseDialog"));
         TranslateWindow(*FBaseDialog);
     }
-    FBaseDialog->Execute(Output.Base);
+    FBaseDialog->Execute(FOutput.Base);
 }
 
 void TfMain::ApplyCustomBase(int32_t Base) {
-    Output.Base = static_cast<uint8_t>(Base);
-    Output.OutputType = otNumber;
+    FOutput.Base = static_cast<uint8_t>(Base);
+    FOutput.OutputType = otNumber;
     InputChange();
     InitMenu();
 }
 
 void TfMain::SS1Click(const QAction* Sender) {
-    Output.TimeFormat = static_cast<TDisplay>(XTimeFormat1->actions().indexOf(Sender));
-    Output.OutputType = otTime;
+    FOutput.TimeFormat = static_cast<TDisplay>(XTimeFormat1->actions().indexOf(Sender));
+    FOutput.OutputType = otTime;
     ShowResult();
     InitMenu();
 }
 
 void TfMain::LanguageText1Click(const QAction* Sender) {
-    Output.Language = static_cast<TNumLanguage>(Tag(Sender));
-    Output.OutputType = otText;
+    FOutput.Language = static_cast<TNumLanguage>(Tag(Sender));
+    FOutput.OutputType = otText;
     ShowResult();
     InitMenu();
 }
 
 void TfMain::Extended80bit1Click(QAction* Sender) {
     Sender->setChecked(true);
-    Output.Precision = Tag(Sender);
+    FOutput.Precision = Tag(Sender);
     ShowResult();
 }
 
 // A stored precision outside the menu's range formats as extended, so the cycle goes on
 // from there to single.
 void TfMain::ChangePrecision1Click() {
-    Output.Precision = Output.Precision >= 0 && Output.Precision < 2 ? Output.Precision + 1 : 0;
-    Extended80bit1Click(Precision1->actions().at(Output.Precision));
+    FOutput.Precision = FOutput.Precision >= 0 && FOutput.Precision < 2 ? FOutput.Precision + 1 : 0;
+    Extended80bit1Click(Precision1->actions().at(FOutput.Precision));
 }
 
 void TfMain::Rad1Click(const QAction* Sender) {
@@ -109,11 +109,10 @@ void TfMain::UseThousandSeparator1Click() {
 
 // A base without an item of its own shows "Custom..." checked.
 void TfMain::InitMenu() {
-    CheckTagged(Result1->actions(), Normal1, Output.OutputType);
-    if (!CheckTagged(Base1->actions(), Bin2, Output.Base))
+    CheckTagged(Result1->actions(), Normal1, FOutput.OutputType);
+    if (!CheckTagged(Base1->actions(), Bin2, FOutput.Base))
         Custom1->setChecked(true);
-    CheckAt(XTimeFormat1->actions(), Output.TimeFormat);
-    CheckTagged(TextLanguage1->actions(), EnText1, Output.Language);
+    CheckAt(XTimeFormat1->actions(), FOutput.TimeFormat);
+    CheckTagged(TextLanguage1->actions(), EnText1, FOutput.Language);
     CheckAt(Common1->actions(), Common1->actions().indexOf(Rad1) + GoniometricFormat);
-    UpdateToolBar(*PanelTool, *menuBar());
 }

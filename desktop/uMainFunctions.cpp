@@ -10,8 +10,11 @@
 #include <QTextEdit>
 
 TfFunctions& TfMain::FunctionsWindow() {
-    if (FFunctions == nullptr)
-        FFunctions = new TfFunctions(*this, QStringLiteral("fFunctions"));
+    if (FFunctions == nullptr) {
+        FFunctions = new TfFunctions(*this, *this, QStringLiteral("fFunctions"));
+        // "View Functions" hides the window from the window itself too.
+        FFunctions->addAction(ViewFunctions1);
+    }
     return *FFunctions;
 }
 
@@ -28,7 +31,7 @@ void TfMain::AvailableFunctionList1Click() {
     DeleteLength = Word.Length;
     if (fAvailableFunctions == nullptr) {
         // A second window of the list, with settings of its own under another name.
-        fAvailableFunctions = new TfFunctions(*this, QStringLiteral("fFunctions_1"));
+        fAvailableFunctions = new TfFunctions(*this, *this, QStringLiteral("fFunctions_1"));
         fAvailableFunctions->setWindowTitle(
             TranslateText(QStringLiteral("Available Function List")));
     }

@@ -1,6 +1,6 @@
 // The main window's side of the calculation history: what a recordable calculation is, when
 // it is recorded, the history's file beside the settings file, the switch of the global
-// options, and the history window with its channel back to the input.
+// options, and the history window.
 #include "uCommon.h"
 #include "uDIniFile.h"
 #include "uDriver.h"
@@ -84,18 +84,7 @@ void TfMain::HistoryInputChanged() {
 
 void TfMain::ViewHistory1Click() {
     if (fHistory == nullptr) {
-        fHistory = new TfHistory(*FHistory, this);
-        fHistory->OnUse = [this](const QString& Expression) {
-            SetInputText(Expression);
-            activateWindow();
-            Input->setFocus();
-        };
-        fHistory->OnAppend = [this](const QString& Expression) {
-            SetInputText(Input->toPlainText() + Expression);
-            activateWindow();
-            Input->setFocus();
-        };
-        fHistory->OnHide = [this] { ViewHistory1->setChecked(false); };
+        fHistory = new TfHistory(*FHistory, *this, this);
         // Ctrl+K hides the window from the window itself too.
         fHistory->addAction(ViewHistory1);
     }

@@ -34,18 +34,18 @@ void TfMain::RWMainOptions(bool Save) {
     Ini.RWFormPos(this, Save);
 
     if (Read)
-        Output.Base = 10;
-    Ini.RWEnum(u"Format", u"TOutputType", OutputTypeNames, Output.OutputType, Save);
+        FOutput.Base = 10;
+    Ini.RWEnum(u"Format", u"TOutputType", OutputTypeNames, FOutput.OutputType, Save);
     // The stored number keeps its low 8 bits: 300 reads as 44, and then as 36.
-    Ini.RWNum(u"Format", u"CurrentBase", Output.Base, Save);
-    Output.Base = std::clamp<uint8_t>(Output.Base, 2, 36);
+    Ini.RWNum(u"Format", u"CurrentBase", FOutput.Base, Save);
+    FOutput.Base = std::clamp<uint8_t>(FOutput.Base, 2, 36);
     if (Read)
-        Output.TimeFormat = diHMSD;
-    Ini.RWEnum(u"Format", u"TDisplay", DisplayNames, Output.TimeFormat, Save);
-    Ini.RWEnum(u"Format", u"TNumLanguage", NumLanguageNames, Output.Language, Save);
+        FOutput.TimeFormat = diHMSD;
+    Ini.RWEnum(u"Format", u"TDisplay", DisplayNames, FOutput.TimeFormat, Save);
+    Ini.RWEnum(u"Format", u"TNumLanguage", NumLanguageNames, FOutput.Language, Save);
     if (Read)
-        Output.Precision = 2;
-    Ini.RWNumM(u"Format", Precision1, Output.Precision, Save);
+        FOutput.Precision = 2;
+    Ini.RWNumM(u"Format", Precision1, FOutput.Precision, Save);
     Ini.RWEnum(u"Format", u"TGoniometricFormat", GoniometricFormatNames, GoniometricFormat, Save);
     for (QAction* Item :
          {SyntaxHighlight1, HighlightBrackets1, UseWindowsFormat1, UseThousandSeparator1})

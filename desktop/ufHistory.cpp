@@ -34,8 +34,8 @@ constexpr int DesignHeight = 420;
 
 } // namespace
 
-TfHistory::TfHistory(THistoryModel& Model, QWidget* Owner)
-    : QWidget(Owner, Qt::Window), FModel(Model) {
+TfHistory::TfHistory(THistoryModel& Model, TCalculatorChannel& Calculator, QWidget* Owner)
+    : QWidget(Owner, Qt::Window), FModel(Model), FCalculator(Calculator) {
     setObjectName(QStringLiteral("fHistory"));
     setWindowTitle(QStringLiteral("History"));
     setAccessibleName(windowTitle());
@@ -170,6 +170,8 @@ QPushButton* TfHistory::AddButton(const char* Name, const QString& Caption, QAct
 }
 
 void TfHistory::showEvent(QShowEvent* Event) {
+    if (!Event->spontaneous())
+        FCalculator.CompanionVisible(TCompanion::History, true);
     if (!Event->spontaneous() && !FPlaced && parentWidget() != nullptr) {
         // Without a stored position, the window first shows over its owner.
         FPlaced = true;
@@ -181,8 +183,8 @@ void TfHistory::showEvent(QShowEvent* Event) {
 // Minimizing the owner hides the window too, but not for the user: only a real hide counts.
 void TfHistory::hideEvent(QHideEvent* Event) {
     QWidget::hideEvent(Event);
-    if (!Event->spontaneous() && OnHide)
-        OnHide();
+    if (!Event->spontaneous())
+        FCalculator.CompanionVisible(TCompanion::History, false);
 }
 
 bool TfHistory::eventFilter(QObject* Watched, QEvent* Event) {
@@ -267,13 +269,13 @@ QString TfHistory::CurrentText(int Column) const {
 }
 
 void TfHistory::Use1Click() {
-    if (CurrentRow() >= 0 && OnUse)
-        OnUse(CurrentText(THistoryModel::hcExpression));
+    if (CurrentRow() >= 0)
+        FCalculator.UseText(CurrentText(THistoryModel::hcExpression));
 }
 
 void TfHistory::Append1Click() {
-    if (CurrentRow() >= 0 && OnAppend)
-        OnAppend(CurrentText(THistoryModel::hcExpression));
+    if (CurrentRow() >= 0)
+        FCalculator.AppendText(CurrentText(THistoryModel::hcExpression));
 }
 
 void TfHistory::CopyExpression1Click() {

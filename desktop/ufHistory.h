@@ -1,11 +1,12 @@
 // The history window: the calculation history in a table, newest first, narrowed by a
-// filter box, with commands that put an entry's expression into the main window's input
-// (through the window's channel), copy it, delete entries or clear them all. Its position
+// filter box, with commands that put an entry's expression into the calculator's input
+// (through the calculator's channel), copy it, delete entries or clear them all. Its position
 // and grid layout live in the settings file.
 #pragma once
 
+#include "uCalculatorChannel.h"
+
 #include <QWidget>
-#include <functional>
 #include <vector>
 
 class QAction;
@@ -20,14 +21,9 @@ class THistoryModel;
 class TfHistory : public QWidget {
     Q_OBJECT
 public:
-    TfHistory(THistoryModel& Model, QWidget* Owner);
+    TfHistory(THistoryModel& Model, TCalculatorChannel& Calculator, QWidget* Owner);
     // Writes the layout once more and leaves the settings file.
     ~TfHistory() override;
-
-    // The channel back to the owner: an entry's expression for the input, and the hiding.
-    std::function<void(const QString& Expression)> OnUse;
-    std::function<void(const QString& Expression)> OnAppend;
-    std::function<void()> OnHide;
 
     void Use1Click();
     void Append1Click();
@@ -58,6 +54,7 @@ private:
     void RWLayout(bool Save);
 
     THistoryModel& FModel;
+    TCalculatorChannel& FCalculator;
     QSortFilterProxyModel* FFilterModel;
     QLineEdit* EditFilter;
     QTableView* DViewHistory;

@@ -60,8 +60,9 @@ QAction* AddItem(QMenu& Menu, const char* Name, const QString& Caption,
 } // namespace
 
 TfTableForm::TfTableForm(TParamDataModel& TableModel, const QString& FormCaption, bool ReadOnly,
-                         QWidget* Owner)
-    : QWidget(Owner, Qt::Window), FTableModel(TableModel), FReadOnly(ReadOnly) {
+                         TCalculatorChannel& Calculator, QWidget* Owner)
+    : QWidget(Owner, Qt::Window), FTableModel(TableModel), FCalculator(Calculator),
+      FReadOnly(ReadOnly) {
     setObjectName(QStringLiteral("fTableForm"));
     setWindowTitle(FormCaption);
 
@@ -182,6 +183,7 @@ void TfTableForm::showEvent(QShowEvent* Event) {
 }
 
 void TfTableForm::FormShow() {
+    FCalculator.CompanionVisible(TCompanion::Favorites, true);
     LoadMenuPictures(*PopupMenu, GraphDir() + QStringLiteral("Images/"));
     Refresh();
 }
@@ -189,8 +191,8 @@ void TfTableForm::FormShow() {
 // Minimizing the owner hides the window too, but not for the user: only a real hide counts.
 void TfTableForm::hideEvent(QHideEvent* Event) {
     QWidget::hideEvent(Event);
-    if (!Event->spontaneous() && OnHide)
-        OnHide();
+    if (!Event->spontaneous())
+        FCalculator.CompanionVisible(TCompanion::Favorites, false);
 }
 
 bool TfTableForm::eventFilter(QObject* Watched, QEvent* Event) {

@@ -1,10 +1,12 @@
-// The table window: any option-row model in a sortable grid, with row actions that its
-// owner adds (the first also runs on Enter and double click), adding and editing rows in the
-// option dialog, the clipboard commands, deletion after a question, and a status bar with
-// the number of rows. Its position and grid layout live in the settings file. What a row
-// action does is the owner's business.
+// The table window of the favorites: an option-row model in a sortable grid, with row
+// actions that its owner adds (the first also runs on Enter and double click), adding and
+// editing rows in the option dialog, the clipboard commands, deletion after a question, and
+// a status bar with the number of rows. Its position and grid layout live in the settings
+// file. What a row action does is the owner's business; the window tells the calculator when
+// it shows and hides.
 #pragma once
 
+#include "uCalculatorChannel.h"
 #include "uParamDataModel.h"
 
 #include <QWidget>
@@ -27,7 +29,7 @@ class TfTableForm : public QWidget {
     Q_OBJECT
 public:
     TfTableForm(TParamDataModel& TableModel, const QString& FormCaption, bool ReadOnly,
-                QWidget* Owner);
+                TCalculatorChannel& Calculator, QWidget* Owner);
     // Writes the layout once more and leaves the settings file.
     ~TfTableForm() override;
 
@@ -38,8 +40,6 @@ public:
     // Sets the items' states before the context menu opens. PointerOnRow: the pointer (for
     // the keyboard's menu key, the current row) is on a row.
     void PopupMenuPopup(bool PointerOnRow);
-    // Runs when the window hides.
-    std::function<void()> OnHide;
 
     void Add1Click();
     void Edit1Click();
@@ -85,6 +85,7 @@ private:
     void RWLayout(bool Save);
 
     TParamDataModel& FTableModel;
+    TCalculatorChannel& FCalculator;
     TDataTableModel* FGridModel;
     QSortFilterProxyModel* FSortModel;
     std::vector<std::pair<QAction*, TRowAction>> FRowActions;

@@ -19,10 +19,20 @@
 class QAction;
 class QMainWindow;
 class QMenu;
-class QMenuBar;
 class QWidget;
 
 // The names of the options are these without "go"; stored by name, hence a plain enumeration.
+// What the frame extends in a main window, handed over by the window when it is made: the
+// menus that get the common items (those the window has), the panel the tool bar fills (when
+// it has one), and the window itself, which Exit closes and which owns the dialogs.
+struct TMainAnchors {
+    QMainWindow& Form;
+    QMenu* File = nullptr;
+    QMenu* Options = nullptr;
+    QMenu* Help = nullptr;
+    QWidget* ToolPanel = nullptr;
+};
+
 enum TGlobalOption {
     goStartMenuIcon,
     goDesktopIcon,
@@ -60,9 +70,8 @@ public:
     // Milliseconds over all runs, as last read or written.
     uint64_t RunTime = 0;
 
-    // The common items under the menus "File1", "Options1" and "Help1" of Bar (those that
-    // exist); Form is the window that Exit closes and that owns the dialogs.
-    void AddItems(QMenuBar& Bar, QWidget& Form);
+    // The common items under the anchors' File, Options and Help menus.
+    void AddItems(const TMainAnchors& Anchors);
     // The shortcut options take whether their files exist.
     void ReadShortcutOptions();
     // Colours the application's windows by the colour and texture options.
@@ -121,9 +130,9 @@ extern TCommonMenu* CommonMenu;
 // settings file with the common settings read, and the splash screen unless NoExtras.
 bool StartupApplication(bool NoExtras);
 // After the main window is made: the command line, the common menu items, the menu
-// pictures and the tool bar ("PanelTool"), the shortcuts of a first run, the window look,
-// and on a first run the "Global Options" dialog once the window shows.
-void CommonCreate(QMainWindow& Form);
+// pictures and the tool bar of every menu but Help, the shortcuts of a first run, the window
+// look, and on a first run the "Global Options" dialog once the window shows.
+void CommonCreate(const TMainAnchors& Anchors);
 // After the message loop: the common settings written, the window freed, then the settings
 // file (written when changed) and the log.
 void ShutdownApplication(std::unique_ptr<QWidget> Form);

@@ -20,8 +20,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,13 +31,6 @@ namespace {
 constexpr std::array<const char16_t*, 7> LevelNames{
     u"Confirmation", u"Debug", u"Information", u"Warning", u"Error", u"Fatal Error", u"None"};
 
-QMenu* FindMenu(const QMenuBar& Bar, const QString& Name) {
-    for (const QAction* Item : Bar.actions())
-        if (QMenu* Menu = Item->menu(); Menu != nullptr && Menu->objectName() == Name)
-            return Menu;
-    return nullptr;
-}
-
 // The common items follow a separator only where the window has items of its own.
 void Separate(QMenu& Menu) {
     if (!Menu.isEmpty() && !Menu.actions().constLast()->isSeparator())
@@ -46,14 +39,14 @@ void Separate(QMenu& Menu) {
 
 } // namespace
 
-void TCommonMenu::AddItems(QMenuBar& Bar, QWidget& Form) {
-    FForm = &Form;
-    if (QMenu* File1 = FindMenu(Bar, u"File1"_qs))
-        AddFileItems(*File1);
-    if (QMenu* Options1 = FindMenu(Bar, u"Options1"_qs))
-        AddOptionsItems(*Options1);
-    if (QMenu* Help1 = FindMenu(Bar, u"Help1"_qs))
-        AddHelpItems(*Help1);
+void TCommonMenu::AddItems(const TMainAnchors& Anchors) {
+    FForm = &Anchors.Form;
+    if (Anchors.File != nullptr)
+        AddFileItems(*Anchors.File);
+    if (Anchors.Options != nullptr)
+        AddOptionsItems(*Anchors.Options);
+    if (Anchors.Help != nullptr)
+        AddHelpItems(*Anchors.Help);
 }
 
 void TCommonMenu::AddFileItems(QMenu& Menu) {

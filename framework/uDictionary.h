@@ -64,10 +64,10 @@ public:
     std::u16string Translate(std::u16string_view Line);
     QString Translate(const QString& Line);
 
-    // Translate the title (except of the main window "fMain"), hints, captions, menus, list
-    // items and grid column titles of a window and of what it owns. Windows it owns translate
-    // themselves when they are made and are passed over; a tool button that shows an action
-    // follows its action.
+    // Translate the title (except of a main window, which bears the program's name), hints,
+    // captions, menus, list items and grid column titles of a window and of what it owns. Windows
+    // it owns translate themselves when they are made and are passed over; a tool button that shows
+    // an action follows its action.
     void TranslateForm(QWidget& Form);
     void TranslateComponent(QObject& Component);
     void TranslateMenu(QMenu& Src);

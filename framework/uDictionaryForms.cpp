@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -160,7 +161,7 @@ private:
 void TDictionary::TranslateForm(QWidget& Form) {
     if (FLanguageIndex < 0)
         return;
-    if (Form.objectName() != QStringLiteral("fMain"))
+    if (qobject_cast<const QMainWindow*>(&Form) == nullptr)
         Form.setWindowTitle(Translate(Form.windowTitle()));
     TWalk Walk(*this);
     Walk.Owned(Form);

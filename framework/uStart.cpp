@@ -104,7 +104,8 @@ bool StartupApplication(bool NoExtras) {
     return true;
 }
 
-void CommonCreate(QMainWindow& Form) {
+void CommonCreate(const TMainAnchors& Anchors) {
+    QMainWindow& Form = Anchors.Form;
     TStart& State = Start();
     SetUpParameters(Form);
     ReadArguments(ArgumentTexts(QCoreApplication::arguments()));
@@ -116,10 +117,10 @@ void CommonCreate(QMainWindow& Form) {
                          });
 
     QMenuBar& Bar = *Form.menuBar();
-    CommonMenu->AddItems(Bar, Form);
+    CommonMenu->AddItems(Anchors);
     LoadMenuPictures(Bar, GraphDir() + u"Images/"_qs);
-    if (auto* PanelTool = Form.findChild<QWidget*>(u"PanelTool"_qs))
-        BuildToolBar(*PanelTool, Bar);
+    if (Anchors.ToolPanel != nullptr)
+        BuildToolBar(*Anchors.ToolPanel, ToolMenus(Bar, Anchors.Help));
 
     if (FirstRun())
         CreateShortcut(StartMenuShortcutFile());

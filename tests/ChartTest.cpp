@@ -73,9 +73,8 @@ Q_DECLARE_METATYPE(TFloatPolicy)
 class ChartTest : public TMainWindowTestBase {
     Q_OBJECT
 
-    QAction* Item(const QString& Name) const { return Main->findChild<QAction*>(Name); }
     TfChart* Chart() const { return Main->findChild<TfChart*>(); }
-    void SetInput(const QString& Text) { Main->Input->setPlainText(Text); }
+    void SetInput(const QString& Text) { InputBox()->setPlainText(Text); }
 
 private slots:
     void initTestCase() { InitEngine(); }
@@ -265,7 +264,7 @@ private slots:
         QVERIFY(!Window->isVisible());
         SetInput(QStringLiteral("x"));
         // The evaluation ran before the drawing, with x as the last drawing left it.
-        QCOMPARE(Main->EditResult->toPlainText(), QStringLiteral("229"));
+        QCOMPARE(ResultBox()->toPlainText(), QStringLiteral("229"));
         QCOMPARE(Window->Plot->Points().size(), 460);
         const TChartAxis Left = Window->Plot->Axis(Qt::Vertical);
         QCOMPARE(Left.Min, -229.0);
@@ -315,7 +314,7 @@ private slots:
                          qPrintable(Input + u' ' + QString::number(Axis.Ticks)));
             }
         }
-        QCOMPARE(Main->EditResult->toPlainText(), QStringLiteral("919681"));
+        QCOMPARE(ResultBox()->toPlainText(), QStringLiteral("919681"));
     }
 
     // A pasted page of terms costs seconds when sampled at every column: the window draws it
@@ -392,8 +391,8 @@ private slots:
         SetInput("x*x+((1)");
         const auto Snapshot = [this] {
             const TCalculation& Calculation = Main->Calculation();
-            return Main->EditStatus->text() + u'|' + ToQString(Calculation.Messages.ToString()) +
-                   u'|' + QString::number(SampleExpression(Calculation.Expression, 3));
+            return StatusBox()->text() + u'|' + ToQString(Calculation.Messages.ToString()) + u'|' +
+                   QString::number(SampleExpression(Calculation.Expression, 3));
         };
         const QString Before = Snapshot();
         QVERIFY(Before.endsWith(QStringLiteral("|10")));

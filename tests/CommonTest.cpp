@@ -369,10 +369,14 @@ private slots:
         QFETCH(QStringList, Captions);
         Open("");
         QMainWindow Window;
-        for (const QString& Top : {u"File1"_qs, u"Options1"_qs, u"Help1"_qs})
-            Window.menuBar()->addMenu(Top)->setObjectName(Top);
-        Window.findChild<QMenu*>(u"File1"_qs)->addAction(u"Own"_qs)->setObjectName(u"Own1"_qs);
-        this->Menu->AddItems(*Window.menuBar(), Window);
+        TMainAnchors Anchors{Window};
+        for (QMenu** Top : {&Anchors.File, &Anchors.Options, &Anchors.Help})
+            *Top = Window.menuBar()->addMenu(u"Top"_qs);
+        Anchors.File->setObjectName(u"File1"_qs);
+        Anchors.Options->setObjectName(u"Options1"_qs);
+        Anchors.Help->setObjectName(u"Help1"_qs);
+        Anchors.File->addAction(u"Own"_qs)->setObjectName(u"Own1"_qs);
+        this->Menu->AddItems(Anchors);
         QStringList FoundNames;
         QStringList FoundCaptions;
         for (const QAction* Item : Window.findChild<QMenu*>(Menu)->actions()) {
@@ -391,9 +395,8 @@ private slots:
         Dictionary = new TDictionary(Folder->path().toStdU16String() + u"/", u"English");
         QMainWindow Window;
         QMenu* Options = Window.menuBar()->addMenu(u"Options"_qs);
-        Options->setObjectName(u"Options1"_qs);
         Options->addAction(u"Own"_qs)->setObjectName(u"Own1"_qs);
-        Menu->AddItems(*Window.menuBar(), Window);
+        Menu->AddItems({Window, nullptr, Options});
         QStringList Names;
         for (const QAction* Item : Options->actions())
             Names << Item->objectName();
@@ -408,8 +411,7 @@ private slots:
         TLog Log(LogName.toStdU16String(), mlWarning, true);
         MainLog = &Log;
         QMainWindow Window;
-        Window.menuBar()->addMenu(u"Options"_qs)->setObjectName(u"Options1"_qs);
-        Menu->AddItems(*Window.menuBar(), Window);
+        Menu->AddItems({Window, nullptr, Window.menuBar()->addMenu(u"Options"_qs)});
         QStringList Captions;
         QList<int> Tags;
         for (const QAction* Item : Menu->LoggingLevel1->actions()) {

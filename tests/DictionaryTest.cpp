@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -305,20 +306,19 @@ private slots:
     }
 
     void TranslateForm_data() {
-        QTest::addColumn<QString>("Name");
+        QTest::addColumn<bool>("Main");
         QTest::addColumn<QString>("Title");
-        QTest::newRow("a window") << "fOther"
-                                  << "Kopírovat";
-        QTest::newRow("the main window") << "fMain"
-                                         << "Copy";
+        QTest::newRow("a window") << false << "Kopírovat";
+        QTest::newRow("the main window") << true << "Copy";
     }
     // Each text once, however many ways lead to it: "Once" would read "Once more more". The
     // tool button shows its action's hint.
     void TranslateForm() {
-        QFETCH(QString, Name);
+        QFETCH(bool, Main);
         QFETCH(QString, Title);
-        QWidget Form;
-        Form.setObjectName(Name);
+        std::unique_ptr<QWidget> Window =
+            Main ? std::make_unique<QMainWindow>() : std::make_unique<QWidget>();
+        QWidget& Form = *Window;
         Form.setWindowTitle(QStringLiteral("Copy"));
         auto* Label = new QLabel(QStringLiteral("&Copy"), &Form);
         Label->setToolTip(QStringLiteral("Once"));

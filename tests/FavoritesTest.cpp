@@ -1,6 +1,7 @@
 // The favorites: the option-row model and its keys in the settings file, the clipboard form
 // of rows, the table window's menu states, status bar, deletion and clipboard commands, and
 // the main window's commands that store a favorite and put one back into the input.
+#include "CalculatorStandIn.h"
 #include "MainWindowSupport.h"
 #include "uFavorites.h"
 #include "uLog.h"
@@ -67,6 +68,7 @@ void WhenModal(Answer Act) {
 class FavoritesTest : public TMainWindowTestBase {
     Q_OBJECT
 
+    TCalculatorStandIn Calculator;
     std::unique_ptr<TfTableForm> Form;
     std::vector<std::u16string> Questions;
     TMsgButton Answer = TMsgButton::Yes;
@@ -75,7 +77,7 @@ class FavoritesTest : public TMainWindowTestBase {
 
     TfTableForm& OpenForm(bool ReadOnly = false) {
         Form = std::make_unique<TfTableForm>(FavoritesModel, QStringLiteral("Favorites"), ReadOnly,
-                                             nullptr);
+                                             Calculator, nullptr);
         Form->AddAction(QStringLiteral("Use"),
                         [this](int32_t Row) { Ran.append(QStringLiteral("Use %1").arg(Row)); });
         Form->AddAction(QStringLiteral("Append"),
@@ -93,7 +95,7 @@ class FavoritesTest : public TMainWindowTestBase {
     QString Status() const { return Form->StatusText->text(); }
     TfTableForm& MainForm() {
         if (Main->TableForm() == nullptr || !Main->TableForm()->isVisible())
-            Main->OrganizeFavorites1->trigger();
+            Item(QStringLiteral("OrganizeFavorites1"))->trigger();
         return *Main->TableForm();
     }
 
@@ -551,7 +553,7 @@ private slots:
         QFETCH(QString, Action);
         QFETCH(QString, Text);
         OpenWindow();
-        Main->Input->setPlainText(QStringLiteral("2"));
+        InputBox()->setPlainText(QStringLiteral("2"));
         FavoritesModel.AddRow(QStringList{"f", Text, ""});
         TfTableForm& Window = MainForm();
         Window.DViewTable->setCurrentIndex(Window.DViewTable->model()->index(0, 0));
@@ -562,12 +564,12 @@ private slots:
                 if (Item->text() == Action)
                     Item->trigger();
         }
-        QTEST(Main->Input->toPlainText(), "Input");
-        QTEST(Main->EditResult->toPlainText().trimmed(), "Result");
-        QCOMPARE(Main->Input->textCursor().position(), Main->Input->toPlainText().size());
-        if (Main->Input->toPlainText() != QStringLiteral("2")) {
-            Main->Undo1->trigger();
-            QCOMPARE(Main->Input->toPlainText(), QStringLiteral("2"));
+        QTEST(InputBox()->toPlainText(), "Input");
+        QTEST(ResultBox()->toPlainText().trimmed(), "Result");
+        QCOMPARE(InputBox()->textCursor().position(), InputBox()->toPlainText().size());
+        if (InputBox()->toPlainText() != QStringLiteral("2")) {
+            Item(QStringLiteral("Undo1"))->trigger();
+            QCOMPARE(InputBox()->toPlainText(), QStringLiteral("2"));
         }
     }
 
@@ -575,15 +577,15 @@ private slots:
     void viewFavorites() {
         OpenWindow();
         QVERIFY(Main->TableForm() == nullptr);
-        Main->OrganizeFavorites1->trigger();
+        Item(QStringLiteral("OrganizeFavorites1"))->trigger();
         TfTableForm* Window = Main->TableForm();
         QVERIFY(Window != nullptr && Window->isVisible());
         QCOMPARE(Window->windowTitle(), QStringLiteral("Favorites"));
-        QVERIFY(Main->OrganizeFavorites1->isChecked());
+        QVERIFY(Item(QStringLiteral("OrganizeFavorites1"))->isChecked());
         QTest::keyClick(Window->DViewTable, Qt::Key_Escape);
         QVERIFY(!Window->isVisible());
-        QVERIFY(!Main->OrganizeFavorites1->isChecked());
-        Main->OrganizeFavorites1->trigger();
+        QVERIFY(!Item(QStringLiteral("OrganizeFavorites1"))->isChecked());
+        Item(QStringLiteral("OrganizeFavorites1"))->trigger();
         QCOMPARE(Main->TableForm(), Window);
         QVERIFY(Window->isVisible());
     }
@@ -591,22 +593,22 @@ private slots:
     // A stored favorite, the open window and its layout come back with the next start.
     void addToFavoritesIsStored() {
         OpenWindow("[Favorites]\nCount=1\nName0=old\nText0=1\nCreated0=x\n");
-        Main->Input->setPlainText(QStringLiteral("1+\n2"));
+        InputBox()->setPlainText(QStringLiteral("1+\n2"));
         WhenModal([](QWidget& Dialog) {
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Add Favorite Name"));
             static_cast<QInputDialog&>(Dialog).reject();
         });
-        Main->AddToFavorites1->trigger();
+        Item(QStringLiteral("AddToFavorites1"))->trigger();
         QCOMPARE(FavoritesModel.RowCount(), 1);
         WhenModal([](QWidget& Dialog) {
             QCOMPARE(static_cast<QInputDialog&>(Dialog).textValue(), QString());
             static_cast<QInputDialog&>(Dialog).setTextValue(QStringLiteral("sum"));
             static_cast<QInputDialog&>(Dialog).accept();
         });
-        Main->AddToFavorites1->trigger();
+        Item(QStringLiteral("AddToFavorites1"))->trigger();
         // An empty name is the default one.
         WhenModal([](QWidget& Dialog) { static_cast<QInputDialog&>(Dialog).accept(); });
-        Main->AddToFavorites1->trigger();
+        Item(QStringLiteral("AddToFavorites1"))->trigger();
         QCOMPARE(FavoritesModel.RowCount(), 3);
         QCOMPARE(FavoritesModel.GetCell(1, foName), QStringLiteral("sum"));
         QCOMPARE(FavoritesModel.GetCell(1, foText), QStringLiteral("1+\n2"));
@@ -640,8 +642,8 @@ private slots:
             static_cast<QInputDialog&>(Dialog).setTextValue(QStringLiteral("kept"));
             static_cast<QInputDialog&>(Dialog).accept();
         });
-        Main->Input->setPlainText(QStringLiteral("6*7"));
-        Main->AddToFavorites1->trigger();
+        InputBox()->setPlainText(QStringLiteral("6*7"));
+        Item(QStringLiteral("AddToFavorites1"))->trigger();
         Main->findChild<QAction*>(QStringLiteral("Hex2"))->trigger();
         IniFile->SetSaveInterval(20);
         for (const char* Expected : {"Name0=kept\r\nText0=6*7\r\n", "CurrentBase=16", "Input=6*7"})

@@ -53,12 +53,12 @@ class FunctionsTest : public TMainWindowTestBase {
     TfFunctions* ViewWindow() const { return &Main->FunctionsWindow(); }
     TfFunctions* CompletionWindow() const { return Main->findChild<TfFunctions*>("fFunctions_1"); }
     void SetInput(const QString& Text, int Caret) {
-        Main->Input->setPlainText(Text);
-        QTextCursor Cursor = Main->Input->textCursor();
+        InputBox()->setPlainText(Text);
+        QTextCursor Cursor = InputBox()->textCursor();
         Cursor.setPosition(Caret);
-        Main->Input->setTextCursor(Cursor);
+        InputBox()->setTextCursor(Cursor);
     }
-    int Caret() const { return Main->Input->textCursor().position(); }
+    int Caret() const { return InputBox()->textCursor().position(); }
     static QStringList Names(const TfFunctions& Window) {
         QStringList Shown;
         for (int Row = 0; Row < Window.Model->rowCount(); ++Row)
@@ -158,7 +158,7 @@ private slots:
         Window.DViewFunctions->setCurrentIndex(Window.Model->index(0, 0));
         QTest::keyClick(Window.DViewFunctions, Qt::Key_Return);
         QTest::keyClick(Window.DViewFunctions, Qt::Key_F1);
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("12"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("12"));
         QTest::qWait(50);
         QVERIFY(Browser.Opened().isEmpty());
     }
@@ -243,7 +243,7 @@ private slots:
         QFETCH(QString, Input);
         QFETCH(int, Caret);
         SetInput(Input, Caret);
-        QTest::keyClick(Main->Input, Qt::Key_Space, Qt::ControlModifier);
+        QTest::keyClick(InputBox(), Qt::Key_Space, Qt::ControlModifier);
         TfFunctions* Window = CompletionWindow();
         QVERIFY(Window != nullptr);
         QVERIFY(Window->isVisible());
@@ -257,24 +257,31 @@ private slots:
 
         QFETCH(QString, Chosen);
         Choose(*Window, Chosen);
-        QTEST(Main->Input->toPlainText(), "Result");
+        QTEST(InputBox()->toPlainText(), "Result");
         QTEST(this->Caret(), "ResultCaret");
         QVERIFY(!Window->isVisible());
         // The insertion is an ordinary change: evaluated, with an undo entry.
-        QCOMPARE(Main->Undos[static_cast<size_t>(Main->UndoIndex)], Main->Input->toPlainText());
+        const QString Inserted = InputBox()->toPlainText();
+        Item(QStringLiteral("Undo1"))->trigger();
+        QVERIFY(InputBox()->toPlainText() != Inserted);
+        Item(QStringLiteral("Redo1"))->trigger();
+        QCOMPARE(InputBox()->toPlainText(), Inserted);
     }
 
-    // The recorded word stays until the next completion command.
-    void deleteIndexAndLength() {
-        QCOMPARE(Main->DeleteIndex, -1);
+    // A completion replaces the word recorded by the last completion command, which stays
+    // until the next one; before any, it inserts at the start.
+    void completionReplacesTheRecordedWord() {
+        const TFunction& Power = *FindFunction(u"power", 2);
+        SetInput(QStringLiteral("ab"), 2);
+        Main->InsertCall(Power, true);
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("power(;)ab"));
         SetInput(QStringLiteral("1+si"), 4);
-        Main->AvailableFunctionList1->trigger();
-        QCOMPARE(Main->DeleteIndex, 2);
-        QCOMPARE(Main->DeleteLength, 2);
+        Item(QStringLiteral("AvailableFunctionList1"))->trigger();
         QTest::keyClick(CompletionWindow()->DViewFunctions, Qt::Key_Escape);
-        SetInput(QStringLiteral("abc"), 3);
-        QCOMPARE(Main->DeleteIndex, 2);
-        QCOMPARE(Main->DeleteLength, 2);
+        SetInput(QStringLiteral("abcdef"), 6);
+        Main->InsertCall(Power, true);
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("abpower(;)ef"));
+        QCOMPARE(this->Caret(), 8);
     }
 
     void completionWindow_data() {
@@ -287,24 +294,24 @@ private slots:
     void completionWindow() {
         QFETCH(QKeyCombination, Key);
         SetInput(QStringLiteral("po"), 2);
-        QTest::keyClick(Main->Input, Key.key(), Key.keyboardModifiers());
+        QTest::keyClick(InputBox(), Key.key(), Key.keyboardModifiers());
         TfFunctions* Window = CompletionWindow();
         QVERIFY(Window != nullptr && Window->isVisible());
         QCOMPARE(Window->windowTitle(), QStringLiteral("Available Function List"));
         QCOMPARE(Window->windowType(), Qt::Tool);
         QVERIFY(Window->isModal());
-        QCOMPARE(Window->pos(), Main->Input->mapToGlobal(QPoint(0, Main->Input->height())));
+        QCOMPARE(Window->pos(), InputBox()->mapToGlobal(QPoint(0, InputBox()->height())));
         QCOMPARE(Window->DViewFunctions->accessibleName(), QStringLiteral("DViewFunctions"));
 
         // Escape closes it and changes nothing, not even the check of "View Functions".
         QTest::keyClick(Window->DViewFunctions, Qt::Key_Escape);
         QVERIFY(!Window->isVisible());
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("po"));
-        QVERIFY(!Main->ViewFunctions1->isChecked());
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("po"));
+        QVERIFY(!Item(QStringLiteral("ViewFunctions1"))->isChecked());
 
         // The next command reuses the window.
         SetInput(QStringLiteral("1+si"), 4);
-        Main->AvailableFunctionList1->trigger();
+        Item(QStringLiteral("AvailableFunctionList1"))->trigger();
         QCOMPARE(Main->findChildren<TfFunctions*>(QStringLiteral("fFunctions_1")).size(), 1);
         QCOMPARE(Names(*CompletionWindow()), (QStringList{"Sin", "Sinh"}));
         CompletionWindow()->close();
@@ -315,44 +322,44 @@ private slots:
         QVERIFY(Window != nullptr);
         QVERIFY(!Window->isVisible());
         QCOMPARE(Window->windowTitle(), QStringLiteral("Function List"));
-        QAction& Item = *Main->ViewFunctions1;
-        QTest::keySequence(Main->Input, QKeySequence(QStringLiteral("Ctrl+F")));
+        QAction& View = *Item(QStringLiteral("ViewFunctions1"));
+        QTest::keySequence(InputBox(), QKeySequence(QStringLiteral("Ctrl+F")));
         QVERIFY(Window->isVisible());
-        QVERIFY(Item.isChecked());
+        QVERIFY(View.isChecked());
         // Made before the main window showed, and with no stored position, it is centred
         // over the main window, not where that window was before it showed.
         // (within the frame's width).
         QVERIFY((Window->geometry().center() - Main->geometry().center()).manhattanLength() <= 8);
-        Item.trigger();
+        View.trigger();
         QVERIFY(!Window->isVisible());
-        QVERIFY(!Item.isChecked());
+        QVERIFY(!View.isChecked());
 
         // Hidden by other means, the window clears the check itself.
-        Item.trigger();
+        View.trigger();
         Window->close();
-        QVERIFY(!Item.isChecked());
-        Item.trigger();
+        QVERIFY(!View.isChecked());
+        View.trigger();
         QTest::keyClick(Window->DViewFunctions, Qt::Key_Escape);
         QVERIFY(!Window->isVisible());
-        QVERIFY(!Item.isChecked());
+        QVERIFY(!View.isChecked());
     }
 
     // Enter in the list window puts the function at the input's caret and keeps the text,
     // whatever word an earlier completion recorded.
     void enterInViewFunctions() {
-        Main->ViewFunctions1->trigger();
+        Item(QStringLiteral("ViewFunctions1"))->trigger();
         SetInput(QStringLiteral("5+"), 2);
         Choose(*ViewWindow(), QStringLiteral("Sin"));
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("5+Sin()"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("5+Sin()"));
         QCOMPARE(Caret(), 6);
         QVERIFY(ViewWindow()->isVisible());
 
         SetInput(QStringLiteral("1+si"), 4);
-        Main->AvailableFunctionList1->trigger();
+        Item(QStringLiteral("AvailableFunctionList1"))->trigger();
         CompletionWindow()->close();
         SetInput(QStringLiteral("2*3"), 1);
         Choose(*ViewWindow(), QStringLiteral("power"));
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("2power(;)*3"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("2power(;)*3"));
         QCOMPARE(Caret(), 7);
     }
 
@@ -360,7 +367,7 @@ private slots:
         CloseWindow();
         OpenWindow("[View]\nViewFunctions=1\n");
         QVERIFY(ViewWindow()->isVisible());
-        QVERIFY(Main->ViewFunctions1->isChecked());
+        QVERIFY(Item(QStringLiteral("ViewFunctions1"))->isChecked());
     }
 
     void referenceLink_data() {
@@ -447,20 +454,20 @@ private slots:
         SetInput(QString(), 0);
         Grid.setCurrentIndex(Window.Model->index(0, 0));
         QTest::keyClick(&Grid, Qt::Key_Return);
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("xor"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("xor"));
         Grid.sortByColumn(-1, Qt::AscendingOrder);
         QCOMPARE(Names(Window).first(), QStringLiteral("C"));
     }
 
     // Each window keeps its own grid layout and position under its own name.
     void layoutIsStored() {
-        Main->ViewFunctions1->trigger();
+        Item(QStringLiteral("ViewFunctions1"))->trigger();
         QHeaderView& Header = *ViewWindow()->DViewFunctions->horizontalHeader();
         Header.resizeSection(1, 123);
         Header.moveSection(3, 0);
         ViewWindow()->DViewFunctions->sortByColumn(0, Qt::DescendingOrder);
         SetInput(QStringLiteral("s"), 1);
-        Main->AvailableFunctionList1->trigger();
+        Item(QStringLiteral("AvailableFunctionList1"))->trigger();
         CompletionWindow()->resize(300, 200);
         CompletionWindow()->close();
         const std::string Settings = CloseWindow();
@@ -476,7 +483,7 @@ private slots:
         QCOMPARE(Stored.sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(Names(*ViewWindow()).first(), QStringLiteral("x")); // group "Variable"
         SetInput(QStringLiteral("s"), 1);
-        Main->AvailableFunctionList1->trigger();
+        Item(QStringLiteral("AvailableFunctionList1"))->trigger();
         QCOMPARE(CompletionWindow()->size(), QSize(300, 200));
         QVERIFY(CompletionWindow()->DViewFunctions->horizontalHeader()->sectionSize(1) != 123);
         CompletionWindow()->close();

@@ -52,14 +52,14 @@ class HistoryTest : public TMainWindowTestBase {
     }
     // Types the text at the end of the input, then lets it rest.
     void TypeAndRest(const QString& Text) {
-        QTest::keyClicks(Main->Input, Text);
+        QTest::keyClicks(InputBox(), Text);
         QVERIFY(Main->HistoryRecorder().Resting());
         QTRY_VERIFY(!Main->HistoryRecorder().Resting());
     }
     QStringList Shown() const { return Expressions(Main->History().History()); }
     TfHistory& Window() {
         if (Main->HistoryWindow() == nullptr || !Main->HistoryWindow()->isVisible())
-            Main->ViewHistory1->trigger();
+            Item(QStringLiteral("ViewHistory1"))->trigger();
         return *Main->HistoryWindow();
     }
     QTableView& Table() { return *Window().findChild<QTableView*>(QStringLiteral("DViewHistory")); }
@@ -264,7 +264,7 @@ private slots:
         Open();
         TypeAndRest(QStringLiteral("1+2"));
         QCOMPARE(Shown(), QStringList{"1+2"});
-        QCOMPARE(Main->History().History().Entry(0).Result, Main->EditResult->toPlainText());
+        QCOMPARE(Main->History().History().Entry(0).Result, ResultBox()->toPlainText());
         Now += 20000;
         TypeAndRest(QStringLiteral("*3"));
         QCOMPARE(Shown(), QStringList{"1+2*3"});
@@ -273,7 +273,7 @@ private slots:
         Now += 2 * Minute;
         TypeAndRest(QStringLiteral("4"));
         QCOMPARE(Shown(), (QStringList{"1+2*3+4", "1+2*3"}));
-        Main->Input->clear();
+        InputBox()->clear();
         QTRY_VERIFY(!Main->HistoryRecorder().Resting());
         TypeAndRest(QStringLiteral("hello"));
         QCOMPARE(Shown().size(), 2);
@@ -282,15 +282,15 @@ private slots:
     void commandsRecordAtOnce() {
         Open();
         Main->HistoryRecorder().SetRestInterval(1000000);
-        QTest::keyClicks(Main->Input, QStringLiteral("6*7"));
-        Main->CopyResult1->trigger();
+        QTest::keyClicks(InputBox(), QStringLiteral("6*7"));
+        Item(QStringLiteral("CopyResult1"))->trigger();
         QCOMPARE(Shown(), QStringList{"6*7"});
         Now += 2 * Minute;
-        QTest::keyClicks(Main->Input, QStringLiteral("+1"));
-        Main->ResultToInput1->trigger();
+        QTest::keyClicks(InputBox(), QStringLiteral("+1"));
+        Item(QStringLiteral("ResultToInput1"))->trigger();
         QCOMPARE(Shown(), (QStringList{"6*7+1", "6*7"}));
         Now += 2 * Minute;
-        QTest::keyClicks(Main->Input, QStringLiteral("-1"));
+        QTest::keyClicks(InputBox(), QStringLiteral("-1"));
         Main->close();
         QCOMPARE(Shown(), (QStringList{"43-1", "6*7+1", "6*7"}));
     }
@@ -315,31 +315,31 @@ private slots:
         Open();
         TypeAndRest(QStringLiteral("1+1"));
         Now += 2 * Minute;
-        Main->Input->clear();
+        InputBox()->clear();
         TypeAndRest(QStringLiteral("5*5"));
-        Main->Input->clear();
-        QTest::keyClicks(Main->Input, QStringLiteral("7"));
+        InputBox()->clear();
+        QTest::keyClicks(InputBox(), QStringLiteral("7"));
         SelectShown(1);
         QTest::keyClick(&Table(), Qt::Key_Return);
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("1+1"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("1+1"));
         // One undo step back to what was typed.
-        Main->ActionUndo->trigger();
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("7"));
+        Item(QStringLiteral("ActionUndo"))->trigger();
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("7"));
         SelectShown(0);
         QTest::keyClick(&Table(), Qt::Key_Return, Qt::ShiftModifier);
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("75*5"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("75*5"));
         QTest::keyClick(&Table(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("5*5"));
         Window().CopyResult1Click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("25"));
         Table().doubleClicked(Table().currentIndex());
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("5*5"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("5*5"));
     }
 
     void filterDeleteAndClear() {
         Open();
         for (const char* Text : {"12+1", "3*3", "sqrt(144)"}) {
-            Main->Input->clear();
+            InputBox()->clear();
             TypeAndRest(QString::fromLatin1(Text));
             Now += 2 * Minute;
         }
@@ -348,7 +348,7 @@ private slots:
         // "sqrt(144)" shows 12 as its result.
         QCOMPARE(Window().ShownRows(), (std::vector<int32_t>{0, 2}));
         QTest::keyClick(Filter, Qt::Key_Return);
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("sqrt(144)"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("sqrt(144)"));
         Filter->clear();
         QCOMPARE(Window().ShownRows().size(), 3u);
         SelectShown(1);
@@ -382,8 +382,8 @@ private slots:
         Common.OptionChanged(goKeepCalculationHistory);
         QCOMPARE(Shown(), QStringList{});
         QVERIFY(ReadFile(HistoryFile()).find("1+2") == std::string::npos);
-        QTest::keyClicks(Main->Input, QStringLiteral("*5"));
-        Main->CopyResult1->trigger();
+        QTest::keyClicks(InputBox(), QStringLiteral("*5"));
+        Item(QStringLiteral("CopyResult1"))->trigger();
         QCOMPARE(Shown(), QStringList{});
         CloseWindow();
     }

@@ -186,31 +186,35 @@ class LanguagesTest : public TMainWindowTestBase {
         Folder = std::make_unique<QTemporaryDir>();
         OpenWindow();
         LoadMenuPictures(*Main->menuBar(), QStringLiteral(GRAPHICS_DIR "Images/"));
-        BuildToolBar(*Main->PanelTool, *Main->menuBar());
+        BuildToolBar(*Main->Anchors().ToolPanel, ToolMenus(*Main->menuBar(), Main->Anchors().Help));
         TCommonMenu Common;
-        Common.AddItems(*Main->menuBar(), *Main);
+        Common.AddItems(Main->Anchors());
         for (const QAction* Top : Main->menuBar()->actions())
             AddMenu(Texts, *Top->menu());
-        AddMenu(Texts, *Main->PopupMenuInput);
-        AddMenu(Texts, *Main->PopupMenuResult);
+        for (QWidget* Target :
+             {static_cast<QWidget*>(InputBox()), static_cast<QWidget*>(ResultBox())}) {
+            QMenu* Popup = ContextMenu(*Target);
+            AddMenu(Texts, *Popup);
+            Popup->close();
+        }
         AddWindow(Texts, *Main);
-        AddText(Texts, Main->EditStatus->text());
-        AddText(Texts, Main->EditErrors->toolTip());
-        Main->Input->setPlainText(QStringLiteral("1+"));
-        AddText(Texts, Main->EditStatus->text());
-        AddText(Texts, Main->EditErrors->toolTip());
-        AddText(Texts, Main->Input->toolTip());
-        Main->Input->setPlainText(QStringLiteral("1+2"));
-        AddText(Texts, Main->EditErrors->toolTip());
+        AddText(Texts, StatusBox()->text());
+        AddText(Texts, ErrorsBox()->toolTip());
+        InputBox()->setPlainText(QStringLiteral("1+"));
+        AddText(Texts, StatusBox()->text());
+        AddText(Texts, ErrorsBox()->toolTip());
+        AddText(Texts, InputBox()->toolTip());
+        InputBox()->setPlainText(QStringLiteral("1+2"));
+        AddText(Texts, ErrorsBox()->toolTip());
         for (const char16_t* Greeting : {u"hello", u"thanks", u"tallix"}) {
-            Main->Input->setPlainText(QString::fromUtf16(Greeting));
-            AddText(Texts, Main->EditResult->toPlainText());
+            InputBox()->setPlainText(QString::fromUtf16(Greeting));
+            AddText(Texts, ResultBox()->toPlainText());
         }
         // A long duration: "1 week;4 days;13:46:40".
         Main->findChild<QAction*>(QStringLiteral("DaysHHMMSS1"))->trigger();
         Main->findChild<QAction*>(QStringLiteral("Time1"))->trigger();
-        Main->Input->setPlainText(QStringLiteral("1000000+31536000"));
-        AddText(Texts, Main->EditResult->toPlainText());
+        InputBox()->setPlainText(QStringLiteral("1000000+31536000"));
+        AddText(Texts, ResultBox()->toPlainText());
         Main->findChild<QAction*>(QStringLiteral("Normal1"))->trigger();
         QTimer::singleShot(0, this, [&Texts] {
             QWidget* Dialog = QApplication::activeModalWidget();
@@ -218,14 +222,14 @@ class LanguagesTest : public TMainWindowTestBase {
             AddWindow(Texts, *Dialog);
             static_cast<QDialog*>(Dialog)->reject();
         });
-        Main->AddToFavorites1->trigger();
+        Item(QStringLiteral("AddToFavorites1"))->trigger();
         Main->findChild<QAction*>(QStringLiteral("Chart1"))->trigger();
         AddWindow(Texts, *Main->findChild<QWidget*>(QStringLiteral("fChart")));
         Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
         AddWindow(Texts, *Main->BaseDialog());
         Main->BaseDialog()->close();
         AddWindow(Texts, Main->FunctionsWindow());
-        Main->ViewHistory1->trigger();
+        Item(QStringLiteral("ViewHistory1"))->trigger();
         AddWindow(Texts, *Main->HistoryWindow());
         AddMenu(Texts, *Main->HistoryWindow()->findChild<QMenu*>(QStringLiteral("PopupMenu")));
         Main->HistoryWindow()->SetFilter(QStringLiteral("x"));
@@ -290,13 +294,12 @@ private slots:
         Dictionary = new TDictionary((LanguagesDir + u'/').toStdU16String(), u"Czech");
         Main = std::make_unique<TfMain>();
         TCommonMenu Common;
-        Common.AddItems(*Main->menuBar(), *Main);
+        Common.AddItems(Main->Anchors());
         TranslateWindow(*Main);
         for (const QMenu* Menu : Main->findChildren<QMenu*>()) {
             QSet<QChar> Letters;
             const QList<QAction*> Items =
-                Menu == Main->PopupMenuInput || Menu == Main->PopupMenuResult ? QList<QAction*>()
-                                                                              : Menu->actions();
+                Menu->objectName().startsWith(u"PopupMenu") ? QList<QAction*>() : Menu->actions();
             for (const QAction* Item : Items) {
                 if (Item->isSeparator())
                     continue;
@@ -382,19 +385,19 @@ private slots:
         Dictionary = new TDictionary((LanguagesDir + u'/').toStdU16String(), u"French");
         Main = std::make_unique<TfMain>();
         LoadMenuPictures(*Main->menuBar(), QStringLiteral(GRAPHICS_DIR "Images/"));
-        BuildToolBar(*Main->PanelTool, *Main->menuBar());
-        Dictionary->CreateLanguageMenu(*Main->Options1);
+        BuildToolBar(*Main->Anchors().ToolPanel, ToolMenus(*Main->menuBar(), Main->Anchors().Help));
+        Dictionary->CreateLanguageMenu(*TopMenu(*Main, QStringLiteral("Options1")));
         TranslateWindow(*Main);
 
         QCOMPARE(Main->windowTitle(), QStringLiteral("Tallix Calculator"));
-        QCOMPARE(Main->File1->title(), QStringLiteral("&Datei"));
+        QCOMPARE(TopMenu(*Main, QStringLiteral("File1"))->title(), QStringLiteral("&Datei"));
         QCOMPARE(Main->findChild<QAction*>(QStringLiteral("Copy2"))->text(),
                  QStringLiteral("&Kopieren"));
         QCOMPARE(Main->findChild<QWidget*>(QStringLiteral("Copy2I"))->toolTip(),
                  QStringLiteral("Kopieren"));
         QCOMPARE(Main->findChild<QWidget*>(QStringLiteral("ChangePrecision1I"))->toolTip(),
                  QStringLiteral("Genauigkeit ändern (Ctrl+P)"));
-        QCOMPARE(Main->PopupMenuInput->actions().constFirst()->text(),
+        QCOMPARE(ContextMenu(*InputBox())->actions().constFirst()->text(),
                  QStringLiteral("&Rückgängig"));
         const QMenu* Language = Dictionary->LanguageMenuItem();
         QCOMPARE(Language->title(), QStringLiteral("S&prache"));
@@ -405,7 +408,7 @@ private slots:
         QCOMPARE(Items,
                  QStringList({QStringLiteral("English"), QStringLiteral("Czech"),
                               QStringLiteral("French (Standard)"), QStringLiteral("German*")}));
-        QVERIFY(Main->EditStatus->text().startsWith(QStringLiteral("Rechenzeit: ")));
+        QVERIFY(StatusBox()->text().startsWith(QStringLiteral("Rechenzeit: ")));
         auto* Functions = &Main->FunctionsWindow();
         QCOMPARE(Functions->windowTitle(), QStringLiteral("Funktionsliste"));
         QCOMPARE(Functions->Model->headerData(0, Qt::Horizontal).toString(),

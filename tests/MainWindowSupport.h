@@ -3,11 +3,14 @@
 #pragma once
 
 #include "FileSupport.h"
+#include "WindowParts.h"
 #include "uDIniFile.h"
 #include "uDriver.h"
 #include "uMain.h"
 #include "uNamespace.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -19,6 +22,17 @@ protected:
     std::unique_ptr<QTemporaryDir> Folder;
     std::unique_ptr<TDIniFile> IniFile;
     std::unique_ptr<TfMain> Main;
+
+    // The boxes by their accessible names, the commands by their names.
+    QTextEdit* InputBox() const { return Box<QTextEdit>(*Main, QStringLiteral("Input")); }
+    QPlainTextEdit* ErrorsBox() const {
+        return Box<QPlainTextEdit>(*Main, QStringLiteral("EditErrors"));
+    }
+    QLineEdit* StatusBox() const { return Box<QLineEdit>(*Main, QStringLiteral("EditStatus")); }
+    QPlainTextEdit* ResultBox() const {
+        return Box<QPlainTextEdit>(*Main, QStringLiteral("EditResult"));
+    }
+    QAction* Item(const QString& Name) const { return Command(*Main, Name); }
 
     // Once per test program: the functions the program would register.
     void InitEngine() { RegisterFunctions(); }
@@ -32,7 +46,7 @@ protected:
         Main->show();
         Main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Main.get()));
-        Main->Input->setFocus();
+        InputBox()->setFocus();
     }
     // Closes the window and frees the settings file, which writes it; returns its content.
     std::string CloseWindow() {

@@ -50,18 +50,22 @@ Q_DECLARE_METATYPE(TRegional)
 class MainWindowTest : public TMainWindowTestBase {
     Q_OBJECT
 
-    QAction* Item(const QString& Name) const {
-        auto* Found = Main->findChild<QAction*>(Name);
-        if (Found == nullptr)
-            qFatal("no menu item %s", qPrintable(Name));
-        return Found;
+    QString ResultText() const { return ResultBox()->toPlainText(); }
+    QString InputText() const { return InputBox()->toPlainText(); }
+    // The undo history as the user meets it, from its first text to its last; the input is
+    // left at the step it was at.
+    QStringList History() {
+        int Back = 0;
+        for (; Item(QStringLiteral("Undo1"))->isEnabled(); ++Back)
+            Item(QStringLiteral("Undo1"))->trigger();
+        QStringList Texts{InputText()};
+        for (; Item(QStringLiteral("Redo1"))->isEnabled(); Texts.append(InputText()))
+            Item(QStringLiteral("Redo1"))->trigger();
+        for (int Step = static_cast<int>(Texts.size()) - 1; Step > Back; --Step)
+            Item(QStringLiteral("Undo1"))->trigger();
+        return Texts;
     }
-    QString ResultText() const { return Main->EditResult->toPlainText(); }
-    QString InputText() const { return Main->Input->toPlainText(); }
-    QStringList History() const {
-        return QStringList(Main->Undos.begin(), Main->Undos.begin() + Main->UndoCount);
-    }
-    void Type(const QString& Text) { QTest::keyClicks(Main->Input, Text); }
+    void Type(const QString& Text) { QTest::keyClicks(InputBox(), Text); }
     void Paste(const QString& Text) {
         QGuiApplication::clipboard()->setText(Text);
         Item(QStringLiteral("Paste1"))->trigger();
@@ -74,7 +78,7 @@ class MainWindowTest : public TMainWindowTestBase {
         else if (Step.startsWith(u"paste:"))
             Paste(Step.mid(6));
         else if (Step.startsWith(u"key:"))
-            QTest::keySequence(Main->Input, QKeySequence(Step.mid(4)));
+            QTest::keySequence(InputBox(), QKeySequence(Step.mid(4)));
         else
             Item(Step)->trigger();
     }
@@ -146,14 +150,14 @@ private slots:
         QFETCH(QStringList, Unchecked);
         CloseWindow();
         OpenWindow(Settings.toStdString());
-        QTEST(static_cast<int>(Main->Output.Base), "Base");
-        QTEST(static_cast<int>(Main->Output.Precision), "Precision");
+        QTEST(static_cast<int>(Main->Output().Base), "Base");
+        QTEST(static_cast<int>(Main->Output().Precision), "Precision");
         for (const QString& Name : Checked)
             QVERIFY2(Item(Name)->isChecked(), qPrintable(Name));
         for (const QString& Name : Unchecked)
             QVERIFY2(!Item(Name)->isChecked(), qPrintable(Name));
-        QCOMPARE(Main->EditErrors->isVisible(), Item(QStringLiteral("ViewErrors1"))->isChecked());
-        QCOMPARE(Main->EditStatus->isVisible(), Item(QStringLiteral("ViewStatus1"))->isChecked());
+        QCOMPARE(ErrorsBox()->isVisible(), Item(QStringLiteral("ViewErrors1"))->isChecked());
+        QCOMPARE(StatusBox()->isVisible(), Item(QStringLiteral("ViewStatus1"))->isChecked());
     }
 
     void settingsRoundTrip() {
@@ -174,7 +178,7 @@ private slots:
         GoniometricFormat = gfRad;
         OpenWindow(Written);
         QCOMPARE(InputText(), QStringLiteral("2*3\n+1"));
-        QCOMPARE(Main->Input->textCursor().position(), 6);
+        QCOMPARE(InputBox()->textCursor().position(), 6);
         QCOMPARE(History(), QStringList{"2*3\n+1"});
         QCOMPARE(ResultText(), QStringLiteral("7\n(16)"));
         QCOMPARE(GoniometricFormat, gfGrad);
@@ -182,7 +186,7 @@ private slots:
                                  "UseThousandSeparator1"})
             QVERIFY2(Item(QString::fromLatin1(Name))->isChecked(), Name);
         QVERIFY(!Item(QStringLiteral("HighlightBrackets1"))->isChecked());
-        QVERIFY(!Main->EditStatus->isVisible());
+        QVERIFY(!StatusBox()->isVisible());
     }
 
     void undoRedo_data() {
@@ -238,7 +242,6 @@ private slots:
         QTEST(InputText(), "Text");
         QTEST(ResultText(), "Result");
         QTEST(History(), "History");
-        QCOMPARE(Main->Undos.size(), static_cast<size_t>(Main->UndoCount));
         QTEST(Item("Undo1")->isEnabled(), "UndoEnabled");
         QTEST(Item("Redo1")->isEnabled(), "RedoEnabled");
     }
@@ -297,20 +300,20 @@ private slots:
         QFETCH(QStringList, Checked);
         SetRegional(Regional);
         Paste(Input);
-        const int32_t Entries = Main->UndoCount;
+        const qsizetype Entries = History().size();
         for (const QString& Command : Commands)
             Item(Command)->trigger();
         QTEST(ResultText(), "Result");
         for (const QString& Name : Checked)
             QVERIFY2(Item(Name)->isChecked(), qPrintable(Name));
-        QCOMPARE(Main->UndoCount, Entries);
+        QCOMPARE(History().size(), Entries);
     }
 
     void changePrecisionCycles() {
         const char* Items[] = {"Single32bit1", "Double64bit1", "Extended80bit1"};
         for (int32_t Precision : {0, 1, 2, 0}) {
-            QTest::keySequence(Main->Input, QKeySequence(QStringLiteral("Ctrl+P")));
-            QCOMPARE(Main->Output.Precision, Precision);
+            QTest::keySequence(InputBox(), QKeySequence(QStringLiteral("Ctrl+P")));
+            QCOMPARE(Main->Output().Precision, Precision);
             QVERIFY(Item(QString::fromLatin1(Items[Precision]))->isChecked());
         }
     }
@@ -320,7 +323,7 @@ private slots:
         CloseWindow();
         OpenWindow("[Format]\nPrecision=-3\n");
         Item(QStringLiteral("ChangePrecision1"))->trigger();
-        QCOMPARE(Main->Output.Precision, 0);
+        QCOMPARE(Main->Output().Precision, 0);
         QVERIFY(Item(QStringLiteral("Single32bit1"))->isChecked());
     }
 
@@ -353,8 +356,8 @@ private slots:
         QCOMPARE(ResultText(), QStringLiteral("100011\n(2)"));
         QVERIFY(Item(QStringLiteral("Bin2"))->isChecked());
         Dialog->SetValue(99);
-        QCOMPARE(Main->Output.Base, 36);
-        QCOMPARE(Main->UndoCount, 2);
+        QCOMPARE(Main->Output().Base, 36);
+        QCOMPARE(History().size(), 2);
     }
 
     void shortcutsReachTheirCommands_data() {
@@ -383,7 +386,7 @@ private slots:
         QFETCH(QString, Key);
         QFETCH(QString, Name);
         Type(QStringLiteral("12"));
-        QTest::keySequence(Main->Input, QKeySequence(Key));
+        QTest::keySequence(InputBox(), QKeySequence(Key));
         QTEST(Item(Name)->isChecked(), "Checked");
         QCOMPARE(InputText(), QStringLiteral("12"));
     }
@@ -391,7 +394,7 @@ private slots:
     void resultToInputTakesBothLines() {
         Paste(QStringLiteral("255"));
         Item(QStringLiteral("Hex2"))->trigger();
-        QTest::keySequence(Main->Input, QKeySequence(QStringLiteral("Ctrl+Q")));
+        QTest::keySequence(InputBox(), QKeySequence(QStringLiteral("Ctrl+Q")));
         QCOMPARE(InputText(), QStringLiteral("FF\n(16)"));
         QCOMPARE(History().size(), 3);
         Item(QStringLiteral("CopyResult1"))->trigger();
@@ -448,26 +451,26 @@ private slots:
         QFETCH(QString, Status);
         Item(QStringLiteral("UseThousandSeparator1"))->setChecked(Grouping);
         Paste(Input);
-        const QString Line = Main->EditStatus->text();
+        const QString Line = StatusBox()->text();
         const QRegularExpression Time(QStringLiteral("^Calc Time: \\d\\.\\d{6} s"));
         const QRegularExpressionMatch Match = Time.match(Line);
         QVERIFY2(Match.hasMatch(), qPrintable(Line));
         QCOMPARE(Line.mid(Match.capturedLength()), Status);
-        QTEST(Main->Input->toolTip(), "InputHint");
-        QTEST(Main->EditErrors->toPlainText(), "Errors");
-        QTEST(Main->EditErrors->toolTip(), "ErrorsHint");
+        QTEST(InputBox()->toolTip(), "InputHint");
+        QTEST(ErrorsBox()->toPlainText(), "Errors");
+        QTEST(ErrorsBox()->toolTip(), "ErrorsHint");
     }
 
     void errorBoxShowsTheFirstThousandMessages() {
         Paste(QString(1500, u'@'));
-        const QStringList Lines = Main->EditErrors->toPlainText().split(u'\n');
+        const QStringList Lines = ErrorsBox()->toPlainText().split(u'\n');
         QCOMPARE(Lines.size(), 1000);
         QCOMPARE(Lines.front(),
                  QStringLiteral("[Error] (1, 1..2): Illegal character in input file: '@' ($40)"));
         QCOMPARE(
             Lines[100],
             QStringLiteral("[Fatal Error] (1, 100..101): Compilation terminated; too many errors"));
-        QCOMPARE(Main->EditErrors->toolTip(), QStringLiteral("1501 messages."));
+        QCOMPARE(ErrorsBox()->toolTip(), QStringLiteral("1501 messages."));
     }
 
     void ticksToMicroseconds_data() {
@@ -510,12 +513,12 @@ private slots:
         QFETCH(QString, Input);
         QFETCH(bool, Greeted);
         Paste(QStringLiteral("foo"));
-        const QString Status = Main->EditStatus->text();
+        const QString Status = StatusBox()->text();
         Paste(Input);
         QCOMPARE(ResultText().startsWith(u"Hello!"), Greeted);
         if (Greeted) {
-            QCOMPARE(Main->EditErrors->toPlainText(), QString());
-            QCOMPARE(Main->EditStatus->text(), Status);
+            QCOMPARE(ErrorsBox()->toPlainText(), QString());
+            QCOMPARE(StatusBox()->text(), Status);
         }
     }
 
@@ -533,7 +536,7 @@ private slots:
         QFETCH(QString, Clipboard);
         Paste(Clipboard);
         QTEST(static_cast<int>(InputText().size()), "Length");
-        QCOMPARE(Main->Input->textCursor().position(), static_cast<int>(InputText().size()));
+        QCOMPARE(InputBox()->textCursor().position(), static_cast<int>(InputText().size()));
     }
 
     void pasteOfNoTextGivesTheEmptyText() {
@@ -551,9 +554,9 @@ private slots:
         Rich->setHtml(QStringLiteral("<b>1</b>+<i>2</i>"));
         Rich->setText(QStringLiteral("1+2"));
         QGuiApplication::clipboard()->setMimeData(Rich);
-        Main->Input->paste();
+        InputBox()->paste();
         QCOMPARE(InputText(), QStringLiteral("1+2"));
-        QVERIFY(!Main->Input->toHtml().contains(u"font-weight:700"));
+        QVERIFY(!InputBox()->toHtml().contains(u"font-weight:700"));
         QCOMPARE(ResultText(), QStringLiteral("3"));
     }
 
@@ -574,7 +577,7 @@ private slots:
         Item(Command)->trigger();
         QVERIFY(!Widget->isVisible());
         QVERIFY(!Item(Command)->isChecked());
-        QCOMPARE(Main->Input->geometry().bottom() + 1, Main->EditErrors->geometry().top());
+        QCOMPARE(InputBox()->geometry().bottom() + 1, ErrorsBox()->geometry().top());
         Item(Command)->trigger();
         QVERIFY(Widget->isVisible());
         QCOMPARE(Widget->geometry(), Bounds);
@@ -600,29 +603,28 @@ private slots:
     void formResize() {
         QFETCH(QSize, Client);
         Main->centralWidget()->resize(Client);
-        QTEST(Main->Input->geometry(), "Input");
-        QTEST(Main->EditErrors->geometry(), "Errors");
-        QTEST(Main->EditStatus->geometry(), "Status");
-        QTEST(Main->EditResult->geometry(), "Result");
+        QTEST(InputBox()->geometry(), "Input");
+        QTEST(ErrorsBox()->geometry(), "Errors");
+        QTEST(StatusBox()->geometry(), "Status");
+        QTEST(ResultBox()->geometry(), "Result");
     }
 
     void contextMenusMirrorTheMenus() {
         Type(QStringLiteral("255"));
         Item(QStringLiteral("SyntaxHighlight1"))->trigger();
-        emit Main->Input->customContextMenuRequested(QPoint(1, 1));
-        QMenu* Popup = Main->PopupMenuInput;
+        QMenu* Popup = ContextMenu(*InputBox());
         QVERIFY(Popup->isVisible());
-        QVERIFY(Item(QStringLiteral("Undo11"))->isEnabled());
-        QVERIFY(!Item(QStringLiteral("Redo11"))->isEnabled());
-        QVERIFY(!Item(QStringLiteral("SyntaxHighlight11"))->isChecked());
+        QVERIFY(Command(*Popup, QStringLiteral("Undo11"))->isEnabled());
+        QVERIFY(!Command(*Popup, QStringLiteral("Redo11"))->isEnabled());
+        QVERIFY(!Command(*Popup, QStringLiteral("SyntaxHighlight11"))->isChecked());
         Popup->close();
 
-        Item(QStringLiteral("Undo11"))->trigger();
+        Command(*Popup, QStringLiteral("Undo11"))->trigger();
         QCOMPARE(InputText(), QStringLiteral("25"));
-        emit Main->EditResult->customContextMenuRequested(QPoint(1, 1));
-        QVERIFY(Main->PopupMenuResult->isVisible());
-        Main->PopupMenuResult->close();
-        Item(QStringLiteral("Hex21"))->trigger();
+        QMenu* ResultPopup = ContextMenu(*ResultBox());
+        QVERIFY(ResultPopup->isVisible());
+        ResultPopup->close();
+        Command(*ResultPopup, QStringLiteral("Hex21"))->trigger();
         QCOMPARE(ResultText(), QStringLiteral("19\n(16)"));
         QVERIFY(Item(QStringLiteral("Hex2"))->isChecked());
     }
@@ -637,31 +639,31 @@ private slots:
                 return false;
             }
         } Counter;
-        const QList<QWidget*> Boxes = {Main->Input->viewport(), Main->EditErrors->viewport(),
-                                       Main->EditStatus, Main->EditResult->viewport()};
+        const QList<QWidget*> Boxes = {InputBox()->viewport(), ErrorsBox()->viewport(), StatusBox(),
+                                       ResultBox()->viewport()};
         for (QWidget* Box : Boxes)
             Box->installEventFilter(&Counter);
         QTest::qWait(50);
         int StatusPaints = 0;
         for (QChar Character : QStringLiteral("(1+2)*3+foo")) {
             Counter.Paints.clear();
-            QTest::keyClicks(Main->Input, QString(Character));
+            QTest::keyClicks(InputBox(), QString(Character));
             QTest::qWait(20);
             for (QWidget* Box : Boxes)
                 QVERIFY2(Counter.Paints[Box] <= 1, qPrintable(Box->parentWidget()->objectName()));
-            StatusPaints += Counter.Paints[Main->EditStatus];
+            StatusPaints += Counter.Paints[StatusBox()];
         }
         QVERIFY(StatusPaints > 0);
     }
 
     // Shift+Enter breaks the line as Enter does, never with an invisible U+2028.
     void shiftEnterBreaksTheLine() {
-        Main->Input->setPlainText(QStringLiteral("1+"));
-        Main->Input->moveCursor(QTextCursor::End);
-        QTest::keyClick(Main->Input, Qt::Key_Return, Qt::ShiftModifier);
-        QTest::keyClicks(Main->Input, QStringLiteral("2"));
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("1+\n2"));
-        QCOMPARE(Main->EditResult->toPlainText(), QStringLiteral("3"));
+        InputBox()->setPlainText(QStringLiteral("1+"));
+        InputBox()->moveCursor(QTextCursor::End);
+        QTest::keyClick(InputBox(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(InputBox(), QStringLiteral("2"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("1+\n2"));
+        QCOMPARE(ResultBox()->toPlainText(), QStringLiteral("3"));
     }
 
     void windowNamesForScreenReaders() {

@@ -1,6 +1,7 @@
 // The menu pictures found by item name and the tool bar made from the main window's menu:
 // which commands get buttons, their names and hints, the rows they wrap into, and the state
 // they take from the menu.
+#include "WindowParts.h"
 #include "uDriver.h"
 #include "uGoniometricFunctions.h"
 #include "uMain.h"
@@ -82,9 +83,9 @@ class ToolBarTest : public QObject {
         for (const char* Name : {"ViewErrors", "Base", "About"})
             WritePicture(Pictures() + QLatin1String(Name) + QStringLiteral(".png"), 16);
         Main = std::make_unique<TfMain>();
-        QAction* Exit1 = Main->File1->addAction(QStringLiteral("Exit"));
+        QAction* Exit1 = Main->Anchors().File->addAction(QStringLiteral("Exit"));
         Exit1->setObjectName(QStringLiteral("Exit1"));
-        QAction* About = Main->Help1->addAction(QStringLiteral("About..."));
+        QAction* About = Main->Anchors().Help->addAction(QStringLiteral("About..."));
         About->setObjectName(QStringLiteral("About"));
         if (Before)
             Before(*Main);
@@ -95,20 +96,21 @@ class ToolBarTest : public QObject {
             Main->resize(499, 253 + Main->menuBar()->height());
         }
         LoadMenuPictures(*Main->menuBar(), Pictures());
-        BuildToolBar(*Main->PanelTool, *Main->menuBar());
+        BuildToolBar(*Main->Anchors().ToolPanel, ToolMenus(*Main->menuBar(), Main->Anchors().Help));
         Main->show();
         QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
     }
     QStringList Bar() const {
         QStringList Names;
-        for (const QWidget* Control :
-             Main->PanelTool->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        for (const QWidget* Control : Main->Anchors().ToolPanel->findChildren<QWidget*>(
+                 QString(), Qt::FindDirectChildrenOnly))
             Names.append(Control->objectName());
         return Names;
     }
+    QTextEdit* InputBox() const { return Box<QTextEdit>(*Main, QStringLiteral("Input")); }
     template <typename T = QWidget>
     T* Control(const QString& Name) const {
-        auto* Found = Main->PanelTool->findChild<T*>(Name);
+        auto* Found = Main->Anchors().ToolPanel->findChild<T*>(Name);
         if (Found == nullptr)
             qFatal("no tool bar control %s", qPrintable(Name));
         return Found;
@@ -215,9 +217,9 @@ private slots:
 
     void hiddenItemsAndFirstMenuGetNoButtonOrSeparator() {
         Build([](TfMain& Window) {
-            for (QAction* Item : Window.Input1->actions())
+            for (QAction* Item : TopMenu(Window, QStringLiteral("Input1"))->actions())
                 Item->setVisible(false);
-            Window.ext1->setVisible(false);
+            Command(Window, QStringLiteral("ext1"))->setVisible(false);
         });
         QVERIFY(Bar().startsWith(QStringLiteral("ResultToInput1I")));
         QVERIFY(!Bar().contains(QStringLiteral("ext1I")));
@@ -249,8 +251,8 @@ private slots:
         QCOMPARE(Control("Undo1I")->toolTip(), QStringLiteral("Undo (Alt+Backspace)"));
         QCOMPARE(Control("UseThousandSeparator1I")->toolTip(),
                  QStringLiteral("|- Use Thousand Separator (Ctrl+T)"));
-        Main->UseThousandSeparator1->trigger();
-        Main->Copy2->setText(QStringLiteral("&Copy Input"));
+        Command(*Main, QStringLiteral("UseThousandSeparator1"))->trigger();
+        Command(*Main, QStringLiteral("Copy2"))->setText(QStringLiteral("&Copy Input"));
         QCOMPARE(Control("UseThousandSeparator1I")->toolTip(),
                  QStringLiteral("|- Use Thousand Separator (Ctrl+T)"));
         QCOMPARE(Control("Copy2I")->toolTip(), QStringLiteral("Copy Input"));
@@ -282,31 +284,33 @@ private slots:
         QFETCH(QList<QPoint>, Places);
         Build();
         Main->centralWidget()->resize(Width, 400);
-        QCOMPARE(Main->PanelTool->width(), Width);
-        QTEST(Main->PanelTool->height() / 22, "Rows");
-        QCOMPARE(Main->PanelTool->height() % 22, 0);
+        QCOMPARE(Main->Anchors().ToolPanel->width(), Width);
+        QTEST(Main->Anchors().ToolPanel->height() / 22, "Rows");
+        QCOMPARE(Main->Anchors().ToolPanel->height() % 22, 0);
         for (qsizetype Index = 0; Index < Names.size(); ++Index)
             QCOMPARE(Control(Names[Index])->pos(), Places[Index]);
         // The boxes below move with the tool bar's height.
-        QCOMPARE(Main->Input->y(), Main->PanelTool->height() + Main->Input->x());
+        QCOMPARE(InputBox()->y(), Main->Anchors().ToolPanel->height() + InputBox()->x());
     }
 
     void boxesMoveWhenTheBarIsBuiltOnAShownWindow() {
         Build({}, true);
         // 615 pixels of buttons wrap into two rows in the window's 499.
-        QCOMPARE(Main->PanelTool->height(), 44);
+        QCOMPARE(Main->Anchors().ToolPanel->height(), 44);
         QVERIFY(Control("Undo1I")->isVisible());
-        QCOMPARE(Main->Input->y(), 52);
-        QCOMPARE(Main->EditErrors->y(), Main->Input->y() + Main->Input->height());
+        QCOMPARE(InputBox()->y(), 52);
+        QCOMPARE(Box<QPlainTextEdit>(*Main, QStringLiteral("EditErrors"))->y(),
+                 InputBox()->y() + InputBox()->height());
     }
 
     void panelShrinksBackWhenWidened() {
         Build();
         Main->centralWidget()->resize(200, 400);
         Main->centralWidget()->resize(800, 400);
-        QCOMPARE(Main->PanelTool->height(), 22);
-        QCOMPARE(Main->Input->y(), 30);
-        QCOMPARE(Main->EditErrors->y(), Main->Input->y() + Main->Input->height());
+        QCOMPARE(Main->Anchors().ToolPanel->height(), 22);
+        QCOMPARE(InputBox()->y(), 30);
+        QCOMPARE(Box<QPlainTextEdit>(*Main, QStringLiteral("EditErrors"))->y(),
+                 InputBox()->y() + InputBox()->height());
     }
 
     void stateFollowsTheItems() {
@@ -314,16 +318,16 @@ private slots:
         auto* Undo = Control<QToolButton>("Undo1I");
         QVERIFY(!Undo->isEnabled());
         QVERIFY(!Control("Redo1I")->isEnabled());
-        QTest::keyClicks(Main->Input, QStringLiteral("12"));
+        QTest::keyClicks(InputBox(), QStringLiteral("12"));
         QVERIFY(Undo->isEnabled());
         QTest::mouseClick(Undo, Qt::LeftButton);
-        QCOMPARE(Main->Input->toPlainText(), QStringLiteral("1"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("1"));
         QVERIFY(Control("Redo1I")->isEnabled());
 
         QVERIFY(Control<QToolButton>("UseWindowsFormat1I")->isChecked());
         QVERIFY(!Control<QToolButton>("UseThousandSeparator1I")->isChecked());
         QTest::mouseClick(Control("UseThousandSeparator1I"), Qt::LeftButton);
-        QVERIFY(Main->UseThousandSeparator1->isChecked());
+        QVERIFY(Command(*Main, QStringLiteral("UseThousandSeparator1"))->isChecked());
         QVERIFY(Control<QToolButton>("UseThousandSeparator1I")->isChecked());
 
         QTest::mouseClick(Control("Deg1I"), Qt::LeftButton);
@@ -332,15 +336,13 @@ private slots:
         QVERIFY(!Control<QToolButton>("Rad1I")->isChecked());
 
         QTest::mouseClick(Control("Hex2I"), Qt::LeftButton);
-        QCOMPARE(Main->Output.Base, 16);
+        QCOMPARE(Main->Output().Base, 16);
         QVERIFY(Control<QToolButton>("Hex2I")->isChecked());
         QVERIFY(!Control<QToolButton>("Dec2I")->isChecked());
 
-        Main->ResultToInput1->setVisible(false);
-        Main->UpdateUndoMenu();
+        Command(*Main, QStringLiteral("ResultToInput1"))->setVisible(false);
         QVERIFY(!Control("ResultToInput1I")->isVisible());
-        Main->ResultToInput1->setVisible(true);
-        Main->InitMenu();
+        Command(*Main, QStringLiteral("ResultToInput1"))->setVisible(true);
         QVERIFY(Control("ResultToInput1I")->isVisible());
     }
 };

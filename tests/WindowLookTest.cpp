@@ -93,9 +93,9 @@ class WindowLookTest : public TMainWindowTestBase {
             Dictionary = new TDictionary(Languages.toStdU16String(), Language.toStdU16String());
         Main = std::make_unique<TfMain>();
         Common = std::make_unique<TCommonMenu>();
-        Common->AddItems(*Main->menuBar(), *Main);
+        Common->AddItems(Main->Anchors());
         LoadMenuPictures(*Main->menuBar(), Pictures);
-        BuildToolBar(*Main->PanelTool, *Main->menuBar());
+        BuildToolBar(*Main->Anchors().ToolPanel, ToolMenus(*Main->menuBar(), Main->Anchors().Help));
         TranslateWindow(*Main);
         Main->show();
         QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
@@ -126,17 +126,18 @@ private slots:
     void firstStartShowsEverything() {
         QFETCH(QString, Language);
         Start(Language);
-        QTest::keyClicks(Main->Input, QStringLiteral("((12345+6789)*sin(2))/7+"));
+        QTest::keyClicks(InputBox(), QStringLiteral("((12345+6789)*sin(2))/7+"));
 
         const QMenuBar& Bar = *Main->menuBar();
         for (QAction* Top : Bar.actions())
             QCOMPARE(Bar.actionGeometry(Top).top(), Bar.actionGeometry(Bar.actions()[0]).top());
-        QCOMPARE(Main->PanelTool->height(), ToolBarRowSize(*Main->PanelTool).height());
-        QVERIFY(!Main->EditErrors->toPlainText().isEmpty());
-        QVERIFY(ShowsLines(*Main->EditErrors, 2));
-        QVERIFY(ShowsLines(*Main->EditResult, 2));
+        QCOMPARE(Main->Anchors().ToolPanel->height(),
+                 ToolBarRowSize(*Main->Anchors().ToolPanel).height());
+        QVERIFY(!ErrorsBox()->toPlainText().isEmpty());
+        QVERIFY(ShowsLines(*ErrorsBox(), 2));
+        QVERIFY(ShowsLines(*ResultBox(), 2));
 
-        QLineEdit& Status = *Main->EditStatus;
+        QLineEdit& Status = *StatusBox();
         QVERIFY(Status.text().contains(TranslateText(QStringLiteral("Node Count: "))));
         QVERIFY(Status.fontMetrics().horizontalAdvance(Status.text()) <= Status.width());
         // With the caret at the end, the line has not scrolled: its first character still
@@ -159,7 +160,7 @@ private slots:
         QFETCH(qreal, Density);
         QApplication::setPalette(Dark ? DarkPalette() : QApplication::style()->standardPalette());
         Start(QString());
-        const QColor Background = Main->PanelTool->palette().color(QPalette::Window);
+        const QColor Background = Main->Anchors().ToolPanel->palette().color(QPalette::Window);
         const QList<QAction*> Items = Main->findChildren<QAction*>();
         int Pictures = 0;
         std::array<int, 2> Differing = {0, 0};
@@ -194,9 +195,9 @@ private slots:
             QVERIFY(Count >= AllCovered / 10);
         QVERIFY(Pictures >= 27);
         // The tool bar as this screen shows it.
-        const QPixmap Shot = Main->PanelTool->grab();
+        const QPixmap Shot = Main->Anchors().ToolPanel->grab();
         QCOMPARE(Shot.devicePixelRatio(), Main->devicePixelRatio());
-        for (const QWidget* Button : Main->PanelTool->findChildren<QWidget*>()) {
+        for (const QWidget* Button : Main->Anchors().ToolPanel->findChildren<QWidget*>()) {
             // A pressed button has a ground of its own.
             const auto* Tool = qobject_cast<const QToolButton*>(Button);
             if (Tool == nullptr || !Tool->isEnabled() || Tool->isChecked())

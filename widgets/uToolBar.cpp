@@ -1,11 +1,11 @@
 // The buttons are Qt tool buttons bound to their menu items, so that a click runs the item's
-// command and a change of the item shows at once; the hint and the visibility are kept here.
+// command and the item's enabled state and check show at once; the hint and the visibility,
+// which a tool button does not take from its item, are kept here.
 #include "uToolBar.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
-#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
@@ -18,7 +18,6 @@ namespace {
 
 constexpr int ButtonSize = 22;
 constexpr int SeparatorWidth = 7;
-constexpr QLatin1String HelpMenuName("Help1");
 // Commands that belong to the menu only: the end of the program and the installation and
 // system settings, and the switches of windows and boxes ("View...").
 constexpr std::array<QLatin1String, 9> MenuOnlyItems = {QLatin1String("Exit1"),
@@ -34,17 +33,6 @@ constexpr std::array<QLatin1String, 9> MenuOnlyItems = {QLatin1String("Exit1"),
 bool IsMenuOnly(const QString& Name) {
     return Name.startsWith(QLatin1String("View")) ||
            std::find(MenuOnlyItems.begin(), MenuOnlyItems.end(), Name) != MenuOnlyItems.end();
-}
-
-// The top-level menus that the tool bar mirrors, in menu order.
-QList<const QMenu*> ToolMenus(const QMenuBar& Menu) {
-    QList<const QMenu*> Menus;
-    for (const QAction* Top : Menu.actions()) {
-        const QMenu* Submenu = Top->menu();
-        if (Submenu != nullptr && Top->objectName() != HelpMenuName)
-            Menus.append(Submenu);
-    }
-    return Menus;
 }
 
 template <typename TVisit>
@@ -70,6 +58,8 @@ void AddSeparator(QWidget& Panel, const QString& Name) {
     Line->setFrameShape(QFrame::VLine);
     Line->setFrameShadow(QFrame::Sunken);
     Line->resize(SeparatorWidth, ButtonSize);
+    // A child added to a panel already on the screen stays hidden until shown.
+    Line->show();
 }
 
 void AddButton(QWidget& Panel, QAction& Item) {
@@ -79,10 +69,15 @@ void AddButton(QWidget& Panel, QAction& Item) {
     Button->setAutoRaise(true);
     Button->setDefaultAction(&Item);
     Button->resize(ButtonSize, ButtonSize);
+    Button->setVisible(Item.isVisible());
     // The button takes the item's own tool tip on every change of the item.
     const auto SetHint = [Button, &Item] { Button->setToolTip(ToolBarHint(Item)); };
     SetHint();
     QObject::connect(&Item, &QAction::changed, Button, SetHint);
+    QObject::connect(&Item, &QAction::visibleChanged, Button, [Button, &Item, &Panel] {
+        Button->setVisible(Item.isVisible());
+        PanelToolResize(Panel);
+    });
 }
 
 // Lays the panel out again whenever it is resized.
@@ -103,8 +98,13 @@ private:
     QWidget& FPanel;
 };
 
+// The controls that take room: a hidden button leaves no gap.
 QList<QWidget*> Controls(const QWidget& Panel) {
-    return Panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QWidget*> Shown;
+    for (QWidget* Control : Panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!Control->isHidden())
+            Shown.append(Control);
+    return Shown;
 }
 
 } // namespace
@@ -126,8 +126,18 @@ QString ToolBarHint(const QAction& Item) {
     return Caption;
 }
 
-void BuildToolBar(QWidget& Panel, const QMenuBar& Menu) {
-    for (const QMenu* Top : ToolMenus(Menu)) {
+QList<const QMenu*> ToolMenus(const QMenuBar& Bar, const QMenu* Except) {
+    QList<const QMenu*> Menus;
+    for (const QAction* Top : Bar.actions()) {
+        const QMenu* Submenu = Top->menu();
+        if (Submenu != nullptr && Submenu != Except)
+            Menus.append(Submenu);
+    }
+    return Menus;
+}
+
+void BuildToolBar(QWidget& Panel, const QList<const QMenu*>& Menus) {
+    for (const QMenu* Top : Menus) {
         bool First = true;
         ForEachLeaf(*Top, [&](QAction& Item) {
             if (!GetsButton(Item))
@@ -140,7 +150,6 @@ void BuildToolBar(QWidget& Panel, const QMenuBar& Menu) {
     }
     new TPanelResize(Panel);
     PanelToolResize(Panel);
-    UpdateToolBar(Panel, Menu);
 }
 
 void PanelToolResize(QWidget& Panel) {
@@ -163,24 +172,4 @@ QSize ToolBarRowSize(const QWidget& Panel) {
     for (const QWidget* Control : Controls(Panel))
         Row = {Row.width() + Control->width(), std::max(Row.height(), Control->height())};
     return Row;
-}
-
-void UpdateToolBar(QWidget& Panel, const QMenuBar& Menu) {
-    const QList<QWidget*> Buttons = Controls(Panel);
-    if (Buttons.isEmpty())
-        return;
-    QHash<QString, const QAction*> Items;
-    for (const QMenu* Top : ToolMenus(Menu))
-        ForEachLeaf(*Top, [&](const QAction& Item) { Items.insert(Item.objectName(), &Item); });
-    for (QWidget* Button : Buttons) {
-        const QString Name = Button->objectName();
-        const QAction* Item = Name.isEmpty() ? nullptr : Items.value(Name.chopped(1));
-        if (Item == nullptr)
-            continue;
-        Button->setEnabled(Item->isEnabled());
-        if (Button->isVisibleTo(&Panel) != Item->isVisible())
-            Button->setVisible(Item->isVisible());
-        if (auto* Pressable = qobject_cast<QToolButton*>(Button))
-            Pressable->setChecked(Item->isChecked());
-    }
 }
