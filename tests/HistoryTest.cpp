@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <filesystem>
 #include <random>
@@ -131,6 +133,89 @@ private slots:
         QCOMPARE(Model.rowCount(), MaxHistoryEntries);
         QCOMPARE(Model.History().Entry(0).Expression, QString::number(MaxHistoryEntries) + u'+');
         QCOMPARE(Model.History().Entry(MaxHistoryEntries - 1).Expression, QStringLiteral("1+"));
+    }
+
+    // The open window's table takes new entries without painting every row again: what it
+    // shows afterwards is what a full paint shows. Each row: the entries held before, the
+    // filter before and after the entries, the table's first row shown and its current row
+    // (-1: none).
+    void newEntriesInTheOpenTable_data() {
+        QTest::addColumn<int>("Held");
+        QTest::addColumn<QString>("Filter");
+        QTest::addColumn<QString>("Then");
+        QTest::addColumn<int>("Top");
+        QTest::addColumn<int>("Current");
+        QTest::newRow("a few") << 3 << QString() << QString() << 0 << -1;
+        QTest::newRow("full, the oldest goes")
+            << MaxHistoryEntries << QString() << QString() << 0 << -1;
+        QTest::newRow("scrolled down") << 60 << QString() << QString() << 20 << -1;
+        QTest::newRow("filtered") << 40 << QStringLiteral("7") << QStringLiteral("7") << 0 << -1;
+        QTest::newRow("filter cleared") << 40 << QStringLiteral("7") << QString() << 0 << -1;
+        QTest::newRow("a current row") << 30 << QString() << QString() << 0 << 2;
+    }
+    void newEntriesInTheOpenTable() {
+        QFETCH(int, Held);
+        QFETCH(QString, Filter);
+        QFETCH(QString, Then);
+        QFETCH(int, Top);
+        QFETCH(int, Current);
+        THistoryModel Model;
+        int64_t Time = Start;
+        const auto Record = [&](const QString& Expression) {
+            Model.Record(Expression, QStringLiteral("= ") + Expression, Time);
+            Time += 2 * Minute;
+        };
+        for (int Index = 0; Index < Held; ++Index)
+            Record(QString::number(Index) + QStringLiteral("*3"));
+        TfHistory Window(Model, nullptr);
+        Window.SetFilter(Filter);
+        auto& View = *Window.findChild<QTableView*>(QStringLiteral("DViewHistory"));
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        View.verticalScrollBar()->setValue(Top);
+        if (Current >= 0)
+            View.setCurrentIndex(View.model()->index(Current, 0));
+        const QString CurrentText =
+            Current >= 0 ? View.currentIndex().data().toString() : QString();
+
+        // What the window holds on the offscreen screen, the table's part of it, is what a
+        // full paint gives.
+        const auto Shown = [&] {
+            const QRect Area(View.viewport()->mapTo(&Window, QPoint()), View.viewport()->size());
+            return Window.screen()
+                ->grabWindow(Window.winId(), Area.x(), Area.y(), Area.width(), Area.height())
+                .toImage();
+        };
+        const auto AsPainted = [&] {
+            // The table lays itself out from a timer, which asks for the paint.
+            QApplication::processEvents();
+            QApplication::sendPostedEvents();
+            const QImage Moved = Shown();
+            View.viewport()->repaint();
+            return !Moved.isNull() && Moved == Shown();
+        };
+        Record(QStringLiteral("17+1"));
+        QVERIFY2(AsPainted(), "one entry");
+        Record(QStringLiteral("2^10"));
+        Record(QStringLiteral("sqrt(7)"));
+        QVERIFY2(AsPainted(), "two entries before a paint");
+        Time -= Minute;
+        Record(QStringLiteral("sqrt(7)/2"));
+        QVERIFY2(AsPainted(), "the newest replaced");
+        Model.Delete({1});
+        Record(QStringLiteral("7!"));
+        QVERIFY2(AsPainted(), "an entry along with a deleted one");
+        Window.SetFilter(Then);
+        QVERIFY2(AsPainted(), "the filter afterwards");
+
+        std::vector<int32_t> Matching;
+        for (int32_t Row = 0; Row < Model.rowCount(); ++Row)
+            if (Model.History().Entry(Row).Expression.contains(Then) ||
+                Model.History().Entry(Row).Result.contains(Then))
+                Matching.push_back(Row);
+        QCOMPARE(Window.ShownRows(), Matching);
+        QCOMPARE(Model.History().Entry(0).Expression, QStringLiteral("7!"));
+        QCOMPARE(View.currentIndex().data().toString(), CurrentText);
     }
 
     void fileRoundTrip() {
