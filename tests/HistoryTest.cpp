@@ -3,6 +3,7 @@
 #include "MainWindowSupport.h"
 #include "uCommon.h"
 #include "uHistory.h"
+#include "uLog.h"
 #include "uMsg.h"
 #include "ufHistory.h"
 
@@ -15,9 +16,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <csignal>
 #include <filesystem>
 #include <random>
-#include <unistd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,6 +36,29 @@ QStringList Expressions(const THistory& History) {
 }
 
 using TRecords = QList<QPair<QString, int>>;
+
+// What keeps the history's file from being written.
+enum TObstacle { oFolderIsFile, oFileIsFolder, oFileIsPipe, oDiskFull };
+
+// Writes beyond Bytes fail while it lives, as on a full disk, for the superuser too.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t Bytes) : FHandler(signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        const rlimit Limit{Bytes, FOld.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &Limit);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        signal(SIGXFSZ, FHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit FOld{};
+    void (*FHandler)(int);
+};
 
 } // namespace
 
@@ -325,23 +351,71 @@ private slots:
         QVERIFY(Model.Modified());
     }
 
-    void aReadOnlyFolderIsNoQuestion() {
-        if (geteuid() == 0)
-            QSKIP("the superuser writes into read-only folders");
+    // Each row: what stands in the way of the history's file, so that nobody can write it, not
+    // even the superuser. The saves neither ask nor wait; the problem is logged once, and the
+    // entries stay in memory until the way is free.
+    // Each row also: what the log tells after the file's name, %1 standing for its folder.
+    void anUnwritableFileIsNoQuestion_data() {
+        QTest::addColumn<int>("Obstacle");
+        QTest::addColumn<QString>("Cause");
+        QTest::newRow("the folder is a file") << int(oFolderIsFile) << ": %1 is not a folder;";
+        QTest::newRow("the file is a folder") << int(oFileIsFolder) << " is not a regular file;";
+        QTest::newRow("the file is a pipe") << int(oFileIsPipe) << " is not a regular file;";
+        QTest::newRow("the disk is full") << int(oDiskFull) << " could not be written (";
+    }
+    void anUnwritableFileIsNoQuestion() {
+        QFETCH(int, Obstacle);
+        QFETCH(QString, Cause);
+        const std::filesystem::path Data = Folder->filePath(QStringLiteral("Data")).toStdString();
+        const std::filesystem::path File = Data / "History.txt";
+        std::filesystem::create_directory(Data);
         THistoryModel Model;
-        Model.SetFileName(QString::fromStdString(HistoryFile()).toStdU16String());
-        Model.Record(QStringLiteral("1"), QStringLiteral("1"), Start);
-        std::filesystem::permissions(Folder->path().toStdString(),
-                                     std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::remove);
-        QVERIFY(!Model.Save());
-        QVERIFY(!Model.Save());
-        std::filesystem::permissions(Folder->path().toStdString(),
-                                     std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
+        Model.SetFileName(File.u16string());
+        // A result of 4,000 characters: the file is larger than the log.
+        Model.Record(QStringLiteral("6*7"), QStringLiteral("42").repeated(2000), Start);
+        if (Obstacle == oFolderIsFile) {
+            std::filesystem::remove(Data);
+            WriteFile(Data, "a file");
+        } else if (Obstacle == oFileIsFolder) {
+            std::filesystem::create_directory(File);
+        } else if (Obstacle == oFileIsPipe) {
+            QCOMPARE(mkfifo(File.c_str(), 0600), 0);
+        }
+
+        const std::filesystem::path LogName =
+            Folder->filePath(QStringLiteral("a.log")).toStdString();
+        {
+            TLog Log(LogName.u16string(), mlWarning, true);
+            MainLog = &Log;
+            QElapsedTimer Timer;
+            Timer.start();
+            bool Saved = false;
+            // The program's file callbacks, which ask whether to try again; a question would be
+            // ignored rather than answered with a retry for ever.
+            Answer = TMsgButton::Ignore;
+            SetFileCallbacks(FileReport, FileRetryQuestion);
+            {
+                const TFileSizeLimit Limit(Obstacle == oDiskFull ? 2048 : RLIM_INFINITY);
+                Saved = Model.Save() || Model.Save();
+            }
+            SetFileCallbacks(nullptr, nullptr);
+            MainLog = nullptr;
+            QVERIFY(!Saved);
+            QVERIFY(Timer.elapsed() < 2000);
+        }
         QVERIFY(Questions.empty());
         QVERIFY(Model.Modified());
+        QCOMPARE(Expressions(Model.History()), QStringList{"6*7"});
+        const QString Logged = QString::fromStdString(ReadFile(LogName));
+        QCOMPARE(Logged.count(QStringLiteral("the history is kept in memory")), 1);
+        QVERIFY2(Logged.contains(QString::fromStdString("W\t" + File.string()) +
+                                 Cause.arg(QString::fromStdString(Data.string()))),
+                 qPrintable(Logged));
+
+        std::filesystem::remove_all(Data);
+        std::filesystem::create_directory(Data);
         QVERIFY(Model.Save());
+        QVERIFY(ReadFile(File).find("\t6*7\t4242") != std::string::npos);
     }
 
     // Pauses while typing one expression leave one entry; a message or no result none.
