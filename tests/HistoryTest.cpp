@@ -204,7 +204,7 @@ private slots:
         const QString CurrentText =
             Current >= 0 ? View.currentIndex().data().toString() : QString();
 
-        // What the window holds on the offscreen screen, the table's part of it, is what a
+        // What the window holds on the offscreen screen, within the table, is what a
         // full paint gives.
         const auto Shown = [&] {
             const QRect Area(View.viewport()->mapTo(&Window, QPoint()), View.viewport()->size());
