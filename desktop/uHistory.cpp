@@ -76,9 +76,21 @@ QString OneLine(QString Text) {
     return Text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
 }
 
-TFile QuietFile() {
-    // The timer's save must not ask the user: a full disk would ask every minute.
-    return {FileCallbacks().Logger, {}};
+// A file that neither asks nor shows the user anything: the timer's save on a full disk would
+// do so every minute. Its warnings and errors go to Report, the first of them, for the
+// history's own message; what is less goes to the log.
+TFile QuietFile(std::u16string& Report) {
+    return {[&Report](TMessageLevel Level, std::u16string_view Text) {
+                if (Level < mlWarning)
+                    MainLogAdd(Text, Level);
+                else if (Report.empty())
+                    Report = Text;
+            },
+            {}};
+}
+
+std::u16string WithReport(std::u16string Text, const std::u16string& Report) {
+    return Report.empty() ? Text : Text + u" (" + Report + u")";
 }
 
 } // namespace
@@ -269,7 +281,8 @@ void THistoryModel::Load() {
         return;
     }
     std::string Bytes;
-    TFile File = QuietFile();
+    std::u16string Report;
+    TFile File = QuietFile(Report);
     // A pipe or a device would block at start.
     bool Read = S_ISREG(Info.st_mode) && File.Open(FFileName, fmReadOnly, SequentialScan);
     if (Read) {
@@ -279,7 +292,8 @@ void THistoryModel::Load() {
     }
     if (!Read) {
         FUnreadable = true;
-        MainLogAdd(FFileName + u" cannot be read and is not written", mlWarning);
+        MainLogAdd(WithReport(FFileName + u" cannot be read and is not written", Report),
+                   mlWarning);
         return;
     }
     beginResetModel();
@@ -306,12 +320,13 @@ bool THistoryModel::Save() {
     if (!FModified || FFileName.empty())
         return true;
     std::u16string Problem;
+    std::u16string Report;
     if (FUnreadable) {
         Problem = FFileName + u" could not be read and is not written over";
     } else {
         Problem = WriteRefusal(FFileName);
         if (Problem.empty()) {
-            TFile File = QuietFile();
+            TFile File = QuietFile(Report);
             File.SetCharset(fcUTF8);
             bool Written = File.Open(FFileName, fmRewrite);
             if (Written) {
@@ -323,8 +338,12 @@ bool THistoryModel::Save() {
                 Problem = FFileName + u" could not be written";
         }
     }
+    // The file's report tells the cause the first time; the same problem is not logged again
+    // while it lasts, even as the size in the report changes.
     if (!Problem.empty() && Problem != FSaveProblem)
-        MainLogAdd(Problem + u"; the history is kept in memory and written again later", mlWarning);
+        MainLogAdd(WithReport(Problem, Report) +
+                       u"; the history is kept in memory and written again later",
+                   mlWarning);
     FSaveProblem = Problem;
     FModified = !Problem.empty();
     return Problem.empty();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,8 +69,9 @@ public:
     THistoryParse FromText(std::string_view Text);
 
 private:
-    // Oldest first, so that recording appends.
-    std::vector<THistoryEntry> FEntries;
+    // Oldest first, so that recording appends; beyond the limit the oldest goes from the front
+    // without moving the others.
+    std::deque<THistoryEntry> FEntries;
 };
 
 // "2024-01-31 08:05:09" for the moment, in local time.

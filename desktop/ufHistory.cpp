@@ -21,16 +21,81 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int DesignWidth = 520;
 constexpr int DesignHeight = 420;
+
+// A new entry comes in at the top and pushes the rows below it down. The standard view then
+// paints every visible row again, each laying its text out anew, which costs milliseconds per
+// entry; this one moves the painted rows down at once and paints only the new ones. Rows are of
+// one height and of one background, so the moved pixels are what a full paint would give.
+class THistoryTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    void setModel(QAbstractItemModel* Model) override {
+        FRepaint = true;
+        QTableView::setModel(Model);
+        if (Model == nullptr)
+            return;
+        const auto Repaint = [this] { FRepaint = true; };
+        connect(Model, &QAbstractItemModel::layoutAboutToBeChanged, this, Repaint);
+        connect(Model, &QAbstractItemModel::rowsAboutToBeMoved, this, Repaint);
+        connect(Model, &QAbstractItemModel::columnsAboutToBeInserted, this, Repaint);
+        connect(Model, &QAbstractItemModel::columnsAboutToBeRemoved, this, Repaint);
+    }
+
+    void doItemsLayout() override {
+        const bool Moved = std::exchange(FMoved, false);
+        if (std::exchange(FRepaint, false) || !Moved) {
+            QTableView::doItemsLayout();
+            return;
+        }
+        // The rows were moved already: only the scroll bars follow the count.
+        updateGeometries();
+        // Removing rows holds the vertical header's updates until the layout.
+        verticalHeader()->setUpdatesEnabled(true);
+    }
+
+protected:
+    void reset() override {
+        FRepaint = true;
+        QTableView::reset();
+    }
+    void rowsInserted(const QModelIndex& Parent, int First, int Last) override {
+        QTableView::rowsInserted(Parent, First, Last);
+        if (Parent.isValid() || First != 0 || !isVisible()) {
+            FRepaint = true;
+            return;
+        }
+        int Height = 0;
+        for (int Row = First; Row <= Last; ++Row)
+            Height += rowHeight(Row);
+        viewport()->scroll(0, Height);
+        FMoved = true;
+    }
+    void rowsAboutToBeRemoved(const QModelIndex& Parent, int First, int Last) override {
+        // Rows that go below the visible ones leave the painted rows as they are.
+        if (Parent.isValid() || rowViewportPosition(First) < viewport()->height())
+            FRepaint = true;
+        QTableView::rowsAboutToBeRemoved(Parent, First, Last);
+    }
+
+private:
+    // Rows came in at the top since the last layout and were moved down.
+    bool FMoved = false;
+    // Something since the last layout needs the whole viewport painted.
+    bool FRepaint = false;
+};
 
 } // namespace
 
@@ -53,7 +118,7 @@ TfHistory::TfHistory(THistoryModel& Model, TCalculatorChannel& Calculator, QWidg
     FFilterModel->setSourceModel(&FModel);
     FFilterModel->setFilterKeyColumn(-1);
     FFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    DViewHistory = new QTableView(this);
+    DViewHistory = new THistoryTable(this);
     DViewHistory->setObjectName(QStringLiteral("DViewHistory"));
     DViewHistory->setAccessibleName(QStringLiteral("DViewHistory"));
     DViewHistory->setModel(FFilterModel);

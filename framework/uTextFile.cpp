@@ -142,8 +142,10 @@ std::u16string WriteRefusal(std::u16string_view FileName) {
     const size_t Slash = Path.rfind('/');
     const std::string Folder =
         Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Path.substr(0, Slash));
-    if (stat(Folder.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
+    if (stat(Folder.c_str(), &Info) != 0)
         return Name + u": the folder does not exist";
+    if (!S_ISDIR(Info.st_mode))
+        return Name + u": " + Utf8ToUtf16(Folder) + u" is not a folder";
     if (Info.st_uid != geteuid())
         return Name + u": the folder belongs to another user";
     if (!Writable(Folder))

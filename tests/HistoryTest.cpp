@@ -3,6 +3,7 @@
 #include "MainWindowSupport.h"
 #include "uCommon.h"
 #include "uHistory.h"
+#include "uLog.h"
 #include "uMsg.h"
 #include "ufHistory.h"
 
@@ -12,10 +13,14 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
+#include <csignal>
 #include <filesystem>
 #include <random>
-#include <unistd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,6 +36,29 @@ QStringList Expressions(const THistory& History) {
 }
 
 using TRecords = QList<QPair<QString, int>>;
+
+// What keeps the history's file from being written.
+enum TObstacle { oFolderIsFile, oFileIsFolder, oFileIsPipe, oDiskFull };
+
+// Writes beyond Bytes fail while it lives, as on a full disk, for the superuser too.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t Bytes) : FHandler(signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        const rlimit Limit{Bytes, FOld.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &Limit);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        signal(SIGXFSZ, FHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit FOld{};
+    void (*FHandler)(int);
+};
 
 } // namespace
 
@@ -131,6 +159,89 @@ private slots:
         QCOMPARE(Model.rowCount(), MaxHistoryEntries);
         QCOMPARE(Model.History().Entry(0).Expression, QString::number(MaxHistoryEntries) + u'+');
         QCOMPARE(Model.History().Entry(MaxHistoryEntries - 1).Expression, QStringLiteral("1+"));
+    }
+
+    // The open window's table takes new entries without painting every row again: what it
+    // shows afterwards is what a full paint shows. Each row: the entries held before, the
+    // filter before and after the entries, the table's first row shown and its current row
+    // (-1: none).
+    void newEntriesInTheOpenTable_data() {
+        QTest::addColumn<int>("Held");
+        QTest::addColumn<QString>("Filter");
+        QTest::addColumn<QString>("Then");
+        QTest::addColumn<int>("Top");
+        QTest::addColumn<int>("Current");
+        QTest::newRow("a few") << 3 << QString() << QString() << 0 << -1;
+        QTest::newRow("full, the oldest goes")
+            << MaxHistoryEntries << QString() << QString() << 0 << -1;
+        QTest::newRow("scrolled down") << 60 << QString() << QString() << 20 << -1;
+        QTest::newRow("filtered") << 40 << QStringLiteral("7") << QStringLiteral("7") << 0 << -1;
+        QTest::newRow("filter cleared") << 40 << QStringLiteral("7") << QString() << 0 << -1;
+        QTest::newRow("a current row") << 30 << QString() << QString() << 0 << 2;
+    }
+    void newEntriesInTheOpenTable() {
+        QFETCH(int, Held);
+        QFETCH(QString, Filter);
+        QFETCH(QString, Then);
+        QFETCH(int, Top);
+        QFETCH(int, Current);
+        THistoryModel Model;
+        int64_t Time = Start;
+        const auto Record = [&](const QString& Expression) {
+            Model.Record(Expression, QStringLiteral("= ") + Expression, Time);
+            Time += 2 * Minute;
+        };
+        for (int Index = 0; Index < Held; ++Index)
+            Record(QString::number(Index) + QStringLiteral("*3"));
+        TfHistory Window(Model, nullptr);
+        Window.SetFilter(Filter);
+        auto& View = *Window.findChild<QTableView*>(QStringLiteral("DViewHistory"));
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        View.verticalScrollBar()->setValue(Top);
+        if (Current >= 0)
+            View.setCurrentIndex(View.model()->index(Current, 0));
+        const QString CurrentText =
+            Current >= 0 ? View.currentIndex().data().toString() : QString();
+
+        // What the window holds on the offscreen screen, within the table, is what a
+        // full paint gives.
+        const auto Shown = [&] {
+            const QRect Area(View.viewport()->mapTo(&Window, QPoint()), View.viewport()->size());
+            return Window.screen()
+                ->grabWindow(Window.winId(), Area.x(), Area.y(), Area.width(), Area.height())
+                .toImage();
+        };
+        const auto AsPainted = [&] {
+            // The table lays itself out from a timer, which asks for the paint.
+            QApplication::processEvents();
+            QApplication::sendPostedEvents();
+            const QImage Moved = Shown();
+            View.viewport()->repaint();
+            return !Moved.isNull() && Moved == Shown();
+        };
+        Record(QStringLiteral("17+1"));
+        QVERIFY2(AsPainted(), "one entry");
+        Record(QStringLiteral("2^10"));
+        Record(QStringLiteral("sqrt(7)"));
+        QVERIFY2(AsPainted(), "two entries before a paint");
+        Time -= Minute;
+        Record(QStringLiteral("sqrt(7)/2"));
+        QVERIFY2(AsPainted(), "the newest replaced");
+        Model.Delete({1});
+        Record(QStringLiteral("7!"));
+        QVERIFY2(AsPainted(), "an entry along with a deleted one");
+        Window.SetFilter(Then);
+        QVERIFY2(AsPainted(), "the filter afterwards");
+
+        std::vector<int32_t> Matching;
+        for (int32_t Row = 0; Row < Model.rowCount(); ++Row)
+            if (Model.History().Entry(Row).Expression.contains(Then) ||
+                Model.History().Entry(Row).Result.contains(Then))
+                Matching.push_back(Row);
+        QCOMPARE(Window.ShownRows(), Matching);
+        QCOMPARE(Model.History().Entry(0).Expression, QStringLiteral("7!"));
+        QCOMPARE(View.currentIndex().data().toString(), CurrentText);
     }
 
     void fileRoundTrip() {
@@ -240,23 +351,71 @@ private slots:
         QVERIFY(Model.Modified());
     }
 
-    void aReadOnlyFolderIsNoQuestion() {
-        if (geteuid() == 0)
-            QSKIP("the superuser writes into read-only folders");
+    // Each row: what stands in the way of the history's file, so that nobody can write it, not
+    // even the superuser. The saves neither ask nor wait; the problem is logged once, and the
+    // entries stay in memory until the way is free.
+    // Each row also: what the log tells after the file's name, %1 standing for its folder.
+    void anUnwritableFileIsNoQuestion_data() {
+        QTest::addColumn<int>("Obstacle");
+        QTest::addColumn<QString>("Cause");
+        QTest::newRow("the folder is a file") << int(oFolderIsFile) << ": %1 is not a folder;";
+        QTest::newRow("the file is a folder") << int(oFileIsFolder) << " is not a regular file;";
+        QTest::newRow("the file is a pipe") << int(oFileIsPipe) << " is not a regular file;";
+        QTest::newRow("the disk is full") << int(oDiskFull) << " could not be written (";
+    }
+    void anUnwritableFileIsNoQuestion() {
+        QFETCH(int, Obstacle);
+        QFETCH(QString, Cause);
+        const std::filesystem::path Data = Folder->filePath(QStringLiteral("Data")).toStdString();
+        const std::filesystem::path File = Data / "History.txt";
+        std::filesystem::create_directory(Data);
         THistoryModel Model;
-        Model.SetFileName(QString::fromStdString(HistoryFile()).toStdU16String());
-        Model.Record(QStringLiteral("1"), QStringLiteral("1"), Start);
-        std::filesystem::permissions(Folder->path().toStdString(),
-                                     std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::remove);
-        QVERIFY(!Model.Save());
-        QVERIFY(!Model.Save());
-        std::filesystem::permissions(Folder->path().toStdString(),
-                                     std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
+        Model.SetFileName(File.u16string());
+        // A result of 4,000 characters: the file is larger than the log.
+        Model.Record(QStringLiteral("6*7"), QStringLiteral("42").repeated(2000), Start);
+        if (Obstacle == oFolderIsFile) {
+            std::filesystem::remove(Data);
+            WriteFile(Data, "a file");
+        } else if (Obstacle == oFileIsFolder) {
+            std::filesystem::create_directory(File);
+        } else if (Obstacle == oFileIsPipe) {
+            QCOMPARE(mkfifo(File.c_str(), 0600), 0);
+        }
+
+        const std::filesystem::path LogName =
+            Folder->filePath(QStringLiteral("a.log")).toStdString();
+        {
+            TLog Log(LogName.u16string(), mlWarning, true);
+            MainLog = &Log;
+            QElapsedTimer Timer;
+            Timer.start();
+            bool Saved = false;
+            // The program's file callbacks, which ask whether to try again; a question would be
+            // ignored rather than answered with a retry for ever.
+            Answer = TMsgButton::Ignore;
+            SetFileCallbacks(FileReport, FileRetryQuestion);
+            {
+                const TFileSizeLimit Limit(Obstacle == oDiskFull ? 2048 : RLIM_INFINITY);
+                Saved = Model.Save() || Model.Save();
+            }
+            SetFileCallbacks(nullptr, nullptr);
+            MainLog = nullptr;
+            QVERIFY(!Saved);
+            QVERIFY(Timer.elapsed() < 2000);
+        }
         QVERIFY(Questions.empty());
         QVERIFY(Model.Modified());
+        QCOMPARE(Expressions(Model.History()), QStringList{"6*7"});
+        const QString Logged = QString::fromStdString(ReadFile(LogName));
+        QCOMPARE(Logged.count(QStringLiteral("the history is kept in memory")), 1);
+        QVERIFY2(Logged.contains(QString::fromStdString("W\t" + File.string()) +
+                                 Cause.arg(QString::fromStdString(Data.string()))),
+                 qPrintable(Logged));
+
+        std::filesystem::remove_all(Data);
+        std::filesystem::create_directory(Data);
         QVERIFY(Model.Save());
+        QVERIFY(ReadFile(File).find("\t6*7\t4242") != std::string::npos);
     }
 
     // Pauses while typing one expression leave one entry; a message or no result none.
