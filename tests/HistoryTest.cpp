@@ -1,5 +1,6 @@
 // The calculation history: its recording rules, its file (round trip and damaged files), the
 // history window's commands and the global switch.
+#include "CalculatorStandIn.h"
 #include "MainWindowSupport.h"
 #include "uCommon.h"
 #include "uHistory.h"
@@ -193,7 +194,8 @@ private slots:
         };
         for (int Index = 0; Index < Held; ++Index)
             Record(QString::number(Index) + QStringLiteral("*3"));
-        TfHistory Window(Model, nullptr);
+        TCalculatorStandIn Calculator;
+        TfHistory Window(Model, Calculator, nullptr);
         Window.SetFilter(Filter);
         auto& View = *Window.findChild<QTableView*>(QStringLiteral("DViewHistory"));
         Window.show();
