@@ -31,10 +31,17 @@ constexpr std::array<std::pair<qreal, QLatin1String>, 3> Densities = {
     {{1, QLatin1String("")}, {1.5, QLatin1String("@1.5x")}, {2, QLatin1String("@2x")}}};
 
 // A picture drawn at each density, whose pure black ink takes the palette's text colour when
-// it is painted, so that it reads on a light window and on a dark one alike.
+// it is painted, so that it reads on a light window and on a dark one alike. A drawing is read
+// from its file when it is first painted: the start reads only the screen's density.
 class TPictureEngine : public QIconEngine {
 public:
-    explicit TPictureEngine(std::vector<QImage> Drawings) : FDrawings(std::move(Drawings)) {}
+    // A drawing's file and the size it is shown at; a file of another size is fitted to it.
+    struct TDrawing {
+        QString File;
+        int Size = 0;
+    };
+
+    explicit TPictureEngine(std::vector<TDrawing> Drawings) : FDrawings(std::move(Drawings)) {}
 
     QIconEngine* clone() const override { return new TPictureEngine(FDrawings); }
     bool isNull() override { return FDrawings.empty(); }
@@ -61,8 +68,8 @@ public:
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
         QList<QSize> Sizes;
-        for (const QImage& Drawing : FDrawings)
-            Sizes.append(Drawing.size());
+        for (const TDrawing& Drawing : FDrawings)
+            Sizes.append({Drawing.Size, Drawing.Size});
         return Sizes;
     }
 
@@ -77,16 +84,21 @@ public:
 private:
     // The drawing made for Size, or the next larger one reduced to it.
     QImage Drawing(const QSize& Size) const {
-        const auto Fits = std::find_if(FDrawings.begin(), FDrawings.end(), [&](const QImage& D) {
-            return D.width() >= Size.width() && D.height() >= Size.height();
+        const auto Fits = std::find_if(FDrawings.begin(), FDrawings.end(), [&](const TDrawing& D) {
+            return D.Size >= Size.width() && D.Size >= Size.height();
         });
-        const QImage& Best = Fits != FDrawings.end() ? *Fits : FDrawings.back();
-        return Best.size() == Size
-                   ? Best
-                   : Best.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const TDrawing& Best = Fits != FDrawings.end() ? *Fits : FDrawings.back();
+        QImage Read(Best.File);
+        if (Read.isNull())
+            return {};
+        return Read.size() == Size
+                   ? Read
+                   : Read.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
     static QImage Inked(QImage Picture, const QColor& Ink) {
+        if (Picture.isNull())
+            return Picture;
         Picture.convertTo(QImage::Format_ARGB32);
         for (int Y = 0; Y < Picture.height(); ++Y) {
             auto* Line = reinterpret_cast<QRgb*>(Picture.scanLine(Y));
@@ -99,23 +111,18 @@ private:
     }
 
     // From the smallest drawing to the largest.
-    std::vector<QImage> FDrawings;
+    std::vector<TDrawing> FDrawings;
     QHash<QString, QPixmap> FPixmaps;
 };
 
-// The drawings of File at each density there is one for; a lone drawing of another size is
-// reduced to 16x16.
+// The drawings of File at each density there is one for.
 QIcon Picture(const QString& File) {
-    std::vector<QImage> Drawings;
+    std::vector<TPictureEngine::TDrawing> Drawings;
     const QString Base = File.chopped(4);
     for (const auto& [Density, Suffix] : Densities) {
-        const QImage Drawing(Base + Suffix + QStringLiteral(".png"));
-        const int Size = qRound(PictureSize * Density);
-        if (!Drawing.isNull())
-            Drawings.push_back(
-                Drawing.size() == QSize(Size, Size)
-                    ? Drawing
-                    : Drawing.scaled(Size, Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        const QString Drawing = Base + Suffix + QStringLiteral(".png");
+        if (QFileInfo(Drawing).isFile())
+            Drawings.push_back({Drawing, qRound(PictureSize * Density)});
     }
     if (Drawings.empty())
         return {};
