@@ -30,9 +30,9 @@ class TValueSlots {
 public:
     explicit TValueSlots(std::size_t Capacity) : FCapacity(Capacity) {
         if (Capacity > InlineCount) {
-            FHeapElements = std::make_unique_for_overwrite<long double[]>(Capacity);
+            FHeapElements = std::make_unique_for_overwrite<long double[]>(Capacity + 1);
             FHeapKinds = std::make_unique_for_overwrite<TValueKind[]>(Capacity);
-            FElements = FHeapElements.get();
+            FElements = FHeapElements.get() + 1;
             FKinds = FHeapKinds.get();
         }
     }
@@ -60,11 +60,13 @@ public:
 
 private:
     static constexpr std::size_t InlineCount = 32;
-    long double FInlineElements[InlineCount];
+    // One element more, below the first: RunOnes parks its last value there while it holds
+    // none, and so needs no test for that.
+    long double FInlineElements[InlineCount + 1];
     TValueKind FInlineKinds[InlineCount];
     std::unique_ptr<long double[]> FHeapElements;
     std::unique_ptr<TValueKind[]> FHeapKinds;
-    long double* FElements = FInlineElements;
+    long double* FElements = FInlineElements + 1;
     TValueKind* FKinds = FInlineKinds;
     std::vector<TVector> FVectors;
     std::size_t FCapacity;
@@ -143,11 +145,127 @@ std::size_t DepthReached(const TExpression& Tree, std::size_t Last) {
     return Deepest;
 }
 
+// An operator's value for one-element values, as the general way computes it in place.
+long double Operate(TOperation Operation, const long double& A, const long double& B) {
+    switch (Operation) {
+    case TOperation::Add:
+        return ScalarAdd(A, B);
+    case TOperation::Sub:
+        return ScalarSub(A, B);
+    case TOperation::Mul:
+        return ScalarMul(A, B);
+    default:
+        assert(Operation == TOperation::Div);
+        return ScalarDiv(A, B);
+    }
+}
+
+// The operator computed in place that Node calls, if it is a call of one: Call otherwise.
+TOperation OperationOf(const TExpression& Tree, const TNode& Node) {
+    if (Node.Kind() != TNodeKind::Call)
+        return TOperation::Call;
+    const TFunction* Function = Tree.Callee(Node).Function;
+    return Function != nullptr ? Function->Operation : TOperation::Call;
+}
+
+// The nodes from Offset on, while every value held has one element and every call has a
+// form for such values: nearly every expression throughout. It stops at the end or before
+// a node it leaves to the general way (an argument left out, a call of no arguments other
+// than x, a function without such a form), which then finds it as it would have. Top is the
+// number of values held, their elements in Elements; when an operation throws, Offset lies
+// within the failing node.
+// Storing an extended value costs several times what an operation does, so the last value
+// is kept out of memory, and a number or x that an operator takes at once as its second
+// value never goes there ("x/20"). The offset of the node being taken is not kept apart
+// from the next one's, as both would compete for the registers.
+[[gnu::noinline]] void RunOnes(const TExpression& Tree, const TVector& X, long double* Elements,
+                               std::size_t& Offset, std::size_t& Top) {
+    const long double* const XElement = X.size() == 1 ? X.data() : nullptr;
+    const std::size_t End = Tree.End();
+    // The last value's slot: with no value held, the spare one below the first.
+    long double* LastSlot = Elements + Top - 1;
+    long double Last = Top != 0 ? *LastSlot : 0;
+    std::size_t Next = Offset;
+    // The last value goes to its slot when the way through memory takes over.
+    const auto Stop = [&](std::size_t At) {
+        *LastSlot = Last;
+        Offset = At;
+        Top = static_cast<std::size_t>(LastSlot + 1 - Elements);
+    };
+    try {
+        while (Next < End) {
+            const std::size_t At = Next;
+            const TNode Node = Tree.Read(Next);
+            long double Leaf;
+            if (Node.Kind() == TNodeKind::Number) {
+                Leaf = Node.Number();
+            } else {
+                const TFunction* Function =
+                    Node.Kind() == TNodeKind::Call ? Tree.Callee(Node).Function : nullptr;
+                if (Function == nullptr)
+                    return Stop(At);
+                // An operator takes the value below the last, and the last.
+                if (Function->Operation != TOperation::Call) {
+                    Last = Operate(Function->Operation, *--LastSlot, Last);
+                    continue;
+                }
+                const std::size_t Count = Node.ArgCount();
+                if (Count == 0) {
+                    if (XElement == nullptr || !IsVariable(Function))
+                        return Stop(At);
+                    Leaf = *XElement;
+                } else {
+                    // The function reads its arguments side by side.
+                    *LastSlot = Last;
+                    const long double* const First = LastSlot + 1 - Count;
+                    const TScalarHandler& Scalar = Function->Scalar;
+                    switch (Function->ArgCount) {
+                    case 1:
+                        if (Scalar.Scalar1 == nullptr)
+                            return Stop(At);
+                        Last = Scalar.Scalar1(*First);
+                        break;
+                    case 2:
+                        if (Scalar.Scalar2 == nullptr)
+                            return Stop(At);
+                        Last = Scalar.Scalar2(First[0], First[1]);
+                        break;
+                    case -1:
+                        if (Scalar.ScalarN == nullptr)
+                            return Stop(At);
+                        Last = Scalar.ScalarN(First, Count);
+                        break;
+                    default:
+                        return Stop(At);
+                    }
+                    LastSlot -= Count - 1;
+                    continue;
+                }
+            }
+            if (std::size_t After = Next; After < End) {
+                const TOperation Operation = OperationOf(Tree, Tree.Read(After));
+                if (Operation != TOperation::Call) {
+                    Last = Operate(Operation, Last, Leaf);
+                    Next = After;
+                    continue;
+                }
+            }
+            *LastSlot++ = Last;
+            Last = Leaf;
+        }
+    } catch (...) {
+        // Next lies past the failing node, by its size of one byte or more.
+        Offset = Next - 1;
+        throw;
+    }
+    Stop(Next);
+}
+
 // One pass through the nodes; CheckEach: the float flags are checked after every call.
-// Numbers pass without vectors, the arithmetic operators on one-element values are computed
-// in place, and another call of one-element values is made through the function's form for
-// such values where it has one. Deepest is the depth reached, also
-// when an operation fails.
+// While every value held has one element, RunOnes takes the nodes that it can (all of them
+// unless CheckEach); the others are taken here: values of another size as vectors, and
+// calls that have no form for one-element values through their vector form. Deepest is
+// the depth reached, also when an operation fails.
 TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size_t& Deepest) {
     TValueSlots Slots(Tree.MaxPending());
     // Kept out of the slots' object, so that they stay in registers across the calls.
@@ -157,7 +275,7 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
     // How many of the values held are not of one element: while none is, no call looks
     // for one.
     std::size_t Irregular = 0;
-    std::size_t Current = 0;
+    std::size_t Offset = 0;
     const std::size_t End = Tree.End();
     // A value made as a vector goes into Slot as its element where it has one; x is handed
     // in and copied, a result moved.
@@ -173,9 +291,18 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
         }
     };
     try {
-        for (std::size_t Offset = 0; Offset < End;) {
-            Current = Offset;
-            const TNode Node = Tree.Read(Offset);
+        while (Offset < End) {
+            if (Irregular == 0 && !CheckEach) {
+                // The values held were all of one element; those added meanwhile are too.
+                const std::size_t Known = Top;
+                RunOnes(Tree, X, Elements, Offset, Top);
+                if (Top > Known)
+                    std::fill(Kinds + Known, Kinds + Top, TValueKind::One);
+                if (Offset == End)
+                    break;
+            }
+            std::size_t Next = Offset;
+            const TNode Node = Tree.Read(Next);
             switch (Node.Kind()) {
             case TNodeKind::Number:
                 Elements[Top] = Node.Number();
@@ -233,10 +360,11 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
                 break;
             }
             }
+            Offset = Next;
             assert(Top <= Tree.MaxPending());
         }
     } catch (...) {
-        Deepest = DepthReached(Tree, Current);
+        Deepest = DepthReached(Tree, Offset);
         throw;
     }
     Deepest = static_cast<std::size_t>(Tree.Depth());
