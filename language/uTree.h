@@ -93,13 +93,19 @@ public:
         return Read(Offset);
     }
     std::size_t NodeTotal() const { return FNodeTotal; }
-    const TCallee& Callee(const TNode& Call) const { return FCallees[Call.CalleeIndex()]; }
+    const TCallee& Callee(const TNode& Call) const { return Callee(Call.CalleeIndex()); }
+    // The callees by index, from 0 to CalleeCount: each function a call names, once.
+    const TCallee& Callee(uint32_t Index) const { return FCallees[Index]; }
+    std::size_t CalleeCount() const { return FCallees.size(); }
     // The number of levels of present nodes: 3 for "1+2*3", 0 when empty.
     int32_t Depth() const { return FDepth; }
     // The numbers and calls made, and the argument slots of calls by name: 5 for "max(1;2)".
     int32_t NodeCount() const { return FNodeCount; }
     // How many values an evaluation holds at most at once.
     std::size_t MaxPending() const { return FMaxPending; }
+    // Whether evaluating gives what evaluating Other does: the same nodes, calling the same
+    // functions however their names are written.
+    bool EvaluatesAs(const TExpression& Other) const;
 
     // Building. Every node follows its arguments: a call takes the last ArgCount
     // nodes that no call has taken yet. Numbers and calls count in NodeCount. After

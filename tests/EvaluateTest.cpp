@@ -9,6 +9,7 @@
 #include "uUnicode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -178,6 +179,77 @@ TEST_F(Evaluate, KeepsEachExpressionApart) {
     }
     // Without an x handed in, x is empty.
     EXPECT_EQ(EvaluateTree(Line), VectorAdd(VectorMul({2}, {}), {1}));
+}
+
+// The chart evaluates one tree again and again, each time with one element for x: that gives
+// what the tree with x's number written in its place gives, bit for bit, however the
+// operators meet numbers, x and the values of functions.
+TEST_F(Evaluate, GivesForXWhatItsNumberGives) {
+    const std::u16string_view Expressions[] = {
+        u"sin(x/20)*50+sqrt(abs(x))*3-x^2/1000+cos(x/7)*ln(abs(x)+1)-max(x;1;2)/3+"
+        u"min(x;5)*2.5+exp(x/1000)-tan(x/100)+x*x*x/1e6",
+        u"x/0-0/x+x*0",
+        u"1-(2-(3-x))/(x+1)",
+        u"x-x*x+x/x",
+        u"IfElse(x;x+1;2)*x",
+        u"-x+max(;x)",
+    };
+    const struct {
+        long double X;
+        std::u16string_view Text;
+    } Numbers[] = {{0, u"0"}, {2.5L, u"2.5"}, {-3, u"(0-3)"}, {1e6L, u"1000000"}};
+    for (const std::u16string_view Expression : Expressions) {
+        for (const auto& Number : Numbers) {
+            // Each x that is no letter of a name.
+            std::u16string Written;
+            for (std::size_t I = 0; I < Expression.size(); ++I) {
+                const auto Letter = [&](std::size_t At) {
+                    return At < Expression.size() && std::isalpha(Expression[At]);
+                };
+                if (Expression[I] == u'x' && !(I > 0 && Letter(I - 1)) && !Letter(I + 1))
+                    Written += Number.Text;
+                else
+                    Written += Expression[I];
+            }
+            SCOPED_TRACE(Utf16ToUtf8(Written));
+            const TExpression Tree = ReadTree(Expression);
+            const TVector Expected = Run(Written);
+            EXPECT_EQ(EvaluateTree(Tree, {Number.X}), Expected);
+            EXPECT_EQ(EvaluateTree(Tree, {Number.X}), Expected);
+        }
+    }
+}
+
+// A tree evaluated again is known by its nodes and the functions they call: another tree read
+// meanwhile, or one that differs in a number or a function only, gives its own value.
+TEST_F(Evaluate, TellsTreesEvaluatedInTurnApart) {
+    const long double X = 0.5L;
+    const Case Cases[] = {
+        {u"sin(x)+1", {std::sin(X) + 1}},
+        {u"cos(x)+1", {std::cos(X) + 1}},
+        {u"x+1", {X + 1}},
+        {u"x+2", {X + 2}},
+        {u"sin(x)+1", {std::sin(X) + 1}},
+        {u"x*3", {X * 3}},
+    };
+    for (const Case& Row : Cases) {
+        SCOPED_TRACE(Utf16ToUtf8(Row.Input));
+        EXPECT_EQ(EvaluateTree(ReadTree(Row.Input), {X}), Row.Expected);
+    }
+}
+
+// A float error met with an x of one element is reported as without one, at its depth.
+TEST_F(Evaluate, ReportsTheFirstErrorForAnX) {
+    const TExpression Tree = ReadTree(u"2 * (1 + ln(x)) + sqrt(x - 1)");
+    for (int Time = 0; Time < 2; ++Time) {
+        try {
+            EvaluateTree(Tree, Depth, {0});
+            ADD_FAILURE() << "no error";
+        } catch (const EError& Error) {
+            EXPECT_STREQ(Error.what(), "Floating point division by zero");
+        }
+        EXPECT_EQ(Depth, 5);
+    }
 }
 
 // Values of one element take the short way, others the vectors' way: an x of two elements
