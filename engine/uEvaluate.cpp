@@ -317,10 +317,9 @@ bool IsOperator(TAction Action) {
     Stop(Next);
 }
 
-// A small tree that the chart evaluates for every column of its drawing is read once into
-// steps that need no decoding: each operator with the value it takes straight from a number
-// or x, each function with its form for one-element values. The steps give what RunOnes
-// gives, operation for operation.
+// A prepared tree's steps need no decoding: each operator with the value it takes straight
+// from a number or x, each function with its form for one-element values. The steps give
+// what RunOnes gives, operation for operation.
 enum class TStepKind : uint8_t {
     Number,
     X,
@@ -341,7 +340,9 @@ enum class TStepKind : uint8_t {
     CallN,
 };
 
-struct TStep {
+} // namespace
+
+struct TEvaluationStep {
     TStepKind Kind;
     // The arguments of CallN.
     uint32_t Count = 0;
@@ -351,15 +352,12 @@ struct TStep {
     TScalarHandler Scalar{};
 };
 
-struct TPlan {
-    // The tree read, kept to know it again.
-    TExpression Source;
-    // Empty where some node needs the general way.
-    std::vector<TStep> Steps;
-};
+namespace {
 
-// Larger trees are rarely drawn, and reading one into steps before its single evaluation
-// would cost more than it saves.
+using TStep = TEvaluationStep;
+
+// Larger trees are rarely drawn, and the steps of a pasted page of terms would take memory
+// in proportion to it.
 constexpr std::size_t PlannedNodes = 1024;
 
 // The steps of Tree, or none where a node needs the general way.
@@ -417,32 +415,14 @@ std::vector<TStep> PlanSteps(const TExpression& Tree) {
     return Steps;
 }
 
-// The plan of the tree this thread evaluated last, when that is Tree and it has one. A tree
-// evaluated for the first time is read into steps (small ones only); where memory runs out,
-// the tree goes without.
-const TPlan* PlanOf(const TExpression& Tree) {
-    thread_local std::unique_ptr<TPlan> Last;
-    if (Last == nullptr || !Last->Source.EvaluatesAs(Tree)) {
-        Last.reset();
-        if (Tree.NodeTotal() > PlannedNodes)
-            return nullptr;
-        try {
-            Last = std::make_unique<TPlan>(TPlan{Tree, PlanSteps(Tree)});
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
-    }
-    return Last->Steps.empty() ? nullptr : Last.get();
-}
-
 // The steps on the one element of x. Elements holds the values below the last, from the
 // spare slot on. Where a function throws, Failed is its node's offset.
-[[gnu::noinline]] long double RunPlan(const TPlan& Plan, const long double& X,
-                                      long double* Elements, std::size_t& Failed) {
+[[gnu::noinline]] long double RunSteps(std::span<const TStep> Steps, const long double& X,
+                                       long double* Elements, std::size_t& Failed) {
     long double* LastSlot = Elements - 1;
     long double Last = 0;
-    const TStep* Step = Plan.Steps.data();
-    const TStep* const End = Step + Plan.Steps.size();
+    const TStep* Step = Steps.data();
+    const TStep* const End = Step + Steps.size();
     try {
         for (; Step != End; ++Step) {
             switch (Step->Kind) {
@@ -543,13 +523,6 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
         }
     };
     try {
-        if (!CheckEach && X.size() == 1) {
-            if (const TPlan* Plan = PlanOf(Tree)) {
-                const long double Value = RunPlan(*Plan, X[0], Elements, Offset);
-                Deepest = static_cast<std::size_t>(Tree.Depth());
-                return NumToVector(Value);
-            }
-        }
         while (Offset < End) {
             if (Irregular == 0 && !CheckEach) {
                 // The values held were all of one element; those added meanwhile are too.
@@ -630,17 +603,14 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
     return Slots.Take(0);
 }
 
-} // namespace
-
 // Reading the float flags costs about as much as an operation, so the first pass
 // reads them once, at the end. Only when one is set does a second pass, checking
 // after every call, find the one that failed first. It is a whole evaluation of
 // its own: it computes what the first did, except where Random draws anew, and then
-// its own outcome is the one given.
-TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X) {
-    Depth = 0;
-    if (Tree.Empty())
-        return {};
+// its own outcome is the one given. Each pass sets Deepest, also when it throws.
+template <typename TFirstPass, typename TCheckingPass>
+TVector EvaluateInPasses(int32_t& Depth, const TFirstPass& FirstPass,
+                         const TCheckingPass& CheckingPass) {
     ClearFloatFlags();
     // Depth also records how deep a failed evaluation got.
     std::size_t Deepest = 0;
@@ -653,7 +623,7 @@ TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X) 
         }
     } Record{Deepest, Depth};
     try {
-        TVector Result = Run(Tree, X, false, Deepest);
+        TVector Result = FirstPass(Deepest);
         if (!FloatErrorPending())
             return Result;
     } catch (...) {
@@ -662,10 +632,63 @@ TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X) 
     }
     ClearFloatFlags();
     Deepest = 0;
-    return Run(Tree, X, true, Deepest);
+    return CheckingPass(Deepest);
+}
+
+} // namespace
+
+TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X) {
+    Depth = 0;
+    if (Tree.Empty())
+        return {};
+    return EvaluateInPasses(
+        Depth, [&](std::size_t& Deepest) { return Run(Tree, X, false, Deepest); },
+        [&](std::size_t& Deepest) { return Run(Tree, X, true, Deepest); });
 }
 
 TVector EvaluateTree(const TExpression& Tree, const TVector& X) {
     int32_t Depth = 0;
     return EvaluateTree(Tree, Depth, X);
+}
+
+// Where memory runs out, the tree goes without steps.
+TPreparedExpression::TPreparedExpression(const TExpression& Tree) : FTree(&Tree) {
+    if (Tree.NodeTotal() > PlannedNodes)
+        return;
+    try {
+        FSteps = PlanSteps(Tree);
+    } catch (const std::bad_alloc&) {
+        FSteps.clear();
+    }
+}
+
+TPreparedExpression::TPreparedExpression(TPreparedExpression&&) noexcept = default;
+TPreparedExpression& TPreparedExpression::operator=(TPreparedExpression&&) noexcept = default;
+TPreparedExpression::~TPreparedExpression() = default;
+
+TVector TPreparedExpression::Evaluate(long double X, int32_t& Depth) const {
+    if (FSteps.empty())
+        return EvaluateTree(*FTree, Depth, {X});
+    Depth = 0;
+    const TExpression& Tree = *FTree;
+    return EvaluateInPasses(
+        Depth,
+        [&](std::size_t& Deepest) {
+            TValueSlots Slots(Tree.MaxPending());
+            std::size_t Failed = 0;
+            try {
+                const long double Value = RunSteps(FSteps, X, Slots.Elements(), Failed);
+                Deepest = static_cast<std::size_t>(Tree.Depth());
+                return NumToVector(Value);
+            } catch (...) {
+                Deepest = DepthReached(Tree, Failed);
+                throw;
+            }
+        },
+        [&](std::size_t& Deepest) { return Run(Tree, {X}, true, Deepest); });
+}
+
+TVector TPreparedExpression::Evaluate(long double X) const {
+    int32_t Depth = 0;
+    return Evaluate(X, Depth);
 }

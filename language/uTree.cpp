@@ -136,18 +136,6 @@ void TExpression::AddCall(uint32_t Index, uint32_t ArgCount) {
     FDepth = Deepest + 1;
 }
 
-bool TExpression::EvaluatesAs(const TExpression& Other) const {
-    const auto SameFunction = [](const TCallee& A, const TCallee& B) {
-        return A.Function == B.Function;
-    };
-    return FEnd == Other.FEnd && FRoot == Other.FRoot && FNodeTotal == Other.FNodeTotal &&
-           FDepth == Other.FDepth && FNodeCount == Other.FNodeCount &&
-           FMaxPending == Other.FMaxPending &&
-           (FEnd == 0 || std::memcmp(FBytes.data(), Other.FBytes.data(), FEnd) == 0) &&
-           std::equal(FCallees.begin(), FCallees.end(), Other.FCallees.begin(),
-                      Other.FCallees.end(), SameFunction);
-}
-
 uint32_t TExpression::CalleeIndex(const TFunctionName& Name, const TFunction* Function) {
     const std::size_t Searched = std::min(FCallees.size(), SharedCallees);
     for (std::size_t I = 0; I < Searched; ++I)

@@ -103,9 +103,6 @@ public:
     int32_t NodeCount() const { return FNodeCount; }
     // How many values an evaluation holds at most at once.
     std::size_t MaxPending() const { return FMaxPending; }
-    // Whether evaluating gives what evaluating Other does: the same nodes, calling the same
-    // functions however their names are written.
-    bool EvaluatesAs(const TExpression& Other) const;
 
     // Building. Every node follows its arguments: a call takes the last ArgCount
     // nodes that no call has taken yet. Numbers and calls count in NodeCount. After
