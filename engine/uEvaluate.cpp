@@ -336,7 +336,10 @@ enum class TStepKind : uint8_t {
     MulX,
     DivX,
     Call1,
+    Call1X,
     Call2,
+    Call2Number,
+    Call2X,
     CallN,
 };
 
@@ -410,6 +413,24 @@ std::vector<TStep> PlanSteps(const TExpression& Tree) {
         default:
             return {};
         }
+        // A number or x just before is the function's last argument: pushing it to be read
+        // back at once would cost more than the call's own step.
+        if (Step.Kind == TStepKind::Call1 || Step.Kind == TStepKind::Call2) {
+            TStep& Argument = Steps.back();
+            if (Step.Kind == TStepKind::Call1 && Argument.Kind == TStepKind::X) {
+                Step.Kind = TStepKind::Call1X;
+                Argument = Step;
+                continue;
+            }
+            if (Step.Kind == TStepKind::Call2 &&
+                (Argument.Kind == TStepKind::Number || Argument.Kind == TStepKind::X)) {
+                Step.Kind =
+                    Argument.Kind == TStepKind::X ? TStepKind::Call2X : TStepKind::Call2Number;
+                Step.Number = Argument.Number;
+                Argument = Step;
+                continue;
+            }
+        }
         Steps.push_back(Step);
     }
     return Steps;
@@ -474,10 +495,22 @@ std::vector<TStep> PlanSteps(const TExpression& Tree) {
                 *LastSlot = Last;
                 Last = Step->Scalar.Scalar1(*LastSlot);
                 break;
+            case TStepKind::Call1X:
+                *LastSlot++ = Last;
+                Last = Step->Scalar.Scalar1(X);
+                break;
             case TStepKind::Call2:
                 *LastSlot = Last;
                 --LastSlot;
                 Last = Step->Scalar.Scalar2(LastSlot[0], LastSlot[1]);
+                break;
+            case TStepKind::Call2Number:
+                *LastSlot = Last;
+                Last = Step->Scalar.Scalar2(*LastSlot, Step->Number);
+                break;
+            case TStepKind::Call2X:
+                *LastSlot = Last;
+                Last = Step->Scalar.Scalar2(*LastSlot, X);
                 break;
             case TStepKind::CallN:
                 *LastSlot = Last;

@@ -206,7 +206,7 @@ TEST_F(Evaluate, PreparedGivesForXWhatItsNumberGives) {
         u"x/0-0/x+x*0",
         u"0-x*1+(2+x)",
         u"1-(2-(3-x))/(x+1)",
-        u"x-x*x+x/x",
+        u"x-x*x+x/x+1^x",
         u"IfElse(x;x+1;2)*x",
         u"-x+max(;x)",
         Long,
