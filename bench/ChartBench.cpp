@@ -28,10 +28,12 @@ long double ColumnX(int Column) {
     return static_cast<long double>(Column - Columns / 2);
 }
 
+// Prepared once per drawing, as the chart does.
 long double DrawTree(const TExpression& Tree) {
+    const TPreparedExpression Prepared(Tree);
     long double Sum = 0;
     for (int Column = 0; Column < Columns; ++Column)
-        Sum += EvaluateTree(Tree, {ColumnX(Column)})[0];
+        Sum += Prepared.Evaluate(ColumnX(Column))[0];
     return Sum;
 }
 

@@ -4,6 +4,7 @@
 #include "uChart.h"
 #include "uChartData.h"
 #include "uDriver.h"
+#include "uEvaluate.h"
 #include "uNamespace.h"
 #include "uTree.h"
 
@@ -37,11 +38,11 @@ TCalculation Prepare(benchmark::State& State) {
 
 void BM_SampleChart(benchmark::State& State) {
     const TCalculation Calculation = Prepare(State);
-    const TExpression& Tree = Calculation.Expression;
+    const TPreparedExpression Prepared(Calculation.Expression);
     TChartData Data;
     for (auto _ : State) {
         SampleChart(
-            Width, [&](int32_t X) { return SampleExpression(Tree, X); }, Data);
+            Width, [&](int32_t X) { return SampleExpression(Prepared, X); }, Data);
         benchmark::DoNotOptimize(Data.Points.data());
     }
 }

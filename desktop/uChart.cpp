@@ -110,6 +110,11 @@ void TfChart::Draw() {
                    ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
                    ToQString(IntegerToText(H, 0, ofDisplay)));
     Plot->SetTitle(Qt::Vertical, FCalculator.InputText());
+    // Copied before the old tree is let go, so that a copy that fails leaves the prepared
+    // form with its own tree.
+    TExpression Tree = FCalculator.Calculation().Expression;
+    FTree = std::move(Tree);
+    FPrepared = TPreparedExpression(FTree);
     FSampler.Start(W, FData);
     SampleSlice();
 }
@@ -117,9 +122,8 @@ void TfChart::Draw() {
 // A slice at a time, so that the window keeps taking keys however large the expression; the
 // plot shows the last whole drawing until this one is complete.
 void TfChart::SampleSlice() {
-    const TExpression& Expression = FCalculator.Calculation().Expression;
     const auto Until = std::chrono::steady_clock::now() + SliceTime;
-    if (!FSampler.Run([&Expression](int32_t X) { return SampleExpression(Expression, X); },
+    if (!FSampler.Run([this](int32_t X) { return SampleExpression(FPrepared, X); },
                       [Until] { return std::chrono::steady_clock::now() < Until; })) {
         FNextSlice.start();
         return;

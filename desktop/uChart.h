@@ -6,6 +6,7 @@
 #include "uCalculatorChannel.h"
 #include "uChartData.h"
 #include "uChartPlot.h"
+#include "uEvaluate.h"
 #include "uVector.h"
 
 #include <QTimer>
@@ -44,6 +45,11 @@ private:
     void FormHide();
 
     TCalculatorChannel& FCalculator;
+    // The expression of the drawing under way, a copy of the calculator's, and its prepared
+    // form: the slices of a drawing sample the tree it started with, and each drawing
+    // prepares its own.
+    TExpression FTree;
+    TPreparedExpression FPrepared{FTree};
     // Kept only so that drawing again reuses its memory.
     TChartData FData;
     TChartSampler FSampler;

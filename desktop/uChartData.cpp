@@ -2,8 +2,6 @@
 // range is widened or replaced where the values give none that can be drawn.
 #include "uChartData.h"
 
-#include "uEvaluate.h"
-
 #include <cassert>
 #include <cmath>
 #include <exception>
@@ -94,7 +92,7 @@ bool TChartSampler::Run(const TChartSample& Sample, const std::function<bool()>&
     return true;
 }
 
-double SampleExpression(const TExpression& Expression, int32_t X) {
-    const TVector Result = EvaluateTree(Expression, {static_cast<long double>(X)});
+double SampleExpression(const TPreparedExpression& Expression, int32_t X) {
+    const TVector Result = Expression.Evaluate(static_cast<long double>(X));
     return Result.empty() ? 0 : static_cast<double>(Result[0]);
 }

@@ -3,7 +3,7 @@
 // chart window hands the result to its series.
 #pragma once
 
-#include "uTree.h"
+#include "uEvaluate.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,4 +58,4 @@ private:
 };
 
 // Expression's first element with the variable x standing for X, or 0 for an empty result.
-double SampleExpression(const TExpression& Expression, int32_t X);
+double SampleExpression(const TPreparedExpression& Expression, int32_t X);

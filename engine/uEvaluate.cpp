@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -30,9 +31,9 @@ class TValueSlots {
 public:
     explicit TValueSlots(std::size_t Capacity) : FCapacity(Capacity) {
         if (Capacity > InlineCount) {
-            FHeapElements = std::make_unique_for_overwrite<long double[]>(Capacity);
+            FHeapElements = std::make_unique_for_overwrite<long double[]>(Capacity + 1);
             FHeapKinds = std::make_unique_for_overwrite<TValueKind[]>(Capacity);
-            FElements = FHeapElements.get();
+            FElements = FHeapElements.get() + 1;
             FKinds = FHeapKinds.get();
         }
     }
@@ -60,11 +61,13 @@ public:
 
 private:
     static constexpr std::size_t InlineCount = 32;
-    long double FInlineElements[InlineCount];
+    // One element more, below the first: RunOnes parks its last value there while it holds
+    // none, and so needs no test for that.
+    long double FInlineElements[InlineCount + 1];
     TValueKind FInlineKinds[InlineCount];
     std::unique_ptr<long double[]> FHeapElements;
     std::unique_ptr<TValueKind[]> FHeapKinds;
-    long double* FElements = FInlineElements;
+    long double* FElements = FInlineElements + 1;
     TValueKind* FKinds = FInlineKinds;
     std::vector<TVector> FVectors;
     std::size_t FCapacity;
@@ -143,11 +146,391 @@ std::size_t DepthReached(const TExpression& Tree, std::size_t Last) {
     return Deepest;
 }
 
+// What RunOnes does with a call of a callee: compute an operator in place, take the element of
+// x, call a form for one-element values of the function's count of arguments, or stop.
+enum class TAction : uint8_t { Stop, Add, Sub, Mul, Div, X, Scalar1, Scalar2, ScalarN };
+
+TAction ActionOf(const TFunction* Function, bool OneX) {
+    if (Function == nullptr)
+        return TAction::Stop;
+    switch (Function->Operation) {
+    case TOperation::Add:
+        return TAction::Add;
+    case TOperation::Sub:
+        return TAction::Sub;
+    case TOperation::Mul:
+        return TAction::Mul;
+    case TOperation::Div:
+        return TAction::Div;
+    case TOperation::Call:
+        break;
+    }
+    if (IsVariable(Function))
+        return OneX ? TAction::X : TAction::Stop;
+    const TScalarHandler& Scalar = Function->Scalar;
+    switch (Function->ArgCount) {
+    case 1:
+        return Scalar.Scalar1 != nullptr ? TAction::Scalar1 : TAction::Stop;
+    case 2:
+        return Scalar.Scalar2 != nullptr ? TAction::Scalar2 : TAction::Stop;
+    case -1:
+        // Called with no arguments, it gives no element.
+        return Scalar.ScalarN != nullptr ? TAction::ScalarN : TAction::Stop;
+    default:
+        return TAction::Stop;
+    }
+}
+
+// The actions of a tree's callees, looked up once per evaluation for the first few: a text
+// names few functions, most of them again and again.
+class TActions {
+public:
+    TActions(const TExpression& Tree, bool OneX) : FTree(Tree), FOneX(OneX) {
+        const std::size_t Count = std::min(Tree.CalleeCount(), Kept);
+        for (std::size_t I = 0; I < Count; ++I)
+            FKept[I] = ActionOf(Tree.Callee(static_cast<uint32_t>(I)).Function, OneX);
+    }
+    TAction operator[](uint32_t Callee) const {
+        return Callee < Kept ? FKept[Callee] : ActionOf(FTree.Callee(Callee).Function, FOneX);
+    }
+
+private:
+    static constexpr std::size_t Kept = 64;
+    const TExpression& FTree;
+    bool FOneX;
+    TAction FKept[Kept];
+};
+
+// An operator's value for one-element values, as the general way computes it in place.
+long double Operate(TAction Action, const long double& A, const long double& B) {
+    switch (Action) {
+    case TAction::Add:
+        return ScalarAdd(A, B);
+    case TAction::Sub:
+        return ScalarSub(A, B);
+    case TAction::Mul:
+        return ScalarMul(A, B);
+    default:
+        assert(Action == TAction::Div);
+        return ScalarDiv(A, B);
+    }
+}
+
+bool IsOperator(TAction Action) {
+    return Action >= TAction::Add && Action <= TAction::Div;
+}
+
+// The nodes from Offset on, while every value held has one element and every call has a
+// form for such values: nearly every expression throughout. It stops at the end or before
+// a node it leaves to the general way (an argument left out, a call of no arguments other
+// than x, a function without such a form), which then finds it as it would have. Top is the
+// number of values held, their elements in Elements; when an operation throws, Offset lies
+// within the failing node.
+// Storing an extended value costs several times what an operation does, so the last value
+// is kept out of memory, and a number or x that an operator takes at once as its second
+// value never goes there ("x/20"). The offset of the node being taken is not kept apart
+// from the next one's, as both would compete for the registers.
+[[gnu::noinline]] void RunOnes(const TExpression& Tree, const TVector& X, long double* Elements,
+                               std::size_t& Offset, std::size_t& Top) {
+    const long double* const XElement = X.size() == 1 ? X.data() : nullptr;
+    const TActions Actions(Tree, XElement != nullptr);
+    const std::size_t End = Tree.End();
+    // The last value's slot: with no value held, the spare one below the first.
+    long double* LastSlot = Elements + Top - 1;
+    long double Last = Top != 0 ? *LastSlot : 0;
+    std::size_t Next = Offset;
+    // The last value goes to its slot when the way through memory takes over.
+    const auto Stop = [&](std::size_t At) {
+        *LastSlot = Last;
+        Offset = At;
+        Top = static_cast<std::size_t>(LastSlot + 1 - Elements);
+    };
+    try {
+        while (Next < End) {
+            const std::size_t At = Next;
+            const TNode Node = Tree.Read(Next);
+            long double Leaf;
+            if (Node.Kind() == TNodeKind::Number) {
+                Leaf = Node.Number();
+            } else {
+                if (Node.Kind() != TNodeKind::Call)
+                    return Stop(At);
+                // An operator takes the value below the last, and the last; a function
+                // reads its arguments side by side.
+                switch (Actions[Node.CalleeIndex()]) {
+                case TAction::Add:
+                    Last = ScalarAdd(*--LastSlot, Last);
+                    continue;
+                case TAction::Sub:
+                    Last = ScalarSub(*--LastSlot, Last);
+                    continue;
+                case TAction::Mul:
+                    Last = ScalarMul(*--LastSlot, Last);
+                    continue;
+                case TAction::Div:
+                    Last = ScalarDiv(*--LastSlot, Last);
+                    continue;
+                case TAction::X:
+                    Leaf = *XElement;
+                    break;
+                case TAction::Scalar1:
+                    *LastSlot = Last;
+                    Last = Tree.Callee(Node).Function->Scalar.Scalar1(*LastSlot);
+                    continue;
+                case TAction::Scalar2:
+                    *LastSlot = Last;
+                    --LastSlot;
+                    Last = Tree.Callee(Node).Function->Scalar.Scalar2(LastSlot[0], LastSlot[1]);
+                    continue;
+                case TAction::ScalarN: {
+                    const std::size_t Count = Node.ArgCount();
+                    if (Count == 0)
+                        return Stop(At);
+                    *LastSlot = Last;
+                    LastSlot -= Count - 1;
+                    Last = Tree.Callee(Node).Function->Scalar.ScalarN(LastSlot, Count);
+                    continue;
+                }
+                default:
+                    return Stop(At);
+                }
+            }
+            if (std::size_t After = Next; After < End) {
+                const TNode Following = Tree.Read(After);
+                if (Following.Kind() == TNodeKind::Call) {
+                    const TAction Action = Actions[Following.CalleeIndex()];
+                    if (IsOperator(Action)) {
+                        Last = Operate(Action, Last, Leaf);
+                        Next = After;
+                        continue;
+                    }
+                }
+            }
+            *LastSlot++ = Last;
+            Last = Leaf;
+        }
+    } catch (...) {
+        // Next lies past the failing node, by its size of one byte or more.
+        Offset = Next - 1;
+        throw;
+    }
+    Stop(Next);
+}
+
+// A prepared tree's steps need no decoding: each operator with the value it takes straight
+// from a number or x, each function with its form for one-element values. The steps give
+// what RunOnes gives, operation for operation.
+enum class TStepKind : uint8_t {
+    Number,
+    X,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    AddNumber,
+    SubNumber,
+    MulNumber,
+    DivNumber,
+    AddX,
+    SubX,
+    MulX,
+    DivX,
+    Call1,
+    Call1X,
+    Call2,
+    Call2Number,
+    Call2X,
+    CallN,
+};
+
+} // namespace
+
+struct TEvaluationStep {
+    TStepKind Kind;
+    // The arguments of CallN.
+    uint32_t Count = 0;
+    // The node's offset, for the depth reached when its function throws.
+    std::size_t Node = 0;
+    long double Number = 0;
+    TScalarHandler Scalar{};
+};
+
+namespace {
+
+using TStep = TEvaluationStep;
+
+// Larger trees are rarely drawn, and the steps of a pasted page of terms would take memory
+// in proportion to it.
+constexpr std::size_t PlannedNodes = 1024;
+
+// The steps of Tree, or none where a node needs the general way.
+std::vector<TStep> PlanSteps(const TExpression& Tree) {
+    std::vector<TStep> Steps;
+    Steps.reserve(Tree.NodeTotal());
+    for (std::size_t Offset = 0; Offset < Tree.End();) {
+        const std::size_t At = Offset;
+        const TNode Node = Tree.Read(Offset);
+        if (Node.Kind() == TNodeKind::Number) {
+            Steps.push_back({.Kind = TStepKind::Number, .Number = Node.Number()});
+            continue;
+        }
+        if (Node.Kind() != TNodeKind::Call)
+            return {};
+        const TFunction* Function = Tree.Callee(Node).Function;
+        const TAction Action = ActionOf(Function, true);
+        if (IsOperator(Action)) {
+            const auto Operator = static_cast<int>(Action) - static_cast<int>(TAction::Add);
+            // A number or x just before is the operator's second value.
+            const TStepKind Previous = Steps.back().Kind;
+            if (Previous == TStepKind::Number || Previous == TStepKind::X) {
+                const TStepKind First =
+                    Previous == TStepKind::Number ? TStepKind::AddNumber : TStepKind::AddX;
+                Steps.back().Kind = static_cast<TStepKind>(static_cast<int>(First) + Operator);
+            } else {
+                Steps.push_back(
+                    {.Kind = static_cast<TStepKind>(static_cast<int>(TStepKind::Add) + Operator)});
+            }
+            continue;
+        }
+        TStep Step{.Kind = TStepKind::X,
+                   .Node = At,
+                   .Scalar = Function != nullptr ? Function->Scalar : TScalarHandler{}};
+        switch (Action) {
+        case TAction::X:
+            break;
+        case TAction::Scalar1:
+            Step.Kind = TStepKind::Call1;
+            break;
+        case TAction::Scalar2:
+            Step.Kind = TStepKind::Call2;
+            break;
+        case TAction::ScalarN:
+            if (Node.ArgCount() == 0)
+                return {};
+            Step.Kind = TStepKind::CallN;
+            Step.Count = Node.ArgCount();
+            break;
+        default:
+            return {};
+        }
+        // A number or x just before is the function's last argument: pushing it to be read
+        // back at once would cost more than the call's own step.
+        if (Step.Kind == TStepKind::Call1 || Step.Kind == TStepKind::Call2) {
+            TStep& Argument = Steps.back();
+            if (Step.Kind == TStepKind::Call1 && Argument.Kind == TStepKind::X) {
+                Step.Kind = TStepKind::Call1X;
+                Argument = Step;
+                continue;
+            }
+            if (Step.Kind == TStepKind::Call2 &&
+                (Argument.Kind == TStepKind::Number || Argument.Kind == TStepKind::X)) {
+                Step.Kind =
+                    Argument.Kind == TStepKind::X ? TStepKind::Call2X : TStepKind::Call2Number;
+                Step.Number = Argument.Number;
+                Argument = Step;
+                continue;
+            }
+        }
+        Steps.push_back(Step);
+    }
+    return Steps;
+}
+
+// The steps on the one element of x. Elements holds the values below the last, from the
+// spare slot on. Where a function throws, Failed is its node's offset.
+[[gnu::noinline]] long double RunSteps(std::span<const TStep> Steps, const long double& X,
+                                       long double* Elements, std::size_t& Failed) {
+    long double* LastSlot = Elements - 1;
+    long double Last = 0;
+    const TStep* Step = Steps.data();
+    const TStep* const End = Step + Steps.size();
+    try {
+        for (; Step != End; ++Step) {
+            switch (Step->Kind) {
+            case TStepKind::Number:
+                *LastSlot++ = Last;
+                Last = Step->Number;
+                break;
+            case TStepKind::X:
+                *LastSlot++ = Last;
+                Last = X;
+                break;
+            case TStepKind::Add:
+                Last = ScalarAdd(*--LastSlot, Last);
+                break;
+            case TStepKind::Sub:
+                Last = ScalarSub(*--LastSlot, Last);
+                break;
+            case TStepKind::Mul:
+                Last = ScalarMul(*--LastSlot, Last);
+                break;
+            case TStepKind::Div:
+                Last = ScalarDiv(*--LastSlot, Last);
+                break;
+            case TStepKind::AddNumber:
+                Last = ScalarAdd(Last, Step->Number);
+                break;
+            case TStepKind::SubNumber:
+                Last = ScalarSub(Last, Step->Number);
+                break;
+            case TStepKind::MulNumber:
+                Last = ScalarMul(Last, Step->Number);
+                break;
+            case TStepKind::DivNumber:
+                Last = ScalarDiv(Last, Step->Number);
+                break;
+            case TStepKind::AddX:
+                Last = ScalarAdd(Last, X);
+                break;
+            case TStepKind::SubX:
+                Last = ScalarSub(Last, X);
+                break;
+            case TStepKind::MulX:
+                Last = ScalarMul(Last, X);
+                break;
+            case TStepKind::DivX:
+                Last = ScalarDiv(Last, X);
+                break;
+            case TStepKind::Call1:
+                *LastSlot = Last;
+                Last = Step->Scalar.Scalar1(*LastSlot);
+                break;
+            case TStepKind::Call1X:
+                *LastSlot++ = Last;
+                Last = Step->Scalar.Scalar1(X);
+                break;
+            case TStepKind::Call2:
+                *LastSlot = Last;
+                --LastSlot;
+                Last = Step->Scalar.Scalar2(LastSlot[0], LastSlot[1]);
+                break;
+            case TStepKind::Call2Number:
+                *LastSlot = Last;
+                Last = Step->Scalar.Scalar2(*LastSlot, Step->Number);
+                break;
+            case TStepKind::Call2X:
+                *LastSlot = Last;
+                Last = Step->Scalar.Scalar2(*LastSlot, X);
+                break;
+            case TStepKind::CallN:
+                *LastSlot = Last;
+                LastSlot -= Step->Count - 1;
+                Last = Step->Scalar.ScalarN(LastSlot, Step->Count);
+                break;
+            }
+        }
+    } catch (...) {
+        Failed = Step->Node;
+        throw;
+    }
+    return Last;
+}
+
 // One pass through the nodes; CheckEach: the float flags are checked after every call.
-// Numbers pass without vectors, the arithmetic operators on one-element values are computed
-// in place, and another call of one-element values is made through the function's form for
-// such values where it has one. Deepest is the depth reached, also
-// when an operation fails.
+// While every value held has one element, RunOnes takes the nodes that it can (all of them
+// unless CheckEach); the others are taken here: values of another size as vectors, and
+// calls that have no form for one-element values through their vector form. Deepest is
+// the depth reached, also when an operation fails.
 TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size_t& Deepest) {
     TValueSlots Slots(Tree.MaxPending());
     // Kept out of the slots' object, so that they stay in registers across the calls.
@@ -157,7 +540,7 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
     // How many of the values held are not of one element: while none is, no call looks
     // for one.
     std::size_t Irregular = 0;
-    std::size_t Current = 0;
+    std::size_t Offset = 0;
     const std::size_t End = Tree.End();
     // A value made as a vector goes into Slot as its element where it has one; x is handed
     // in and copied, a result moved.
@@ -173,9 +556,18 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
         }
     };
     try {
-        for (std::size_t Offset = 0; Offset < End;) {
-            Current = Offset;
-            const TNode Node = Tree.Read(Offset);
+        while (Offset < End) {
+            if (Irregular == 0 && !CheckEach) {
+                // The values held were all of one element; those added meanwhile are too.
+                const std::size_t Known = Top;
+                RunOnes(Tree, X, Elements, Offset, Top);
+                if (Top > Known)
+                    std::fill(Kinds + Known, Kinds + Top, TValueKind::One);
+                if (Offset == End)
+                    break;
+            }
+            std::size_t Next = Offset;
+            const TNode Node = Tree.Read(Next);
             switch (Node.Kind()) {
             case TNodeKind::Number:
                 Elements[Top] = Node.Number();
@@ -233,27 +625,25 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
                 break;
             }
             }
+            Offset = Next;
             assert(Top <= Tree.MaxPending());
         }
     } catch (...) {
-        Deepest = DepthReached(Tree, Current);
+        Deepest = DepthReached(Tree, Offset);
         throw;
     }
     Deepest = static_cast<std::size_t>(Tree.Depth());
     return Slots.Take(0);
 }
 
-} // namespace
-
 // Reading the float flags costs about as much as an operation, so the first pass
 // reads them once, at the end. Only when one is set does a second pass, checking
 // after every call, find the one that failed first. It is a whole evaluation of
 // its own: it computes what the first did, except where Random draws anew, and then
-// its own outcome is the one given.
-TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X) {
-    Depth = 0;
-    if (Tree.Empty())
-        return {};
+// its own outcome is the one given. Each pass sets Deepest, also when it throws.
+template <typename TFirstPass, typename TCheckingPass>
+TVector EvaluateInPasses(int32_t& Depth, const TFirstPass& FirstPass,
+                         const TCheckingPass& CheckingPass) {
     ClearFloatFlags();
     // Depth also records how deep a failed evaluation got.
     std::size_t Deepest = 0;
@@ -266,7 +656,7 @@ TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X) 
         }
     } Record{Deepest, Depth};
     try {
-        TVector Result = Run(Tree, X, false, Deepest);
+        TVector Result = FirstPass(Deepest);
         if (!FloatErrorPending())
             return Result;
     } catch (...) {
@@ -275,10 +665,63 @@ TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X) 
     }
     ClearFloatFlags();
     Deepest = 0;
-    return Run(Tree, X, true, Deepest);
+    return CheckingPass(Deepest);
+}
+
+} // namespace
+
+TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X) {
+    Depth = 0;
+    if (Tree.Empty())
+        return {};
+    return EvaluateInPasses(
+        Depth, [&](std::size_t& Deepest) { return Run(Tree, X, false, Deepest); },
+        [&](std::size_t& Deepest) { return Run(Tree, X, true, Deepest); });
 }
 
 TVector EvaluateTree(const TExpression& Tree, const TVector& X) {
     int32_t Depth = 0;
     return EvaluateTree(Tree, Depth, X);
+}
+
+// Where memory runs out, the tree goes without steps.
+TPreparedExpression::TPreparedExpression(const TExpression& Tree) : FTree(&Tree) {
+    if (Tree.NodeTotal() > PlannedNodes)
+        return;
+    try {
+        FSteps = PlanSteps(Tree);
+    } catch (const std::bad_alloc&) {
+        FSteps.clear();
+    }
+}
+
+TPreparedExpression::TPreparedExpression(TPreparedExpression&&) noexcept = default;
+TPreparedExpression& TPreparedExpression::operator=(TPreparedExpression&&) noexcept = default;
+TPreparedExpression::~TPreparedExpression() = default;
+
+TVector TPreparedExpression::Evaluate(long double X, int32_t& Depth) const {
+    if (FSteps.empty())
+        return EvaluateTree(*FTree, Depth, {X});
+    Depth = 0;
+    const TExpression& Tree = *FTree;
+    return EvaluateInPasses(
+        Depth,
+        [&](std::size_t& Deepest) {
+            TValueSlots Slots(Tree.MaxPending());
+            std::size_t Failed = 0;
+            try {
+                const long double Value = RunSteps(FSteps, X, Slots.Elements(), Failed);
+                Deepest = static_cast<std::size_t>(Tree.Depth());
+                return NumToVector(Value);
+            } catch (...) {
+                Deepest = DepthReached(Tree, Failed);
+                throw;
+            }
+        },
+        [&](std::size_t& Deepest) { return Run(Tree, {X}, true, Deepest); });
+}
+
+TVector TPreparedExpression::Evaluate(long double X) const {
+    int32_t Depth = 0;
+    return Evaluate(X, Depth);
 }

@@ -11,6 +11,21 @@ constexpr int CheckedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 std::atomic<TFloatPolicy> CurrentPolicy{TFloatPolicy::Raise};
 
+// The checked flags raised, as fetestexcept gives them. Every evaluation reads them twice;
+// read here, from the FPU's status word and the SSE unit's register, they cost no call into
+// the maths library.
+int RaisedFlags() {
+#if defined(__x86_64__)
+    unsigned short Status;
+    unsigned int Sse;
+    asm volatile("fnstsw %0" : "=am"(Status));
+    asm volatile("stmxcsr %0" : "=m"(Sse));
+    return static_cast<int>(Status | Sse) & CheckedFlags;
+#else
+    return std::fetestexcept(CheckedFlags);
+#endif
+}
+
 } // namespace
 
 void SetFloatPolicy(TFloatPolicy Policy) {
@@ -24,18 +39,18 @@ TFloatPolicy FloatPolicy() {
 // Clearing rewrites the whole FPU environment, testing only reads the status words:
 // most evaluations find nothing to clear.
 void ClearFloatFlags() {
-    if (std::fetestexcept(CheckedFlags) != 0)
+    if (RaisedFlags() != 0)
         std::feclearexcept(CheckedFlags);
 }
 
 bool FloatErrorPending() {
-    return FloatPolicy() == TFloatPolicy::Raise && std::fetestexcept(CheckedFlags) != 0;
+    return FloatPolicy() == TFloatPolicy::Raise && RaisedFlags() != 0;
 }
 
 void CheckFloatFlags() {
     if (FloatPolicy() == TFloatPolicy::Mask)
         return;
-    const int Raised = std::fetestexcept(CheckedFlags);
+    const int Raised = RaisedFlags();
     if (Raised == 0)
         return;
     // Cleared before throwing so that the next evaluation starts clean.

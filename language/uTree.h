@@ -93,7 +93,10 @@ public:
         return Read(Offset);
     }
     std::size_t NodeTotal() const { return FNodeTotal; }
-    const TCallee& Callee(const TNode& Call) const { return FCallees[Call.CalleeIndex()]; }
+    const TCallee& Callee(const TNode& Call) const { return Callee(Call.CalleeIndex()); }
+    // The callees by index, from 0 to CalleeCount: each function a call names, once.
+    const TCallee& Callee(uint32_t Index) const { return FCallees[Index]; }
+    std::size_t CalleeCount() const { return FCallees.size(); }
     // The number of levels of present nodes: 3 for "1+2*3", 0 when empty.
     int32_t Depth() const { return FDepth; }
     // The numbers and calls made, and the argument slots of calls by name: 5 for "max(1;2)".

@@ -6,6 +6,7 @@
 #include "uDIniFile.h"
 #include "uDriver.h"
 #include "uError.h"
+#include "uEvaluate.h"
 #include "uFloatPolicy.h"
 #include "uMain.h"
 #include "uNamespace.h"
@@ -53,8 +54,9 @@ TChartData SampleInput(const QString& Input, int32_t Width, TFloatPolicy Policy)
     SetFloatPolicy(Policy);
     const TCalculation Calculation = Calculate(Input.toStdU16String());
     TChartData Data;
+    const TPreparedExpression Prepared(Calculation.Expression);
     SampleChart(
-        Width, [&](int32_t X) { return SampleExpression(Calculation.Expression, X); }, Data);
+        Width, [&](int32_t X) { return SampleExpression(Prepared, X); }, Data);
     SetFloatPolicy(TFloatPolicy::Mask);
     return Data;
 }
@@ -392,7 +394,8 @@ private slots:
         const auto Snapshot = [this] {
             const TCalculation& Calculation = Main->Calculation();
             return StatusBox()->text() + u'|' + ToQString(Calculation.Messages.ToString()) + u'|' +
-                   QString::number(SampleExpression(Calculation.Expression, 3));
+                   QString::number(
+                       SampleExpression(TPreparedExpression(Calculation.Expression), 3));
         };
         const QString Before = Snapshot();
         QVERIFY(Before.endsWith(QStringLiteral("|10")));

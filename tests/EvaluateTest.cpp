@@ -9,10 +9,12 @@
 #include "uUnicode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,6 +180,111 @@ TEST_F(Evaluate, KeepsEachExpressionApart) {
     }
     // Without an x handed in, x is empty.
     EXPECT_EQ(EvaluateTree(Line), VectorAdd(VectorMul({2}, {}), {1}));
+}
+
+// The bytes that make up each element: sign, exponent and significand, so that -0 and 0
+// differ, and a NaN equals its copy.
+std::string Bits(const TVector& Value) {
+    std::string Bytes;
+    for (const long double& Element : Value)
+        Bytes.append(reinterpret_cast<const char*>(&Element), 10);
+    return Bytes;
+}
+
+// The chart evaluates one prepared tree again and again, each time with one element for x:
+// that gives what the tree evaluated the general way gives, and what the tree with x's number
+// written in its place gives, bit for bit, however the operators meet numbers, x and the
+// values of functions. Trees that are not read into steps (an argument left out, more nodes
+// than are worth it) give the same through the general way.
+TEST_F(Evaluate, PreparedGivesForXWhatItsNumberGives) {
+    std::u16string Long = u"x";
+    for (int Term = 0; Term < 300; ++Term)
+        Long += u"+sin(x)/3";
+    const std::u16string_view Expressions[] = {
+        u"sin(x/20)*50+sqrt(abs(x))*3-x^2/1000+cos(x/7)*ln(abs(x)+1)-max(x;1;2)/3+"
+        u"min(x;5)*2.5+exp(x/1000)-tan(x/100)+x*x*x/1e6",
+        u"x/0-0/x+x*0",
+        u"0-x*1+(2+x)",
+        u"1-(2-(3-x))/(x+1)",
+        u"x-x*x+x/x+1^x",
+        u"IfElse(x;x+1;2)*x",
+        u"-x+max(;x)",
+        Long,
+    };
+    const struct {
+        long double X;
+        std::u16string_view Text;
+    } Numbers[] = {{0, u"0"}, {2.5L, u"2.5"}, {-3, u"(0-3)"}, {1e6L, u"1000000"}};
+    for (const std::u16string_view Expression : Expressions) {
+        const TExpression Tree = ReadTree(Expression);
+        const TPreparedExpression Prepared(Tree);
+        for (const auto& Number : Numbers) {
+            // Each x that is no letter of a name.
+            std::u16string Written;
+            for (std::size_t I = 0; I < Expression.size(); ++I) {
+                const auto Letter = [&](std::size_t At) {
+                    return At < Expression.size() && std::isalpha(Expression[At]);
+                };
+                if (Expression[I] == u'x' && !(I > 0 && Letter(I - 1)) && !Letter(I + 1))
+                    Written += Number.Text;
+                else
+                    Written += Expression[I];
+            }
+            SCOPED_TRACE(Utf16ToUtf8(Written.substr(0, 80)));
+            const std::string Expected = Bits(Run(Written));
+            int32_t TreeDepth = 0;
+            EXPECT_EQ(Bits(EvaluateTree(Tree, TreeDepth, {Number.X})), Expected);
+            for (int Time = 0; Time < 2; ++Time) {
+                EXPECT_EQ(Bits(Prepared.Evaluate(Number.X, Depth)), Expected);
+                EXPECT_EQ(Depth, TreeDepth);
+            }
+        }
+    }
+}
+
+// Trees prepared side by side and evaluated in turn, or differing in a number or a function
+// only, each give their own value.
+TEST_F(Evaluate, PreparedTreesKeepTheirOwnValues) {
+    const long double X = 0.5L;
+    const Case Cases[] = {
+        {u"sin(x)+1", {std::sin(X) + 1}},
+        {u"cos(x)+1", {std::cos(X) + 1}},
+        {u"x+1", {X + 1}},
+        {u"x+2", {X + 2}},
+        {u"x*3", {X * 3}},
+        {u"", {}},
+    };
+    std::vector<TExpression> Trees;
+    for (const Case& Row : Cases)
+        Trees.push_back(ReadTree(Row.Input));
+    std::vector<TPreparedExpression> Prepared;
+    for (const TExpression& Tree : Trees)
+        Prepared.emplace_back(Tree);
+    for (int Time = 0; Time < 2; ++Time) {
+        for (std::size_t I = 0; I < std::size(Cases); ++I) {
+            SCOPED_TRACE(Utf16ToUtf8(Cases[I].Input));
+            EXPECT_EQ(Prepared[I].Evaluate(X), Cases[I].Expected);
+        }
+    }
+}
+
+// A float error met with an x of one element is reported as the general way reports it: the
+// first that occurs, at its depth, every time.
+TEST_F(Evaluate, PreparedReportsTheFirstError) {
+    const TExpression Tree = ReadTree(u"2 * (1 + ln(x)) + sqrt(x - 1)");
+    const TPreparedExpression Prepared(Tree);
+    for (int Time = 0; Time < 2; ++Time) {
+        try {
+            Prepared.Evaluate(0, Depth);
+            ADD_FAILURE() << "no error";
+        } catch (const EError& Error) {
+            EXPECT_STREQ(Error.what(), "Floating point division by zero");
+        }
+        EXPECT_EQ(Depth, 5);
+        int32_t TreeDepth = 0;
+        EXPECT_EQ(Prepared.Evaluate(4, Depth), EvaluateTree(Tree, TreeDepth, {4}));
+        EXPECT_EQ(Depth, TreeDepth);
+    }
 }
 
 // Values of one element take the short way, others the vectors' way: an x of two elements
