@@ -38,11 +38,12 @@ void TfMain::OrganizeFavorites1Click() {
     if (fTableForm == nullptr) {
         fTableForm =
             new TfTableForm(FavoritesModel, QStringLiteral("Favorites"), false, *this, this);
+        // Using a favorite leaves the keys with the favorites window.
         fTableForm->AddAction(QStringLiteral("Use"), [this](int32_t Row) {
-            UseText(FavoritesModel.GetCell(Row, foText));
+            SetInputText(FavoritesModel.GetCell(Row, foText));
         });
         fTableForm->AddAction(QStringLiteral("Append"), [this](int32_t Row) {
-            AppendText(FavoritesModel.GetCell(Row, foText));
+            SetInputText(Input->toPlainText() + FavoritesModel.GetCell(Row, foText));
         });
         // Ctrl+O hides the window from the window itself too.
         fTableForm->addAction(OrganizeFavorites1);
