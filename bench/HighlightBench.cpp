@@ -118,14 +118,3 @@ BENCHMARK(BM_HighlightNestedPairs)->Apply(Kinds);
 BENCHMARK(BM_HighlightTyped)->Apply(Kinds);
 
 } // namespace
-
-// The box needs an application; without a display it draws offscreen.
-int main(int Argc, char** Argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication Application(Argc, Argv);
-    benchmark::Initialize(&Argc, Argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
