@@ -1,6 +1,8 @@
 // Cells, headers and change notices of the data model's view adapter.
 #include "uDataTableModel.h"
 
+#include "uDictionary.h"
+
 TDataTableModel::TDataTableModel(TDataModel& Data, QObject* Parent)
     : QAbstractTableModel(Parent), FData(Data), FRowCount(Data.RowCount()) {}
 
@@ -52,5 +54,5 @@ QVariant TDataTableModel::headerData(int Section, Qt::Orientation Orientation, i
     if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 ||
         Section >= FData.ColumnCount())
         return {};
-    return FData.GetColumnName(Section);
+    return TranslateText(FData.GetColumnName(Section));
 }

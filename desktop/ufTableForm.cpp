@@ -4,6 +4,7 @@
 
 #include "uDIniFile.h"
 #include "uDataTableModel.h"
+#include "uDictionary.h"
 #include "uGridLayout.h"
 #include "uLog.h"
 #include "uMenuPictures.h"
@@ -41,10 +42,10 @@ std::u16string Decimal(int Value) {
     return QString::number(Value).toStdU16String();
 }
 
-// "12 items", "1 item selected", "Delete 3 items?".
+// "12 items", "1 item selected", "Delete 3 items?", in the chosen language.
 std::u16string ItemCount(int64_t Count) {
-    return IntegerToText(Count, 0, ofDisplay) + u" item" +
-           std::u16string(PluralSuffix(std::abs(Count)));
+    return IntegerToText(Count, 0, ofDisplay) +
+           TranslateText(u" item" + std::u16string(PluralSuffix(std::abs(Count))));
 }
 
 QAction* AddItem(QMenu& Menu, const char* Name, const QString& Caption,
@@ -120,6 +121,7 @@ TfTableForm::TfTableForm(TParamDataModel& TableModel, const QString& FormCaption
         MainIniFile->RegisterRW(this, [this](bool Save) { RWLayout(Save); });
     }
     UpdateStatusBar();
+    TranslateWindow(*this);
 }
 
 TfTableForm::~TfTableForm() {
@@ -155,7 +157,8 @@ void TfTableForm::CreatePopupMenu() {
 }
 
 void TfTableForm::AddAction(const QString& Title, TRowAction RowAction) {
-    auto* Item = new QAction(Title, PopupMenu);
+    // Added after the window was translated.
+    auto* Item = new QAction(TranslateText(Title), PopupMenu);
     PopupMenu->insertAction(Add1, Item);
     const size_t Index = FRowActions.size();
     connect(Item, &QAction::triggered, this, [this, Index] { RunAction(Index); });
@@ -303,8 +306,8 @@ std::vector<int32_t> TfTableForm::SelectedRows() const {
 
 void TfTableForm::UpdateStatusBar() {
     const auto Selected = static_cast<int64_t>(SelectedRows().size());
-    const std::u16string Text =
-        Selected > 0 ? ItemCount(Selected) + u" selected" : ItemCount(FTableModel.RowCount());
+    const std::u16string Text = Selected > 0 ? ItemCount(Selected) + TranslateText(u" selected")
+                                             : ItemCount(FTableModel.RowCount());
     StatusText->setText(QString::fromStdU16String(Text));
 }
 

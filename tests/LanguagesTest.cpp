@@ -13,6 +13,7 @@
 #include "uOptionDialog.h"
 #include "uToolBar.h"
 #include "ufHistory.h"
+#include "ufTableForm.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -223,6 +224,9 @@ class LanguagesTest : public TMainWindowTestBase {
             static_cast<QDialog*>(Dialog)->reject();
         });
         Item(QStringLiteral("AddToFavorites1"))->trigger();
+        Item(QStringLiteral("OrganizeFavorites1"))->trigger();
+        AddWindow(Texts, *Main->TableForm());
+        AddMenu(Texts, *Main->TableForm()->PopupMenu);
         Main->findChild<QAction*>(QStringLiteral("Chart1"))->trigger();
         AddWindow(Texts, *Main->findChild<QWidget*>(QStringLiteral("fChart")));
         Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
