@@ -8,9 +8,13 @@
 // starts as a returning user's would (a chosen language, an update check due).
 //
 // "Painted" means: the top-level window with the title is mapped and its pixels are no longer
-// all of one colour, which is when the program has put its first frame on the screen.
+// all of one colour, which is when the program has put its first frame on the screen. Every
+// window is drawn into a picture of its own (the composite extension), so a window's pixels are
+// what it drew itself, not whatever another window, such as a splash screen, left on the screen
+// beneath it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -153,6 +157,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "no X display (set DISPLAY, e.g. to an Xvfb)\n");
         return 1;
     }
+    int EventBase, ErrorBase;
+    if (!XCompositeQueryExtension(X, &EventBase, &ErrorBase)) {
+        std::fprintf(stderr, "the X display has no composite extension\n");
+        return 1;
+    }
+    XCompositeRedirectSubwindows(X, DefaultRootWindow(X), CompositeRedirectAutomatic);
     XSetErrorHandler(IgnoreError);
     const int Runs = std::max(1, std::atoi(argv[1]));
     const char* Settings = argc == 7 ? argv[6] : nullptr;

@@ -20,6 +20,7 @@
 #include "ufTableForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -121,8 +122,8 @@ void TfMain::CreateControls() {
     // The window keeps the history itself; the box's own would also record every colouring.
     Input->setUndoRedoEnabled(false);
     Input->setLineWrapMode(QTextEdit::NoWrap);
-    QFont SansSerif(QStringLiteral("Sans Serif"));
-    SansSerif.setStyleHint(QFont::SansSerif);
+    // The desktop's own sans-serif face, which is loaded already, at 13 pixels.
+    QFont SansSerif = QApplication::font();
     SansSerif.setPixelSize(13);
     Input->setFont(SansSerif);
     Input->setGeometry(8, PanelToolHeight + 8, DesignClientWidth - 16, 19);

@@ -6,9 +6,15 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +38,32 @@ QString RuntimeFolder() {
     return QString::fromStdU16String(TempDir());
 }
 
+// A lock on a file beside the socket, held while it lives. The kernel drops it with the
+// process, so an instance that dies leaves no stale lock, and taking it writes nothing to the
+// disk, which a busy disk would make the start wait for.
+class TStartLock {
+public:
+    TStartLock(const QString& Path, int TimeoutMs)
+        : FHandle(open(QFile::encodeName(Path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (FHandle < 0)
+            return;
+        QElapsedTimer Waited;
+        Waited.start();
+        while (flock(FHandle, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK &&
+               Waited.elapsed() < TimeoutMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~TStartLock() {
+        if (FHandle >= 0)
+            close(FHandle);
+    }
+    TStartLock(const TStartLock&) = delete;
+    TStartLock& operator=(const TStartLock&) = delete;
+
+private:
+    int FHandle;
+};
+
 } // namespace
 
 TMultiInstance::TMultiInstance(QString ServerName, QObject* Parent)
@@ -43,8 +75,7 @@ bool TMultiInstance::HandOver(const QStringList& Arguments) {
     // Looking for a running instance and starting to serve are one step under the lock, so
     // that two starts at the same moment neither both serve nor remove each other's socket.
     // After the wait it goes on without the lock rather than not start at all.
-    QLockFile Lock(Name + QStringLiteral(".lock"));
-    Lock.tryLock(LockTimeoutMs);
+    const TStartLock Lock(Name + QStringLiteral(".lock"), LockTimeoutMs);
     QLocalSocket Socket;
     Socket.connectToServer(Name);
     if (Socket.waitForConnected(ConnectTimeoutMs)) {

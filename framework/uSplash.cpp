@@ -3,18 +3,65 @@
 #include "uVersionInfo.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QSplashScreen>
+#include <QScreen>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 
+// Longest wait for the screen to show the splash before the start goes on without it.
+constexpr int PaintWaitMs = 1000;
+
+// The picture in a frameless window in the middle of the screen; a click closes it early.
+class TSplashWindow final : public QWidget {
+public:
+    explicit TSplashWindow(QPixmap Picture)
+        : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
+          FPicture(std::move(Picture)) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setFixedSize(FPicture.deviceIndependentSize().toSize());
+        move(screen()->geometry().center() - rect().center());
+    }
+
+    // Shows the window and runs the event loop, without input, until it has been painted:
+    // the splash is on the screen before the main window is built. Waiting on the paint
+    // itself, rather than polling, shows it as soon as the screen allows.
+    void ShowPainted() {
+        show();
+        if (FPainted)
+            return;
+        QEventLoop Wait;
+        FWait = &Wait;
+        QTimer::singleShot(PaintWaitMs, &Wait, &QEventLoop::quit);
+        Wait.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        FWait = nullptr;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).drawPixmap(0, 0, FPicture);
+        FPainted = true;
+        if (FWait != nullptr)
+            FWait->quit();
+    }
+    void mousePressEvent(QMouseEvent*) override { close(); }
+
+private:
+    QPixmap FPicture;
+    bool FPainted = false;
+    QEventLoop* FWait = nullptr;
+};
+
 struct TSplash {
-    QPointer<QSplashScreen> Screen;
+    QPointer<QWidget> Screen;
     QElapsedTimer Shown;
 };
 
@@ -23,27 +70,32 @@ TSplash& Splash() {
     return Instance;
 }
 
+// Drawn at the screen's density, so that it is as sharp as the windows after it.
 QPixmap SplashPicture() {
-    QPixmap Picture(420, 200);
+    const qreal Density = QGuiApplication::primaryScreen()->devicePixelRatio();
+    QPixmap Picture(QSize(420, 200) * Density);
+    Picture.setDevicePixelRatio(Density);
+    const QSize Size = Picture.deviceIndependentSize().toSize();
     QPainter Painter(&Picture);
-    QLinearGradient Background(0, 0, 0, Picture.height());
+    QLinearGradient Background(0, 0, 0, Size.height());
     Background.setColorAt(0, QColor(0x2b, 0x4c, 0x7e));
     Background.setColorAt(1, QColor(0x16, 0x25, 0x3d));
-    Painter.fillRect(Picture.rect(), Background);
+    Painter.fillRect(QRect(QPoint(), Size), Background);
     Painter.setPen(Qt::white);
-    QFont Title(u"Sans Serif"_qs);
+    // The desktop's sans-serif face, which the windows load anyway.
+    QFont Title = QGuiApplication::font();
     Title.setPixelSize(48);
     Title.setBold(true);
     Painter.setFont(Title);
-    Painter.drawText(QRect(0, 30, Picture.width(), 70), Qt::AlignCenter,
+    Painter.drawText(QRect(0, 30, Size.width(), 70), Qt::AlignCenter,
                      QString::fromUtf16(ProductName));
-    QFont Line(u"Sans Serif"_qs);
+    QFont Line = QGuiApplication::font();
     Line.setPixelSize(16);
     Painter.setFont(Line);
-    Painter.drawText(QRect(0, 100, Picture.width(), 30), Qt::AlignCenter,
+    Painter.drawText(QRect(0, 100, Size.width(), 30), Qt::AlignCenter,
                      QString::fromUtf16(FileDescription));
     Painter.setPen(QColor(0xc8, 0xd4, 0xe6));
-    Painter.drawText(QRect(0, 150, Picture.width() - 16, 30), Qt::AlignRight | Qt::AlignVCenter,
+    Painter.drawText(QRect(0, 150, Size.width() - 16, 30), Qt::AlignRight | Qt::AlignVCenter,
                      u"Version "_qs + QString::fromUtf16(ProductVersion));
     return Picture;
 }
@@ -66,13 +118,13 @@ void ShowSplash() {
     TSplash& State = Splash();
     if (State.Screen)
         return;
-    State.Screen = new QSplashScreen(SplashPicture());
-    State.Screen->setAttribute(Qt::WA_DeleteOnClose);
+    auto* Screen = new TSplashWindow(SplashPicture());
+    State.Screen = Screen;
     // Without a title of its own the window would carry the program's name, which belongs to
     // the main window alone.
-    State.Screen->setWindowTitle(u"Splash"_qs);
-    State.Screen->setObjectName(u"Splash"_qs);
-    State.Screen->show();
+    Screen->setWindowTitle(u"Splash"_qs);
+    Screen->setObjectName(u"Splash"_qs);
+    Screen->ShowPainted();
     State.Shown.start();
 }
 
@@ -81,7 +133,7 @@ bool SplashShown() {
 }
 
 void CloseSplash() {
-    if (QSplashScreen* Screen = Splash().Screen)
+    if (QWidget* Screen = Splash().Screen)
         Screen->close();
 }
 
