@@ -1,4 +1,5 @@
 // The program's start before and after the main window is made, and its end.
+#include "uAfterFirstPaint.h"
 #include "uCommon.h"
 #include "uDIniFile.h"
 #include "uDictionary.h"
@@ -20,10 +21,6 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPointer>
-#include <QTimer>
-#include <functional>
-#include <utility>
 
 TCommonMenu* CommonMenu = nullptr;
 
@@ -65,47 +62,6 @@ void SetUpParameters(QWidget& Form) {
     };
     RegisterBuiltInParameters();
 }
-
-// Runs its work once, after the window's first paint. A window started minimized is not
-// painted: there the work runs when the message loop starts, and a window kept off the screen
-// gets it after a second all the same.
-class TAfterFirstPaint final : public QObject {
-public:
-    TAfterFirstPaint(QWidget& Form, std::function<void()> Work)
-        : QObject(&Form), FForm(Form), FWork(std::move(Work)) {
-        Form.installEventFilter(this);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (FForm.isMinimized())
-                    Run();
-            },
-            Qt::QueuedConnection);
-        QTimer::singleShot(LatestMs, this, &TAfterFirstPaint::Run);
-    }
-
-    bool eventFilter(QObject*, QEvent* Event) override {
-        // Queued: the paint of the whole window finishes first.
-        if (Event->type() == QEvent::Paint)
-            QMetaObject::invokeMethod(this, &TAfterFirstPaint::Run, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    static constexpr int LatestMs = 1000;
-
-    void Run() {
-        if (!FWork)
-            return;
-        FForm.removeEventFilter(this);
-        const std::function<void()> Work = std::exchange(FWork, nullptr);
-        deleteLater();
-        Work();
-    }
-
-    QWidget& FForm;
-    std::function<void()> FWork;
-};
 
 } // namespace
 
@@ -174,22 +130,21 @@ void CommonCreate(const TMainAnchors& Anchors) {
     // After the window's first paint, so that it is on the screen first: a first run's entry in
     // the applications menu, and, unless "-Exit" has closed the window meanwhile, its "Global
     // Options" before the update check, so that the choice made there counts.
-    new TAfterFirstPaint(
-        Form, [Window = QPointer<QWidget>(&Form), First = FirstRun(), UpdateDue = State.UpdateDue] {
-            if (CommonMenu == nullptr)
-                return;
-            if (First) {
-                CreateShortcut(StartMenuShortcutFile());
-                CommonMenu->ReadShortcutOptions();
-            }
-            if (!Window || !Window->isVisible())
-                return;
-            if (First)
-                CommonMenu->GlobalOptions1Click();
-            if (UpdateDue && CommonMenu != nullptr &&
-                CommonMenu->Value(goAutomaticallyCheckForUpdate) != 0)
-                StartCheckForUpdate(false, {});
-        });
+    RunAfterFirstPaint(Form, [&Form, First = FirstRun(), UpdateDue = State.UpdateDue] {
+        if (CommonMenu == nullptr)
+            return;
+        if (First) {
+            CreateShortcut(StartMenuShortcutFile());
+            CommonMenu->ReadShortcutOptions();
+        }
+        if (!Form.isVisible())
+            return;
+        if (First)
+            CommonMenu->GlobalOptions1Click();
+        if (UpdateDue && CommonMenu != nullptr &&
+            CommonMenu->Value(goAutomaticallyCheckForUpdate) != 0)
+            StartCheckForUpdate(false, {});
+    });
     CloseSplashWhenDue();
 }
 

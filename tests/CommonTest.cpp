@@ -3,6 +3,7 @@
 // and the about window.
 #include "FileSupport.h"
 #include "uAbout.h"
+#include "uAfterFirstPaint.h"
 #include "uCommon.h"
 #include "uDIniFile.h"
 #include "uDictionary.h"
@@ -430,6 +431,58 @@ private slots:
         QVERIFY(Debug->isChecked());
         QVERIFY(!Menu->LoggingLevel1->actions().at(mlWarning)->isChecked());
         MainLog = nullptr;
+    }
+
+    // What waits for the window comes after its paint, once; a window that is not painted
+    // gets it all the same, and a window that is gone does not.
+    void workWaitsForTheFirstPaint() {
+        QMainWindow Form;
+        int Runs = 0;
+        bool PaintedBefore = false;
+        struct TPaints : QObject {
+            int Count = 0;
+            bool eventFilter(QObject*, QEvent* Event) override {
+                Count += Event->type() == QEvent::Paint;
+                return false;
+            }
+        } Paints;
+        Form.installEventFilter(&Paints);
+        RunAfterFirstPaint(Form, [&] {
+            ++Runs;
+            PaintedBefore = Paints.Count > 0;
+        });
+        Form.show();
+        QCOMPARE(Runs, 0);
+        QTRY_COMPARE(Runs, 1);
+        QVERIFY(PaintedBefore);
+        Form.update();
+        QTest::qWait(50);
+        QCOMPARE(Runs, 1);
+    }
+    void workRunsForAMinimizedWindowAtOnce() {
+        QMainWindow Form;
+        int Runs = 0;
+        RunAfterFirstPaint(Form, [&Runs] { ++Runs; });
+        Form.showMinimized();
+        QTRY_COMPARE_WITH_TIMEOUT(Runs, 1, 500);
+    }
+    void workRunsForAnUnpaintedWindowAfterASecond() {
+        QMainWindow Form;
+        int Runs = 0;
+        RunAfterFirstPaint(Form, [&Runs] { ++Runs; });
+        QTest::qWait(500);
+        QCOMPARE(Runs, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Runs, 1, 3000);
+    }
+    void workGoesWithItsWindow() {
+        int Runs = 0;
+        {
+            QMainWindow Form;
+            RunAfterFirstPaint(Form, [&Runs] { ++Runs; });
+            Form.show();
+        }
+        QTest::qWait(1500);
+        QCOMPARE(Runs, 0);
     }
 
     void splashRule_data() {
