@@ -3,18 +3,22 @@
 // What the running instance does with the arguments is up to the program (a signal).
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QSocketNotifier;
 
 class TMultiInstance : public QObject {
     Q_OBJECT
 public:
     // ServerName is the full path of the socket, as InstanceServerName makes it.
     explicit TMultiInstance(QString ServerName, QObject* Parent = nullptr);
+    // Stops serving and removes the socket.
+    ~TMultiInstance() override;
     // True when an instance serving the name took Arguments. Otherwise this object serves
     // the name from now on, taking over a socket left by an instance that ended without
     // removing it, and returns false.
@@ -26,9 +30,11 @@ signals:
     void Received(const QStringList& Arguments);
 
 private:
+    void Listen();
     void Accept();
     QString Name;
-    QLocalServer Server;
+    int FListener = -1;
+    std::unique_ptr<QSocketNotifier> FAccepting;
 };
 
 // The socket of the program file at ProgramPath, in the user's private runtime folder or,

@@ -82,16 +82,14 @@ QPixmap SplashPicture() {
     Background.setColorAt(1, QColor(0x16, 0x25, 0x3d));
     Painter.fillRect(QRect(QPoint(), Size), Background);
     Painter.setPen(Qt::white);
-    // The desktop's sans-serif face, which the windows load anyway.
     QFont Title = QGuiApplication::font();
     Title.setPixelSize(48);
     Title.setBold(true);
     Painter.setFont(Title);
     Painter.drawText(QRect(0, 30, Size.width(), 70), Qt::AlignCenter,
                      QString::fromUtf16(ProductName));
-    QFont Line = QGuiApplication::font();
-    Line.setPixelSize(16);
-    Painter.setFont(Line);
+    // The lines in the desktop's own font, as loaded for the windows.
+    Painter.setFont(QGuiApplication::font());
     Painter.drawText(QRect(0, 100, Size.width(), 30), Qt::AlignCenter,
                      QString::fromUtf16(FileDescription));
     Painter.setPen(QColor(0xc8, 0xd4, 0xe6));

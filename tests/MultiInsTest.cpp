@@ -1,5 +1,6 @@
 // One instance per program file: the hand-over of a later start's arguments, taking over a
 // socket left behind, the socket's access, and the real program started twice.
+#include "uMsg.h"
 #include "uMultiIns.h"
 #include "uParams.h"
 
@@ -75,6 +76,47 @@ private slots:
         QCOMPARE(Socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                  QFile::Permissions());
+    }
+
+    // Bytes that are no argument list, or a connection closed halfway, hand nothing over, and
+    // the instance goes on serving.
+    void ignoresWhatIsNoArgumentList_data() {
+        QTest::addColumn<QByteArray>("Bytes");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("noise") << QByteArray("GET / HTTP/1.0\r\n\r\n");
+        QTest::newRow("count without items") << QByteArray::fromHex("00000005");
+    }
+    void ignoresWhatIsNoArgumentList() {
+        QFETCH(QByteArray, Bytes);
+        TMultiInstance First(SocketName());
+        QVERIFY(!First.HandOver({"Tallix"}));
+        QSignalSpy Received(&First, &TMultiInstance::Received);
+        const int Handle = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un Address{};
+        Address.sun_family = AF_UNIX;
+        qstrncpy(Address.sun_path, QFile::encodeName(SocketName()).constData(),
+                 sizeof(Address.sun_path));
+        QCOMPARE(::connect(Handle, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
+        QCOMPARE(write(Handle, Bytes.constData(), Bytes.size()), Bytes.size());
+        close(Handle);
+        QTest::qWait(100);
+        QCOMPARE(Received.count(), 0);
+        Deliver(First, {"Tallix", "-Minimized"});
+    }
+
+    // A socket path longer than the system takes: the program starts, unguarded, and says so.
+    void startsUnguardedWhenThePathIsTooLong() {
+        std::u16string Shown;
+        MessageWindow = [&Shown](TMessageLevel, std::u16string_view Text, TMsgButtons) {
+            Shown = Text;
+            return TMsgButton::Ok;
+        };
+        TMultiInstance First(Dir.filePath(QString(200, u'x')));
+        QVERIFY(!First.HandOver({"Tallix"}));
+        MessageWindow = nullptr;
+        QVERIFY(!First.Serving());
+        QVERIFY2(Shown.find(u"Cannot guard against a second start") != std::u16string::npos,
+                 QString::fromStdU16String(Shown).toUtf8().constData());
     }
 
     void takesOverStaleSocket() {
