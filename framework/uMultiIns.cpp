@@ -83,7 +83,8 @@ std::optional<sockaddr_un> SocketAddress(const QByteArray& Path) {
     return Address;
 }
 
-bool SendAll(int Handle, const QByteArray& Data) {
+// Writes Data whole, unless the other end stops taking it for the send time-out.
+void SendAll(int Handle, const QByteArray& Data) {
     qsizetype Sent = 0;
     while (Sent < Data.size()) {
         const ssize_t Count = send(Handle, Data.constData() + Sent,
@@ -91,10 +92,9 @@ bool SendAll(int Handle, const QByteArray& Data) {
         if (Count < 0 && errno == EINTR)
             continue;
         if (Count <= 0)
-            return false;
+            return;
         Sent += Count;
     }
-    return true;
 }
 
 // One later start's connection: its bytes are gathered without blocking until it closes its
