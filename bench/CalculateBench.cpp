@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parse-and-evaluate speed of the driver on flat chains and on deep nesting.
 #include "uCalc.h"
 #include "uDParser.h"

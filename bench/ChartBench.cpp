@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One drawing of the function chart: the expression evaluated for 1,920 values of x,
 // next to the same formula written in C++ with long double and built alike.
 #include "uDParser.h"

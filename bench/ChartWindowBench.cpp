@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the function chart over a full-HD width: the sampling alone, and the window's
 // whole Draw with the points handed to its series.
 #include "../tests/CalculatorStandIn.h"

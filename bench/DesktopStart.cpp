@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start of a desktop program to its first painted window, next to a yardstick program, on the
 // X display of $DISPLAY (an Xvfb). Each run starts with an empty home; the two programs take
 // turns, and the medians of the wall time and of the resident memory are printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the desktop program's start: an empty Qt Widgets main window with a
 // menu bar and four text boxes, built with the same compiler and flags. It does nothing else.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The favorites at scale: a paste of 10,000 rows into the shown window (parsing, appending,
 // the grid's update and repaint), and the settings file written and read again with them.
 // A paste of 10 MB shows the cost of the row limit. The times are wall times on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text throughput of TFile: 100 MB files written with Writeln and read with Readln, in UTF-8
 // and in UTF-16LE, beside a plain std::getline loop over the same UTF-8 file as the yardstick.
 #include "uFile.h"

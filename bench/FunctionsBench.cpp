@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the completion window over all 73 entries, as Ctrl+Space after an operator opens
 // it: "First" makes the window, as the first command of a run does; "Again" reuses it, as
 // every later command does. Both include laying out and painting the grid once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Highlighting speed of the input box on the longest texts a paste can bring (65,535
 // characters): the messages the driver reports for each text are marked, every bracket pair
 // is looked for. "Draw" adds the box's own layout and painting of the result; the yardstick

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation history with 1,000 entries held: recording one entry with the table of the
 // open window updated, opening the window, reading the file, and the resident memory that
 // the entries and the window take.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the settings file with 10,000 favorites-like rows of 5 keys each: the routine that
 // writes every value into memory, then the save, which compares the bytes with the file and
 // writes only when they differ.

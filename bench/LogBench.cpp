@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one log entry written directly to a file, and of a dropped one.
 #include "uLog.h"
 #include "uUnicode.h"

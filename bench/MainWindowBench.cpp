@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's response on the offscreen platform: one key press into the input box up
 // to the repainted boxes, and a paste of the longest text the window takes, each with the
 // whole handling (evaluation, messages, highlighting, status line, result). The times are

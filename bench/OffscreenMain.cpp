@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the benchmarks that show windows: an application on Qt's offscreen platform,
 // unless another platform is chosen, made before the benchmarks run.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the result text of one value or vector, per output kind and base.
 #include "uCalc.h"
 

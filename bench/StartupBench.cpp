@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-process cost of `TallixCLine "1+2*3"` next to a trivial C++ program that prints
 // "7", built and linked as TallixCLine is (the C library shared, the C++ runtime linked in), and of
 // TallixCLine on 100 KB expressions next to awk evaluating the same: wall time per run, page faults

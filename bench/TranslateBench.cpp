@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Translating one 100-character text with a dictionary of 2,000 entries, the work of every
 // text a window shows when it is made.
 #include "uDictionary.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bench/desktop-figures.sh [BUILD_DIR] [RUNS]: the desktop program's figures. Start to the first
 # painted window and resident memory of Tallix next to an empty Qt window on a private Xvfb
 # (medians of RUNS alternating runs, 15 by default), then the key-press and paste benchmarks

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where `cmake --install` puts the programs and their files (FHS places under the prefix),
 # and the Debian package CPack makes of them.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compile and link settings every Tallix target shares: C++20, warnings, the C library of the
 # modules, optional sanitizers.
 add_library(tallix_options INTERFACE)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TallixCLine: evaluates its first argument and writes the result line, then the
 // parser's messages, to standard output. No options, no prompt, exit code 0.
 #include "uCalc.h"

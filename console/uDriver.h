@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation driver shared by both programs: one text in, one calculation out. The
 // calculation is a value its caller owns: a second run, or any other parse, leaves it
 // as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tallix, the desktop program: the calculator window over the shared engine, in the frame of
 // the framework (one instance, log, settings, common menu items), in the order of its start.
 #include "uCommon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way back from a companion window of the calculator (the chart, the function list,
 // the favorites and the history) to the calculator window: what a companion reads of it and
 // what it asks of it. The calculator window implements it; a companion knows nothing else of

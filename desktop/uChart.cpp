@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart window: the plot, its axis ranges and title, its position kept in the settings
 // file, and the keys that work in it.
 #include "uChart.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The function chart window: the current expression plotted over x, one sample per pixel
 // column, redrawn on every resize and whenever its owner asks after an evaluation. What is
 // sampled and how the axis is scaled is uChartData's; this window only shows it.

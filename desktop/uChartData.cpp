@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sampling of the chart: runs of equal values are reduced to their ends, and the axis
 // range is widened or replaced where the values give none that can be drawn.
 #include "uChartData.h"

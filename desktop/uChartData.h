@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the function chart plots: one sample per pixel column, thinned to the points a line
 // needs, and the range of its vertical axis. It draws nothing and knows no widgets; the
 // chart window hands the result to its series.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot of the chart window: one line over two value axes. Qt Charts draws it from a
 // module loaded when the first chart opens, so that the program's start does not load Qt
 // Charts; this interface is all the window knows of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module that draws the chart window's plot with Qt Charts: a chart view with one line
 // series and two manually scaled axes.
 #include "uChartPlot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The completion scans the registry's slots directly, so its order is the slot order that
 // the function list shows, and compares names as the registry does: only a to z fold.
 #include "uCompletion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name completion of the input box as plain text operations: the word before the caret,
 // the registry entries whose names begin with it, the call template that replaces it, and the
 // reference link of a description. The windows that show and apply them are uMain and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a data model and their keys in the settings file.
 #include "uDataModel.h"
 

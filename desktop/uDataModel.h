@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A table of rows kept in memory and read and written as text cells, with its storage in a
 // section of the settings file. What a column holds and how its text becomes a value is the
 // business of a subclass; showing the table is the business of the table window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cells, headers and change notices of the data model's view adapter.
 #include "uDataTableModel.h"
 

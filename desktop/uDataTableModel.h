@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt view's access to a data model: rows and columns as the model has them, each cell's
 // text for display (line breaks as arrows), the column names as headers. It holds no data of its
 // own; whoever changes the data model tells it (Reset, RowsAppended).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The columns of the favorites and the process-wide table.
 #include "uFavorites.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The favorites: expressions kept under a name, one row each with the name, the expression
 // and when it was stored, for the whole run of the program. Showing and editing them is the
 // table window's business; storing them, the main window's settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The function list window: the grid, its keys and clicks, the insertion of a call template
 // into the main window's input, and the window's position and grid layout in the settings
 // file, read when the window is made and written whenever it is hidden.

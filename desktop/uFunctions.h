@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The function list window: the registry's entries in a grid of group, name, number of
 // arguments and description. The same window serves as "View Functions", a list to browse,
 // and as the completion window of the input box, opened modally below it with the names that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cells are made from the registry entry on every request; with 73 rows there is nothing
 // worth caching. A description with a reference link is shown as a link.
 #include "uFunctionsModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of the function list: registry slots shown as group, name, number of arguments
 // and description. The model only reads the registry; which slots it shows is set from
 // outside, and sorting reorders those slots.

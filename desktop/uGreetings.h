@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The greeting table of the main window: a few words that, typed at the start of the input,
 // are answered with a greeting in place of a result. It evaluates nothing.
 #pragma once

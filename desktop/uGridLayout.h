@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid's layout in the settings file: each column's width and position, the sort column and
 // direction ("Width0", "Position0", ..., "SortColumn", "SortOrder"). Values from a damaged file
 // are left out; what the section is called is the window's business.

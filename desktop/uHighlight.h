@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colouring of the input box after each evaluation: the ranges the parser's messages name in
 // grey (struck out for unused characters), and every bracket pair in a colour of its own and
 // bold. Only the box's formatting changes: never its text, its undo history or its change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history's entries, its file and the rules of recording.
 #include "uHistory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation history: earlier expressions with their results as they were shown and
 // when, newest first, at most MaxHistoryEntries of them, kept in a file of their own. The
 // entries, their file format and the rules of recording live here; the window that shows

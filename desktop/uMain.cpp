@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's life cycle, its evaluation on every change, the undo history, and the
 // clipboard and view commands.
 #include "uMain.h"

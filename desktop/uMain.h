@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's calculator window: the input box, evaluated on every change, with
 // the parser's messages, a status line and the result below it, the undo history of the
 // input, the clipboard commands and the menus that choose how results are shown. The

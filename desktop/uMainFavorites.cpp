@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands of the favorites: storing the input under a name, the
 // favorites window, and its actions that put a favorite into the input.
 #include "uDictionary.h"

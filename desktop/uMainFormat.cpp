@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that choose how results are shown and how the input is read, and the check
 // marks that show the current choice.
 #include "uDictionary.h"

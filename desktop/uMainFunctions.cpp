@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands of the function list: "View Functions" and the completion of
 // the word before the input's caret.
 #include "uCompletion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of the calculation history: what a recordable calculation is, when
 // it is recorded, the history's file beside the settings file, the switch of the global
 // options, and the history window.

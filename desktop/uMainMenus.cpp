@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menus, the undo and redo actions, and the context menus mirrored from
 // the Input and Result menus.
 #include "uGoniometricFunctions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's settings in the settings file: read when the window is made and when the
 // file is read again, written whenever the file saves and when the window closes.
 #include "uDIniFile.h"

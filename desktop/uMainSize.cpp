@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's size at its first start, measured from the fonts and the widgets it has.
 #include "uMain.h"
 #include "uStatusLine.h"

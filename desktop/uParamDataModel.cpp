@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cells of option rows: texts as they are, checks as "0" and "1", numbers in decimal.
 #include "uParamDataModel.h"
 

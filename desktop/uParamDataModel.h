@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data model whose columns are described by option records, as the option dialog edits
 // them: each row holds one value per option, and a cell's text follows the option's kind.
 #pragma once

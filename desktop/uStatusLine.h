@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of the main window's status line: the calculation time of the last run and the
 // size figures of its input and tree. It reads no process-wide state of the engine; the
 // window passes the figures in.

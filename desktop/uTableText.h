@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows of cells as clipboard text: cells separated by tab characters, each row ended by
 // CR LF, as spreadsheets exchange them. A cell that holds a tab, a line break or begins with
 // a double quote is enclosed in double quotes (inner ones doubled), so that multi-line cells

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history window: its filter box, table, buttons and context menu, and its layout in the
 // settings file.
 #include "ufHistory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history window: the calculation history in a table, newest first, narrowed by a
 // filter box, with commands that put an entry's expression into the calculator's input
 // (through the calculator's channel), copy it, delete entries or clear them all. Its position

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table window: its grid and context menu, the row commands, the clipboard exchange and
 // the layout in the settings file.
 #include "ufTableForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table window of the favorites: an option-row model in a sortable grid, with row
 // actions that its owner adds (the first also runs on Enter and double click), adding and
 // editing rows in the option dialog, the clipboard commands, deletion after a question, and

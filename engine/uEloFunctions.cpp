@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chess rating library: conversion between game scores and rating differences
 // by a fixed table, rating change and performance rating. It knows nothing of
 // players or tournaments beyond the numbers it is given.

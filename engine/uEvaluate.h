@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Evaluation of expressions: one pass through the nodes in post-order on the calling
 // thread, every call applying its registry function to the values of its arguments.
 // Nothing recurses, so depth is unlimited; evaluating again allocates nothing per node

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two floating-point policies. The console program raises errors for invalid
 // operations, division by zero and overflow; the desktop program lets infinities
 // and NaNs flow into the result. Both read the FPU status flags; nothing traps.

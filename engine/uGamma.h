@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gamma function. The numeric library behind it is large, so it is loaded when
 // gamma is first needed, not when the program starts.
 #pragma once

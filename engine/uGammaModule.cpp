@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loadable module behind Gamma: the only code that links the numeric library,
 // so that programs pay for loading it only when gamma is computed.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The goniometric library: pi, the circular and hyperbolic functions and their
 // inverses, with angles in the process-wide unit.
 #include "uGoniometricFunctions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Short texts typed by a user or stored in settings turned into values: bounded numbers
 // and durations through the lexer (so a field takes any expression), dates and times by
 // small hand-written readers. Formatting values back into text is not done here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Registration routines of the built-in function libraries, called in this order
 // by RegisterFunctions: arithmetic, logic, goniometric, statistics, physics, chess rating.
 #pragma once

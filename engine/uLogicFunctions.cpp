@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logic library: the truth constants and the bitwise functions, which fold any
 // number of arguments from left to right. Rounding and range handling stay in the
 // vector operations.

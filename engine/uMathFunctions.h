@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic library: the operators the grammar writes into the tree, the
 // elementary functions, comparisons, IfElse, the constants E and C and the variable x.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The function registry: every operator and named function of the expression language
 // is an entry here. Filled at start by the function libraries, read-only afterwards.
 // Names are resolved without regard to letter case.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The physics library: the gravitational acceleration at a distance from the
 // Earth's centre. The speed of light C lives in the arithmetic library.
 #include "uLibraries.h"

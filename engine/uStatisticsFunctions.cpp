@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics library: every argument is one data value. The functions are
 // compositions of the vector operations, which decide their results for degenerate
 // input too (zero divisors, empty arguments). Population formulas throughout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TValueReader: bounded values read through a lexer, each "MIN", "MAX" or an expression
 // that is evaluated on a tree of the reader's own. It neither owns the lexer nor keeps
 // what it read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TVector, the value of every expression: a list of extended numbers, and the
 // operations the function libraries are built from. Each operation follows one
 // pattern (element-wise, zero-extended, scaled by the sum of the second operand,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a result is shown (TOutput) and the result text of a value or a vector of values.
 // Formatting only: evaluation lives in the engine, the driver in the console layer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole part of a value in English, French or Czech words, from fixed word tables.
 // Every units, teens, hundred and scale word is followed by a blank, as the callers expect.
 

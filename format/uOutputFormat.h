@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts: integers in any base from 2 to 36 with separators, extended values
 // as exact fixed-point text, the general 15-digit form, picture masks, and the
 // rounding helpers they rest on. Only the general form writes exponent notation;

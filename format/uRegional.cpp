@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The regional number settings, taken from the POSIX locale of the environment
 // without touching the process-wide locale.
 #include "uOutputFormat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole part of a value in Roman numerals. Only the last four decimal digits are written:
 // A stands for 5000 and B for 10000, and nothing stands for more.
 

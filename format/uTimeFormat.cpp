@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Durations, calendar dates, times of day and byte sizes as text. Digits are written here
 // directly (always decimal) so that a duration costs no allocation beyond its own text.
 

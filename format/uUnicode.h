@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions between the UTF-8 of the outside world and the UTF-16 text of the engine,
 // the one decoder of every layer. Malformed input never fails: each invalid sequence
 // becomes U+FFFD.

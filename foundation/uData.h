@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TData: the growable item array. It either owns a list of objects or stores
 // fixed-size records inline, one slot of a power-of-two size per item.
 // It never runs constructors or destructors of inline records: store plain bytes only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one exception type of the system: evaluation failures and exhausted resources.
 // Bad input is never an exception; the front end records messages instead.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's text for an error code, as every report of a failed operation shows it.
 // It reports nothing by itself.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backslash escapes that keep any text on one line, as the log, the settings file and the
 // favorites store it, and the reverse. Both directions accept any text and never fail.
 #pragma once

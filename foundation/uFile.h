@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TFile: the system's file object. Block reads and writes at an explicit position, text lines
 // through a 128 KiB window with charset detection by byte-order mark, and protected rewrites
 // that replace the target atomically when closed. Text is converted only for ANSI

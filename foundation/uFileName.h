@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own folder and file names made absolute against it. Pure name handling:
 // nothing is created, reported or logged here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the programs keep their files: the program's folder, the user's settings and data
 // folders, a private temporary folder, and the names of the settings and log files. Each is
 // computed on first use, never at program start. Every folder ends with "/". A folder that

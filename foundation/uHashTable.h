@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // THashTable: a direct-mapped table from 32-bit keys to fixed-size values.
 // Every key has one slot, key mod capacity; no probing, chaining or growth,
 // so callers choose keys that do not collide. Key 0 marks an unused slot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a piece of work on a helper thread with a large stack, for recursive work
 // (the grammar descends once per nesting level) deeper than an ordinary stack holds.
 #pragma once

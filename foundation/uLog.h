@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagnostic log: one time-stamped, escaped line per entry in a UTF-8 file that is
 // archived above 4 MiB, and the process-wide main log every module writes to. It shows
 // nothing to the user (that is uMsg), does nothing while no main log exists, and its file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's main log: where it lives, taking over the log of an older version,
 // and the command-line parameter that sets its level. The program calls these at start
 // and at its end; the log itself is uLog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modules: shared objects a program loads when it first needs them, so that its start does
 // not load what it seldom uses. They lie beside the program in the build tree, and in the
 // installed module folder otherwise.

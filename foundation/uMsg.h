@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Error reporting: the one way the foundation and both programs show information, warnings
 // and errors, and ask whether a failed file operation is retried. Every report is logged
 // first. Without a message window (the console program) reports are lines on standard

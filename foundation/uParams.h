@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named command-line parameters of the desktop program: a table that modules fill at start,
 // the splitting of a command line into items and the dispatch of each item to its handler.
 // The console program takes its expression from its first argument and does not use it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Severity levels shared by parser messages, the log and error reporting.
 #pragma once
 

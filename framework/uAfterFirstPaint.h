@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work that waits until a window is on the screen: what it opens (a dialog, a check over the
 // network) then comes after the window, and the window's first paint does not wait for it.
 #pragma once

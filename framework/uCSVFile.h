@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TCSVFile: reads a text file of separated fields line by line, through TFile and its charset
 // detection. Tab, "," and ";" all separate; double quotes protect separators. It does not
 // write, and gives the fields no meaning.

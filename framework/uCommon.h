@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame of the desktop program: its start before the main window (one instance, the log,
 // the settings file, the splash screen), the items every main window gets in its File, Options
 // and Help menus with their commands, the program-wide "Global Options" with the shortcuts they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common items of the File, Options and Help menus and their commands.
 #include "uAbout.h"
 #include "uCommon.h"

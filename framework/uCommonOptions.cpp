@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The global options, their immediate effects, and the run statistics in the settings file.
 #include "uCommon.h"
 #include "uDIniFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libcurl, loaded when the first download needs it: a start of the program does not pay for
 // linking it and the thirty libraries it brings along. The calls are libcurl's own; nothing
 // here adds to them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data file saved by a timer on the main thread (every 60 seconds by default) and, from
 // its first timer save on, watched for changes made by other programs, which reload it.
 // Without a running application (tools, tests) there is no timer: the file is saved only

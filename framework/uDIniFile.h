@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's settings file: sections of key=value lines kept whole in memory,
 // read lazily on first access and written back as a whole (only when its bytes change),
 // with typed read-or-write operations whose key names follow fixed rules. It does not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typed operations that read and write the state of Qt controls.
 #include "uDIniFile.h"
 #include "uQtText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The languages, their menu and the stored choice, the loading of a dictionary and the
 // translation of one text.
 #include "uDictionary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's translations: the languages found as dictionary files, the Language
 // submenu that chooses one, the choice kept in the settings file, and the translation of texts
 // and windows by replacing whole English words and phrases. Texts stay English when no

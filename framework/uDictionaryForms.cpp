@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translation of windows: each text of a control, an action or a menu once, walking the
 // objects a window owns without entering the windows it owns.
 #include "uDictionary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fetching one small file from the web into the private temporary folder, and reading the
 // version text the product's web site publishes. The fetch runs on any thread and shows
 // nothing: what it has to tell is kept in its own log and told on the main thread afterwards.

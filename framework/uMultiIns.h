@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running desktop program per user and program file: a later start hands its arguments
 // to the running instance over a local socket that only this user can reach, and ends.
 // What the running instance does with the arguments is up to the program (a signal).

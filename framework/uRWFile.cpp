@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "uRWFile.h"
 
 void TRWFile::SetFileName(std::u16string_view FileName) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the program's data files: a file name and one operation that reads (Save
 // false) or writes (Save true) everything the file holds. How and when is left to the
 // derived classes.

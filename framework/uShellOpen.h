@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a file, a folder or a web address with the user's chosen program. The desktop's
 // services belong to the main thread and only start the opener, so the window does not wait
 // for it. A failure asks the retry question. It decides nothing about what is opened.

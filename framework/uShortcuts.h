@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's forms of the program's shortcuts: desktop entry files in the user's
 // applications menu, on the desktop and in the session's autostart folder, found by the XDG
 // base-directory rules. Files are written whole (never half) and deleting removes the entry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash screen of the desktop program's start: a painted picture with the product's name
 // and version, shown before the main window and closed once it has been seen for two seconds.
 // Whether it is wanted is decided here; when to show it is up to the program's start.

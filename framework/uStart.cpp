@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start before and after the main window is made, and its end.
 #include "uAfterFirstPaint.h"
 #include "uCommon.h"

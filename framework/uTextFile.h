@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole text files as the settings keep them: read in the charset that the byte-order mark
 // names (without a mark as UTF-8 when the bytes are valid UTF-8, otherwise ANSI), written as
 // UTF-8 with the mark through the file object's protected rewrite, and only when the bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check: whether the product's web site publishes a newer release than this
 // program, and the offer to open its download in the web browser. It keeps nothing between
 // checks; when to check (at start, from the Help menu) is the common menu's business.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files watched for changes made by other programs: when the application becomes the active
 // one, each watched file whose modification time changed is offered for reloading. Only
 // the times are compared; what a reload means is the caller's routine.

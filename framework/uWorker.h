@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work on a background thread that hands the main thread one result: the work runs on a
 // thread of its own and shows nothing; once it is done, one queued call runs its follow-up on
 // the main thread, where the result is shown. Ending the program stops the workers instead of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes, decoded as a command-line argument is and read as bytes
 // that each stand for a unit, through the driver and the result text, under both
 // floating-point policies.

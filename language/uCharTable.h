@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character classes of the lexer: a 256-entry table per lexer, copied from the standard one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDParser: the lexer over a text of UTF-16 units, one token per ReadInput, and the
 // expression grammar that builds a tree from those tokens. Bad input never
 // raises: every problem becomes a message with its position and reading goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The expression grammar: recursive descent over the lexer's tokens. Every
 // operator shares one precedence level with its siblings and chains are read in
 // loops, so only nesting (groups, "¬", argument lists) recurses.

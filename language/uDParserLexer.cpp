@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lexer part of TDParser: tokens, numbers, comment and string state, and the
 // messages with their spans. The grammar lives in uDParserGrammar.cpp.
 #include "uDParser.h"

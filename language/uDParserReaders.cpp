@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typed readers of TDParser that do not evaluate: expected tokens, durations and raw
 // text. The readers of values that evaluate what they read are the engine's.
 #include "uDParser.h"

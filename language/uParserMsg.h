@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of messages that the lexer and the grammar record while reading a text.
 #pragma once
 

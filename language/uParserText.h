@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TParserText: the text a lexer reads, as UTF-16 code units or as bytes that each
 // stand for the unit of the same number (Latin-1). A program argument in ASCII is
 // read where it lies, without a UTF-16 copy twice its size. It does not own the text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TExpression: a parsed expression that owns its nodes and counts them. Nodes lie in post-order in
 // one array, so evaluating is one pass through memory and freeing is dropping the object. It does
 // not evaluate: the engine does, with the registry entries that the calls keep.

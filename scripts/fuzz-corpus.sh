@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fuzz-corpus.sh CASES DIR: one seed file per input ("$ " line) of a console case file.
 set -euo pipefail
 mkdir -p "$2"

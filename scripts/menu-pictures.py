@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the menu pictures into data/Graphics/Images/ with ImageMagick's convert and the DejaVu
 fonts, at 16x16 ("Name.png") and again at 1.5 and 2 times for denser screens ("Name@1.5x.png",
 "Name@2x.png"), so that no screen shows a blown-up bitmap. Pure black is ink: the program paints

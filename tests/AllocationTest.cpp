@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine under a counting allocator that can fail any one allocation: a failure
 // anywhere in reading or evaluating leaves nothing behind and the next run works, and
 // evaluating a small tree again allocates nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A calculator for a companion window shown without the calculator window: a fixed input and
 // calculation, and what the companion asked for, to look at.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The function chart: the points and the axis range drawn for an input, and the chart
 // window as the main window's commands drive it.
 #include "MainWindowSupport.h"

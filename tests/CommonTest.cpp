@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame of the desktop program: the global options and statistics in the settings file,
 // the shortcut files the options manage, the common menu items, the splash screen's rule,
 // and the about window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TallixCLine as a whole process: exact standard output and error for a table of
 // inputs, and arguments that are not text at all.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary: reading its files, the languages and the stored choice, the translation of
 // one text and of a window.
 #include "FileSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation driver: message list and statistics per run, caught errors,
 // regional separators, and inputs at the limits of length and nesting.
 #include "TextForms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Evaluation of trees built by the grammar, under both floating-point policies.
 #include "TreeSupport.h"
 #include "uDParser.h"

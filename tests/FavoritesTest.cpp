@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The favorites: the option-row model and its keys in the settings file, the clipboard form
 // of rows, the table window's menu states, status bar, deletion and clipboard commands, and
 // the main window's commands that store a favorite and put one back into the input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "uError.h"
 #include "uFloatPolicy.h"
 #include "uVector.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assertions on vector results shared by the tests of the function library.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The function list window in both of its roles, driven through the main window as a user
 // drives it: the rows it shows, the completion of the word before the caret, the templates
 // it inserts, the "View Functions" switch, reference links, and its stored layout.

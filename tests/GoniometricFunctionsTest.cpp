@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FunctionTestSupport.h"
 #include "uGoniometricFunctions.h"
 #include "uNamespace.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grammar's trees and messages, with a small fixed set of function names.
 #include "uDParser.h"
 #include "uUnicode.h"

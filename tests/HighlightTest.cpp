@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Highlighting of the input box: the pair colours, the bracket table, the error and bracket
 // looks read back from the box's formatting, and what highlighting leaves untouched.
 #include "uColors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation history: its recording rules, its file (round trip and damaged files), the
 // history window's commands and the global switch.
 #include "CalculatorStandIn.h"

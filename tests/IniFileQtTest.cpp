@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file with Qt: the state of menu items and windows, the save timer, and the
 // reload question for files changed by other programs.
 #include "FileSupport.h"

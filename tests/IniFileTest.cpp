@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file on real files in a fresh folder: reading, the written form, the typed
 // operations and what happens to damaged, foreign and unwritable files.
 #include "FileSupport.h"

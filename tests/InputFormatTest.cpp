@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text-to-value converters: bounded numbers, durations, dates and times.
 #include "uError.h"
 #include "uInputFormat.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build tree BUILD_DIR into the fresh folder STAGE, checks that every file of
 # EXPECTED ("|"-separated, relative to the prefix, the console program first) is there, and
 # that the installed console program calculates, the gamma function's module included. Run by ctest with `cmake -P`.

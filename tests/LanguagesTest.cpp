@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped dictionaries against the texts the desktop program shows: every text of the
 // windows, menus, hints, dialogs and run-time lines must have a translation in each language,
 // and each entry must come out of the dictionary as written.

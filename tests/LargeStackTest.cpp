@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work on a large stack: deep recursion that an ordinary thread could not hold,
 // and exceptions that come back to the caller.
 #include "uError.h"

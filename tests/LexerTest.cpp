@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TextForms.h"
 #include "uDParser.h"
 #include "uOutputFormat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window made as the program makes it, over a settings file of given content in a
 // temporary folder: the base of the tests that drive the desktop program's windows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator window driven as a user drives it: typing, keys, menu commands, clipboard.
 #include "MainWindowSupport.h"
 #include "uDIniFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop message window: the level's caption, the buttons asked for, the one chosen.
 #include "uMessageHistory.h"
 #include "uMessageWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One instance per program file: the hand-over of a later start's arguments, taking over a
 // socket left behind, the socket's access, and the real program started twice.
 #include "uMsg.h"

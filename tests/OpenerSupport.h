@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the desktop's opener: an `xdg-open` first on PATH that records each call in
 // Folder/opened, so that tests run the real opening path without starting a browser.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option dialog: one named editor per option, values edited in place only on confirmation.
 #include "uOptionDialog.h"
 #include "uShownText.h"

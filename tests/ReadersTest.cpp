@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lexer's typed readers: bounded values, expected tokens and raw text.
 #include "TextForms.h"
 #include "uDParser.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forms a lexer may read one text in, for tests that check they read alike.
 #pragma once
 

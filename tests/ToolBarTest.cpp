@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu pictures found by item name and the tool bar made from the main window's menu:
 // which commands get buttons, their names and hints, the rows they wrap into, and the state
 // they take from the menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tree read from a text and evaluated, for tests that reach it two ways.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check against a small HTTP server on 127.0.0.1 in this process, opening the
 // package with a stand-in for the desktop's opener first on the search path: the three
 // outcomes, failed fetches, the limits of the download, the private temporary file, and

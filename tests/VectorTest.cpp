@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "uFloatPolicy.h"
 #include "uGamma.h"
 #include "uVector.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Version texts from the web: reading them into four numbers, comparing them, and the form
 // in which a message shows them.
 #include "uNamespace.h"

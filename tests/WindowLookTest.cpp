@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a new user first sees it: its size at a fresh start in every shipped
 // language, and its pictures at each pixel density on a light and a dark palette.
 #include "MainWindowSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's parts as a user and a screen reader reach them: its boxes by their accessible
 // names, its commands by name through its menu bar and its own keys, and the context menu of a
 // box by asking for it. The tests drive the windows through these, not through their members.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window: the product's name, description, version, company and web address and
 // the version of Qt, in a modal dialog closed by Enter or Escape. It opens nothing itself.
 #pragma once

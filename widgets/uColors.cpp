@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contrast by relative luminance, and the searches for the readable colour nearest to a wanted
 // one along a line of lightness or a mix.
 #include "uColors.h"

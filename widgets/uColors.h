@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours that stay readable on whatever background the user's palette gives: the contrast of
 // two colours as the accessibility guidelines measure it, a colour of a wanted hue made light or
 // dark enough for a background, and greyed text that is still legible. It chooses no colours of

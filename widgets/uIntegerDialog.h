@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's integer dialog in its modeless form: an edit box and a slider over one
 // range, staying on top of the other windows, that hands every value it takes to an apply
 // routine while it is open. It applies nothing of its own and keeps no value once closed.

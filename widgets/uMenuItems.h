@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu items that carry their names: every item and submenu made here has an object name, by
 // which the tool bar, the menu pictures, the settings and the tests find it. The captions are
 // the caller's; nothing here translates or connects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name rule of the pictures and their loading, one drawing per item and density.
 #include "uMenuPictures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu pictures: each menu item finds a PNG file in the program's picture folder by its own
 // name and shows it at 16x16, from the drawing for the screen's density ("Name@1.5x.png",
 // "Name@2x.png" beside "Name.png") where there is one, its pure black ink in the palette's text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages the message window has shown in this run, and a window that lists them, newest
 // last, with the level's caption and the time. Nothing is kept from one run to the next.
 #pragma once

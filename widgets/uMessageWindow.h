@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's message window: a modal box with the level's caption and the
 // buttons the report asks for, installed as the error reporting's MessageWindow. The history
 // of earlier reports is uMessageHistory's.

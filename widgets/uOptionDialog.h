@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's option dialog: one editor per option record (a check box, a number box, a
 // colour button, a line or a multi-line text), modal, confirmed or cancelled. It edits the values
 // it is given and nothing else; what a changed option does is the caller's business.

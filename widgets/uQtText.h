@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts between the engine's UTF-16 strings and Qt's. Both hold UTF-16, so nothing is
 // converted, only copied or viewed.
 #pragma once

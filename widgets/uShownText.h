@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the widget library shows its own texts in the user's language: the program hands it
 // the translation of a text and of a window once; until then, and in a program without one,
 // every text stays as written. The library itself holds no dictionary.

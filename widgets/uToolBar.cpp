@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons are Qt tool buttons bound to their menu items, so that a click runs the item's
 // command and the item's enabled state and check show at once; the hint and the visibility,
 // which a tool button does not take from its item, are kept here.

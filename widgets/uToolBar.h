@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool bar of a main window: a panel with one button for each command of the given menus
 // that has a picture, grouped by menu, laid out in rows that wrap at the panel's width, and
 // following the state of the menu items. The menus themselves are not changed here.

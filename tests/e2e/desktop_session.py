@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private desktop for driving the real Tallix program: an Xvfb display, a private D-Bus
 session with the accessibility bus, one program run with a fresh home, typing through xdotool
 and reading and triggering through AT-SPI. It knows nothing about what the program computes.

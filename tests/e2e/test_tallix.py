@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end scenarios of the desktop program Tallix: the real program under Xvfb, typed
 into with xdotool, read and driven through the accessibility bus, ended through File > Exit.
 
