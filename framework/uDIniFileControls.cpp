@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -55,6 +56,13 @@ QRect Desktop() {
     for (const QScreen* Screen : QGuiApplication::screens())
         Area = Area.united(Screen->availableGeometry());
     return Area;
+}
+
+// Value limited to the range where a window of Size starting there still touches the
+// span of Extent from Start, or lies just beside it.
+int32_t NearArea(int32_t Value, int32_t Start, int32_t Extent, int32_t Size) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(Value, int64_t{Start} - Size, int64_t{Start} + Extent));
 }
 
 bool OnSomeScreen(const QRect& Bounds) {
@@ -102,9 +110,9 @@ void TDIniFile::RWFormPos(QWidget* Form, bool Save) {
         RWNum(Section, u"Height", Height, Save);
     }
     QPoint Position = Bounds.topLeft();
+    const QRect Area = Save ? QRect() : Desktop();
     if (!Save) {
         // Sizes from a damaged file: no smaller than allowed, no larger than all screens.
-        const QRect Area = Desktop();
         if (Width <= 0 || Height <= 0 ||
             (Area.isValid() && (Width > Area.width() || Height > Area.height()))) {
             Width = Bounds.width();
@@ -120,6 +128,15 @@ void TDIniFile::RWFormPos(QWidget* Form, bool Save) {
     RWNum(Section, u"Top", Top, Save);
     if (Save)
         return;
+    // Positions from a damaged file: brought near the screens before a rectangle is built of
+    // them, whose right and bottom edges would otherwise overflow.
+    if (Area.isValid()) {
+        Left = NearArea(Left, Area.left(), Area.width(), Width);
+        Top = NearArea(Top, Area.top(), Area.height(), Height);
+    } else {
+        Left = Position.x();
+        Top = Position.y();
+    }
     QRect Stored(Left, Top, Width, Height);
     if (!OnSomeScreen(Stored))
         Stored.moveTopLeft(Position);

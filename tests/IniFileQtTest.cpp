@@ -188,6 +188,15 @@ private slots:
         QTest::newRow("none: the design size, centred") << "" << Centred;
         QTest::newRow("off every screen: centred")
             << "Width=300\nHeight=200\nLeft=-90000\nTop=50" << Centred;
+        QTest::newRow("left at the integer maximum: centred")
+            << "Width=300\nHeight=200\nLeft=2147483647\nTop=50" << Centred;
+        QTest::newRow("left and top at the integer minimum: centred")
+            << "Width=300\nHeight=200\nLeft=-2147483648\nTop=-2147483648" << Centred;
+        QTest::newRow("top at the integer maximum with the largest size: centred")
+            << QString("Width=%1\nHeight=%2\nLeft=0\nTop=2147483647")
+                   .arg(Screen.width())
+                   .arg(Screen.height())
+            << QRect(Screen.topLeft(), Screen.size());
         QTest::newRow("absurd size: the design size")
             << "Width=99999999\nHeight=-5\nLeft=40\nTop=50" << QRect(40, 50, 300, 200);
         QTest::newRow("unknown state: normal")
