@@ -16,6 +16,7 @@
 #include "uMsg.h"
 #include "uOutputFormat.h"
 #include "uQtText.h"
+#include "uResultInput.h"
 #include "uStatusLine.h"
 #include "uTree.h"
 #include "ufTableForm.h"
@@ -475,7 +476,12 @@ void TfMain::CopyResult1Click() {
 
 void TfMain::ResultToInput1Click() {
     RecordHistory();
-    SetInputText(EditResult->toPlainText());
+    if (GreetingFor(View(Input->toPlainText()))) {
+        SetInputText(EditResult->toPlainText());
+        return;
+    }
+    const TVector& Value = FCalculation.Value;
+    SetInputText(BoxText(ResultInputText(std::span(Value.data(), Value.size()), FOutput)));
 }
 
 void TfMain::ViewErrors1Click() {

@@ -8,6 +8,7 @@
 #include "uMain.h"
 #include "uNamespace.h"
 #include "uOutputFormat.h"
+#include "uResultInput.h"
 #include "uStatusLine.h"
 
 #include <QAction>
@@ -392,14 +393,76 @@ private slots:
         QCOMPARE(InputText(), QStringLiteral("12"));
     }
 
-    void resultToInputTakesBothLines() {
-        Paste(QStringLiteral("255"));
-        Item(QStringLiteral("Hex2"))->trigger();
+    // The input takes a text that reads back as the value shown, in whatever form it is shown.
+    void resultToInput_data() {
+        QTest::addColumn<QString>("Settings");
+        QTest::addColumn<TRegional>("Regional");
+        QTest::addColumn<QString>("Input");
+        QTest::addColumn<QStringList>("Commands");
+        QTest::addColumn<QString>("Text");
+        const TRegional Dot;
+        const TRegional Comma{",", "."};
+        QTest::newRow("decimal") << "" << Dot << "1234.5*2" << QStringList{} << "2469";
+        QTest::newRow("decimal without grouping marks")
+            << "" << Dot << "1234.5*2" << QStringList{"UseThousandSeparator1"} << "2469";
+        QTest::newRow("hexadecimal") << "" << Dot << "255" << QStringList{"Hex2"} << "$FF";
+        QTest::newRow("binary") << "" << Dot << "255" << QStringList{"Bin2"} << "#11111111";
+        QTest::newRow("octal") << "" << Dot << "255" << QStringList{"Oct2"} << "0o377";
+        QTest::newRow("negative hexadecimal fraction")
+            << "" << Dot << "-255.5" << QStringList{"Hex2"} << "-$FF.8";
+        QTest::newRow("hexadecimal fraction, regional decimal comma")
+            << "" << Comma << "2,5" << QStringList{"Hex2"} << "$2,8";
+        QTest::newRow("hexadecimal beyond 64 bits: decimal")
+            << "" << Dot << "2^70" << QStringList{"Hex2"} << "1.18059162071741E21";
+        QTest::newRow("custom base: decimal") << "[Format]\nCurrentBase=36\n"
+                                              << Dot << "35" << QStringList{} << "35";
+        QTest::newRow("Roman numerals: decimal")
+            << "" << Dot << "1999" << QStringList{"RomanNumerals1"} << "1999";
+        QTest::newRow("words: decimal with the fraction")
+            << "" << Dot << "21.5" << QStringList{"EnText1"} << "21.5";
+        QTest::newRow("single precision: its digits")
+            << "" << Dot << "0.1" << QStringList{"Single32bit1"} << "0.100000001490116119";
+        QTest::newRow("words in single precision")
+            << "" << Dot << "0.1" << QStringList{"Single32bit1", "CzText1"}
+            << "0.100000001490116119";
+        QTest::newRow("duration as shown")
+            << "" << Dot << "3661.5" << QStringList{"HMMSS1"} << "1:01:01.5";
+        QTest::newRow("negative duration as shown")
+            << "" << Dot << "-61" << QStringList{"MMSS1"} << "-1:01";
+    }
+
+    void resultToInput() {
+        QFETCH(QString, Settings);
+        QFETCH(TRegional, Regional);
+        QFETCH(QString, Input);
+        QFETCH(QStringList, Commands);
+        if (!Settings.isEmpty()) {
+            CloseWindow();
+            OpenWindow(Settings.toStdString());
+        }
+        SetRegional(Regional);
+        Paste(Input);
+        for (const QString& Command : Commands)
+            Item(Command)->trigger();
+        const QString Shown = ResultText();
         QTest::keySequence(InputBox(), QKeySequence(QStringLiteral("Ctrl+Q")));
-        QCOMPARE(InputText(), QStringLiteral("FF\n(16)"));
-        QCOMPARE(History().size(), 3);
-        Item(QStringLiteral("CopyResult1"))->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->text(), ResultText());
+        QTEST(InputText(), "Text");
+        QCOMPARE(ResultText(), Shown);
+        QCOMPARE(ErrorsBox()->toPlainText(), QString());
+        // Only a text that differs is a step of its own.
+        QStringList Steps{"", Input};
+        if (InputText() != Input)
+            Steps.append(InputText());
+        QCOMPARE(History(), Steps);
+    }
+
+    void resultInputTextOfVectors() {
+        const std::vector<long double> Values = {255, -1.5, 0};
+        const TOutput Hex{.Base = 16};
+        QCOMPARE(ResultInputText(Values, Hex), u"[$FF;-$1.8;$0]");
+        const TOutput Roman{.OutputType = otRomanNumerals};
+        QCOMPARE(ResultInputText(Values, Roman), u"[255;-1.5;0]");
+        QCOMPARE(ResultInputText({}, Hex), u"");
     }
 
     void statusAndHints_data() {
