@@ -4,6 +4,7 @@
 #include "uMain.h"
 
 #include "uChart.h"
+#include "uColors.h"
 #include "uCompletion.h"
 #include "uDIniFile.h"
 #include "uDictionary.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
@@ -317,6 +319,7 @@ void TfMain::Recalculate() {
     const QString Text = Input->toPlainText();
     if (const auto Greeting = GreetingFor(View(Text))) {
         FCalculation.Messages.Clear();
+        MarkPartialResult(false);
         if (FResultText != BoxText(TranslateText(*Greeting))) {
             FResultText = BoxText(TranslateText(*Greeting));
             EditResult->setPlainText(FResultText);
@@ -361,6 +364,7 @@ void TfMain::ShowResult() {
         FResultText = Result;
         EditResult->setPlainText(Result);
     }
+    MarkPartialResult(FCalculation.Messages.Count() > 0);
 
     const TCalculationFigures& Figures = FCalculation.Figures;
     const QString Status = BoxText(StatusLineText(
@@ -372,6 +376,26 @@ void TfMain::ShowResult() {
         // The line shows its beginning, not the caret that setting the text left at its end.
         EditStatus->setCursorPosition(0);
     }
+}
+
+void TfMain::MarkPartialResult(bool Partial) {
+    const QString Description =
+        Partial ? TranslateText(QStringLiteral("partial result")) : QString();
+    if (EditResult->accessibleDescription() != Description)
+        EditResult->setAccessibleDescription(Description);
+    if (Partial == FPartialResult)
+        return;
+    FPartialResult = Partial;
+    if (!Partial) {
+        EditResult->setPalette(QPalette());
+        return;
+    }
+    // The grey of the input's unused text, which still reads well on the box.
+    const QPalette& Look = Input->palette();
+    QPalette Greyed = EditResult->palette();
+    Greyed.setColor(QPalette::Text, GreyedText(Look.color(QPalette::Active, QPalette::Text),
+                                               Look.color(QPalette::Active, QPalette::Base)));
+    EditResult->setPalette(Greyed);
 }
 
 void TfMain::HighlightInput() {

@@ -84,6 +84,9 @@ private:
     // Reads (Save false) or writes the window's settings in the settings file, if there is one.
     void RWMainOptions(bool Save);
     void HighlightInput();
+    // A result of an input with messages is greyed like the input's unused text and described
+    // as partial to screen readers.
+    void MarkPartialResult(bool Partial);
 
     TOutput FOutput;
     // Undos[UndoIndex] is the current text; entries after it up to UndoCount - 1 are redone.
@@ -249,4 +252,5 @@ private:
     TCalculation FCalculation;
     // The settings file gave the window's size, or the window has been shown once.
     bool FSized = false;
+    bool FPartialResult = false;
 };

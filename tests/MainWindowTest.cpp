@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator window driven as a user drives it: typing, keys, menu commands, clipboard.
 #include "MainWindowSupport.h"
+#include "uColors.h"
 #include "uDIniFile.h"
 #include "uDriver.h"
 #include "uGoniometricFunctions.h"
@@ -523,6 +524,37 @@ private slots:
         QTEST(InputBox()->toolTip(), "InputHint");
         QTEST(ErrorsBox()->toPlainText(), "Errors");
         QTEST(ErrorsBox()->toolTip(), "ErrorsHint");
+    }
+
+    // A result of an input with messages stays, greyed as the unused input is and described as
+    // partial; a good result after it has the plain look again.
+    void partialResult_data() {
+        QTest::addColumn<QStringList>("Inputs");
+        QTest::addColumn<QString>("Result");
+        QTest::addColumn<bool>("Partial");
+        QTest::newRow("operand missing") << QStringList{"7*"} << "0" << true;
+        QTest::newRow("negative exponent") << QStringList{"2^-1"} << "0" << true;
+        QTest::newRow("unknown name, open bracket") << QStringList{"1+foo*(2+3"} << "1" << true;
+        QTest::newRow("good") << QStringList{"1+2"} << "3" << false;
+        QTest::newRow("good after partial") << QStringList{"7*", "7*2"} << "14" << false;
+        QTest::newRow("partial after good") << QStringList{"7*2", "7*"} << "0" << true;
+        QTest::newRow("greeting after partial") << QStringList{"7*", "hello"} << "" << false;
+    }
+
+    void partialResult() {
+        QFETCH(QStringList, Inputs);
+        QFETCH(bool, Partial);
+        const QColor Text = InputBox()->palette().color(QPalette::Active, QPalette::Text);
+        const QColor Base = InputBox()->palette().color(QPalette::Active, QPalette::Base);
+        for (const QString& Input : Inputs)
+            Paste(Input);
+        if (Inputs.back() != u"hello")
+            QTEST(ResultText(), "Result");
+        QCOMPARE(ResultBox()->accessibleDescription(),
+                 Partial ? QStringLiteral("partial result") : QString());
+        const QColor Shown = ResultBox()->palette().color(QPalette::Active, QPalette::Text);
+        QCOMPARE(Shown, Partial ? GreyedText(Text, Base) : Text);
+        QVERIFY(ContrastRatio(Shown, Base) >= ReadableContrast);
     }
 
     void errorBoxShowsTheFirstThousandMessages() {
