@@ -80,6 +80,8 @@ void TfChart::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
     if (!Event->spontaneous())
         FormShow();
+    if (FStale)
+        Draw();
 }
 
 // Minimizing hides the window too, but not for the user: only a real hide counts.
@@ -107,6 +109,16 @@ void TfChart::FormHide() {
 void TfChart::Draw() {
     const int W = width();
     const int H = height();
+    // A drawing nobody sees waits until the window is shown; x meanwhile ends where that
+    // drawing will end, as if it had been made.
+    if (!isVisible()) {
+        FNextSlice.stop();
+        FStale = true;
+        if (W > 0)
+            FData.LastX = W - 1 - W / 2;
+        return;
+    }
+    FStale = false;
     setWindowTitle(TranslateText(QStringLiteral("Chart")) + u' ' +
                    ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
                    ToQString(IntegerToText(H, 0, ofDisplay)));

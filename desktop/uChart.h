@@ -23,7 +23,8 @@ public:
     TfChart(QWidget* Owner, TCalculatorChannel& Calculator);
 
     // Samples the expression over the window's width and hands the points to the series: at
-    // once for the expressions people type, in slices between key presses for huge ones.
+    // once for the expressions people type, in slices between key presses for huge ones. A
+    // hidden window is drawn when it is shown.
     void Draw();
     // The x the last drawing ended at, as the main window evaluates x: empty before the first.
     TVector PlottedX() const;
@@ -56,4 +57,6 @@ private:
     TChartSampler FSampler;
     // Runs the next slice of a drawing that did not fit in one.
     QTimer FNextSlice;
+    // A drawing was asked for while the window was hidden.
+    bool FStale = false;
 };

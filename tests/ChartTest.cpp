@@ -259,28 +259,37 @@ private slots:
         QVERIFY(!Item(QStringLiteral("Chart1"))->isChecked());
     }
 
+    // A hidden chart is drawn when it is shown, with the picture and the last x it would
+    // have had all along.
     void everyEvaluationRedraws() {
         OpenWindow({});
+        SetInput(QStringLiteral("7"));
         Item(QStringLiteral("Chart1"))->trigger();
         Item(QStringLiteral("Chart1"))->trigger();
         TfChart* Window = Chart();
         QVERIFY(!Window->isVisible());
+        Window->resize(200, 100);
         SetInput(QStringLiteral("x"));
         // The evaluation ran before the drawing, with x as the last drawing left it.
         QCOMPARE(ResultBox()->toPlainText(), QStringLiteral("229"));
-        QCOMPARE(Window->Plot->Points().size(), 460);
-        const TChartAxis Left = Window->Plot->Axis(Qt::Vertical);
-        QCOMPARE(Left.Min, -229.0);
-        QCOMPARE(Left.Max, 229.0);
-        QCOMPARE(Left.Title, QStringLiteral("x"));
+        QCOMPARE(PointsText(Window->Plot->Points()), QStringLiteral("-229:7 229:7"));
+        SetInput(QStringLiteral("x+1"));
+        QCOMPARE(ResultBox()->toPlainText(), QStringLiteral("100"));
 
         Window->show();
-        Window->resize(200, 100);
-        QCOMPARE(Window->windowTitle(), QStringLiteral("Chart 200×100"));
         QCOMPARE(Window->Plot->Points().size(), 201);
+        const TChartAxis Left = Window->Plot->Axis(Qt::Vertical);
+        QCOMPARE(Left.Min, -99.0);
+        QCOMPARE(Left.Max, 100.0);
+        QCOMPARE(Left.Title, QStringLiteral("x+1"));
+        QCOMPARE(Window->windowTitle(), QStringLiteral("Chart 200×100"));
+
+        Window->resize(460, 100);
+        QCOMPARE(Window->windowTitle(), QStringLiteral("Chart 460×100"));
+        QCOMPARE(Window->Plot->Points().size(), 461);
         const TChartAxis Bottom = Window->Plot->Axis(Qt::Horizontal);
-        QCOMPARE(Bottom.Min, -100.0);
-        QCOMPARE(Bottom.Max, 99.0);
+        QCOMPARE(Bottom.Min, -230.0);
+        QCOMPARE(Bottom.Max, 229.0);
     }
 
     // Each input follows the one before it, as typing would: a range 10^k times wider than
