@@ -181,7 +181,7 @@ private slots:
         MessageWindow = nullptr;
         QVERIFY2(Timer.elapsed() < 2000, qPrintable(QString::number(Timer.elapsed())));
         const QSize Screen = QApplication::primaryScreen()->availableSize();
-        QVERIFY2(Size.width() <= Screen.width() && Size.height() <= Screen.height(),
+        QVERIFY2(Size.width() <= Screen.width() / 2 + 200 && Size.height() <= Screen.height(),
                  qPrintable(u"%1x%2"_qs.arg(Size.width()).arg(Size.height())));
         QVERIFY(Size.width() > 200);
         QCOMPARE(ShownMessages().back().Text.size(), qsizetype(MaxMessageLineLength));

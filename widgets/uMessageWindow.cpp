@@ -5,9 +5,11 @@
 #include "uQtText.h"
 #include "uShownText.h"
 
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QString>
 #include <algorithm>
 #include <utility>
@@ -71,6 +73,24 @@ void AppendElidedLine(std::u16string& Shown, std::u16string_view Line) {
     Shown += Ellipsis;
 }
 
+// A word wider than half the screen (600 pixels at most) loses its middle: the box wraps
+// lines only between words, so a long file name or a run of letters would make it wider than
+// the screen.
+QString FittedText(const QWidget& Box, const QString& Text) {
+    const QFontMetrics Metrics(Box.font());
+    const int Widest = std::min(600, Box.screen()->availableSize().width() / 2);
+    QStringList Lines = Text.split(u'\n');
+    for (QString& Line : Lines) {
+        QStringList Words = Line.split(u' ');
+        for (QString& Word : Words) {
+            if (Metrics.horizontalAdvance(Word) > Widest)
+                Word = Metrics.elidedText(Word, Qt::ElideMiddle, Widest);
+        }
+        Line = Words.join(u' ');
+    }
+    return Lines.join(u'\n');
+}
+
 // The notice box that is open, and the reports it shows.
 struct TNotice {
     QPointer<QMessageBox> Box;
@@ -120,8 +140,12 @@ void ShowNotice(QWidget& Parent, TMessageLevel Level, std::u16string_view Text) 
         State.Box->addButton(ShownCaption(MsgButtonCaption(TMsgButton::Ok)),
                              QMessageBox::AcceptRole);
     }
-    if (std::ranges::find(State.Texts, Text) != State.Texts.end())
+    QMessageBox& Box = *State.Box;
+    // Over the window, which the report's cause (a later start) may just have raised.
+    if (std::ranges::find(State.Texts, Text) != State.Texts.end()) {
+        Box.raise();
         return;
+    }
     State.Texts.emplace_back(Text);
     if (Rank(Level) > Rank(State.Level))
         State.Level = Level;
@@ -131,19 +155,19 @@ void ShowNotice(QWidget& Parent, TMessageLevel Level, std::u16string_view Text) 
             Joined += u'\n';
         Joined += Each;
     }
-    QMessageBox& Box = *State.Box;
     Box.setIcon(LevelIcon(State.Level));
     Box.setWindowTitle(ShownCaption(MessageLevelCaption(State.Level)));
-    Box.setText(ToQString(ElidedMessageText(Joined)));
+    Box.setText(FittedText(Box, ToQString(ElidedMessageText(Joined))));
     Box.show();
+    Box.raise();
 }
 
 TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons) {
     if (Buttons == 0)
         Buttons = MsgButtons({TMsgButton::Ok});
     // The report's own text names files and values, which are not translated.
-    QMessageBox Box(LevelIcon(Level), ShownCaption(MessageLevelCaption(Level)),
-                    ToQString(ElidedMessageText(Text)));
+    QMessageBox Box(LevelIcon(Level), ShownCaption(MessageLevelCaption(Level)), QString());
+    Box.setText(FittedText(Box, ToQString(ElidedMessageText(Text))));
     std::vector<std::pair<QPushButton*, TMsgButton>> Shown;
     for (int Index = 0; Index < MsgButtonCount; ++Index) {
         if ((Buttons & (1u << Index)) == 0)

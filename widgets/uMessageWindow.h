@@ -19,7 +19,8 @@ inline constexpr size_t MaxMessageLineLength = 200;
 // The window that shows Text under the caption of Level with the buttons of Buttons ("OK"
 // alone when the set is empty) and returns the one chosen. Closing it without a choice
 // answers with the last button of the set ("&Ignore" of "&Retry"/"&Ignore"). The caption and
-// the button captions are shown translated (uShownText); the report's text as it is, elided.
+// the button captions are shown translated (uShownText); the report's text as it is, elided,
+// and a word too wide for the screen loses its middle.
 TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsgButtons Buttons);
 
 // Text as a message box shows it: a longer line ends with "…" after MaxMessageLineLength
