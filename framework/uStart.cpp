@@ -80,21 +80,6 @@ private:
     TMessageWindow FWindow;
 };
 
-// A later start's command line. What its parameters report (an unknown parameter, the
-// parameter help) is shown in one box that waits for no answer: a box per start would stack
-// up as fast as starts come.
-void ReadHandedOver(QWidget& Form, const QStringList& Arguments) {
-    BringToFront(Form);
-    std::vector<TReport> Reports;
-    {
-        TKeptReports Kept;
-        ReadArguments(ArgumentTexts(Arguments));
-        Reports = std::move(Kept.Reports);
-    }
-    for (const TReport& Report : Reports)
-        ShowNotice(Form, Report.Level, Report.Text);
-}
-
 // The command-line parameters act on the main window; "Exit" waits for the message loop.
 void SetUpParameters(QWidget& Form) {
     MinimizeMainWindow = [&Form] { Form.setWindowState(Form.windowState() | Qt::WindowMinimized); };
@@ -151,6 +136,18 @@ bool StartupApplication(bool NoExtras) {
         CommonMenu->LastUpdate = LocalNow();
     }
     return true;
+}
+
+void ReadHandedOver(QWidget& Form, const QStringList& Arguments) {
+    BringToFront(Form);
+    std::vector<TReport> Reports;
+    {
+        TKeptReports Kept;
+        ReadArguments(ArgumentTexts(Arguments));
+        Reports = std::move(Kept.Reports);
+    }
+    for (const TReport& Report : Reports)
+        ShowNotice(Form, Report.Level, Report.Text);
 }
 
 void CommonCreate(const TMainAnchors& Anchors) {
