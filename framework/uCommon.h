@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -134,6 +135,10 @@ bool StartupApplication(bool NoExtras);
 // pictures and the tool bar of every menu but Help, the shortcuts of a first run, the window
 // look, and on a first run the "Global Options" dialog once the window shows.
 void CommonCreate(const TMainAnchors& Anchors);
+// A later start's command line: Form comes to the front and the arguments are processed.
+// What their parameters report (an unknown parameter, the parameter help) is shown in one
+// box that waits for no answer, since a box per start would stack up as fast as starts come.
+void ReadHandedOver(QWidget& Form, const QStringList& Arguments);
 // After the message loop: the common settings written, the window freed, then the settings
 // file (written when changed) and the log.
 void ShutdownApplication(std::unique_ptr<QWidget> Form);

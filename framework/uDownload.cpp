@@ -99,11 +99,15 @@ bool DeleteIfExists(const std::u16string& FileName, TFetchLog& Log) {
     return false;
 }
 
-std::u16string ReadStringFromFile(const std::u16string& FileName, TFetchLog& Log) {
+// The file's reports (an unsupported charset) only go to the log: what the user learns is
+// that the reply is no version.
+std::optional<std::u16string> ReadStringFromFile(const std::u16string& FileName, TFetchLog& Log) {
     std::u16string Text;
-    if (ReadTextFile(FileName, MaxDownloadBytes, Text, {Log.Logger(), Log.Retry()}) !=
-        TTextRead::Read)
-        throw EError("The file \"" + Utf16ToUtf8(FileName) + "\" can not be read");
+    const TFileLogger Note = [&Log](TMessageLevel Level, std::u16string_view Report) {
+        Log.Note(Level, Report);
+    };
+    if (ReadTextFile(FileName, MaxDownloadBytes, Text, {Note, Log.Retry()}) != TTextRead::Read)
+        return std::nullopt;
     return Text;
 }
 
@@ -130,6 +134,10 @@ void TFetchLog::Add(TMessageLevel Level, std::u16string_view Text) {
     FEntries.push_back({Level, std::u16string(Text), 0});
 }
 
+void TFetchLog::Note(TMessageLevel Level, std::u16string_view Text) {
+    FEntries.push_back({Level, std::u16string(Text), 0, true});
+}
+
 void TFetchLog::Failed(std::u16string_view FileName, int Code) {
     FEntries.push_back({mlError, std::u16string(FileName), Code});
 }
@@ -145,12 +153,16 @@ TFileRetry TFetchLog::Retry() {
     };
 }
 
-void TFetchLog::Tell() const {
+void TFetchLog::Tell(bool Show) const {
     for (const TEntry& Entry : FEntries) {
-        if (Entry.Code != 0)
+        if (Entry.Code != 0 && Show)
             IOError(Entry.Text, Entry.Code);
-        else
+        else if (Entry.Code != 0)
+            MainLogAdd(ErrorCodeToText(Entry.Code) + u": " + Entry.Text, mlError);
+        else if (Show && !Entry.LogOnly)
             FileReport(Entry.Level, Entry.Text);
+        else
+            MainLogAdd(Entry.Text, Entry.Level);
     }
 }
 
@@ -203,11 +215,6 @@ TWebVersion FetchWebVersion(std::u16string_view WebAddress, std::u16string_view 
     return Result;
 }
 
-std::u16string TellWebVersion(const TWebVersion& Fetched) {
-    Fetched.Log.Tell();
-    if (Fetched.Text)
-        return *Fetched.Text;
-    Warning(TranslateText(u"%1, can not receive project version from %2!"),
-            {Fetched.Reason, Fetched.URL});
-    return u"?";
+void TellFetchLog(const TWebVersion& Fetched, bool Show) {
+    Fetched.Log.Tell(Show);
 }

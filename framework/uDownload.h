@@ -22,13 +22,15 @@ inline constexpr int64_t MaxDownloadBytes = 65536;
 class TFetchLog {
 public:
     void Add(TMessageLevel Level, std::u16string_view Text);
+    // A report that only goes to the log, at any level.
+    void Note(TMessageLevel Level, std::u16string_view Text);
     void Failed(std::u16string_view FileName, int Code);
     // For a file of the fetch: its reports are kept, and a failure is kept and not retried.
     TFileLogger Logger();
     TFileRetry Retry();
-    // Writes the entries to the main log and reports the rest, as the file callbacks of the
-    // program would have. Main thread only.
-    void Tell() const;
+    // Writes the entries to the main log and, when Show, reports the rest as the file
+    // callbacks of the program would have. Main thread only.
+    void Tell(bool Show) const;
 
 private:
     struct TEntry {
@@ -37,6 +39,7 @@ private:
         std::u16string Text;
         // Not 0: a failure with this error code.
         int Code;
+        bool LogOnly = false;
     };
     std::vector<TEntry> FEntries;
 };
@@ -53,9 +56,10 @@ void DownloadFile(std::u16string_view URL, std::u16string_view FileName, TFetchL
 std::u16string WebVersionFileName();
 
 struct TWebVersion {
-    // The whole text of the file, or none when it could not be fetched.
+    // The whole text of the file, or none when it could not be fetched or read as text.
     std::optional<std::u16string> Text;
-    // Why not, as the warning shows it.
+    // Why not, as the warning shows it; empty when the file came but is no text (a charset
+    // the file object does not read).
     std::u16string Reason;
     std::u16string URL;
     TFetchLog Log;
@@ -66,6 +70,6 @@ struct TWebVersion {
 TWebVersion FetchWebVersion(std::u16string_view WebAddress, std::u16string_view FileName,
                             std::stop_token Stop = {});
 
-// Tells what the fetch logged and, when it failed, warns why. The text, or "?" when it could
-// not be fetched. Main thread only.
-std::u16string TellWebVersion(const TWebVersion& Fetched);
+// Writes what the fetch logged to the main log and, when Show, reports its file problems as
+// the program's file callbacks would. Main thread only.
+void TellFetchLog(const TWebVersion& Fetched, bool Show);

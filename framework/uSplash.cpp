@@ -149,3 +149,13 @@ void CloseSplashWhenDue() {
     }
     QTimer::singleShot(static_cast<int>(Left), State.Screen.data(), &CloseSplash);
 }
+
+void RunWhenSplashGone(QObject& Context, std::function<void()> Work) {
+    QWidget* Screen = Splash().Screen;
+    if (Screen == nullptr) {
+        Work();
+        return;
+    }
+    // Queued: the splash is being destroyed when it tells.
+    QObject::connect(Screen, &QObject::destroyed, &Context, std::move(Work), Qt::QueuedConnection);
+}

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
+
+class QObject;
 
 // Least time the splash screen stays, so that it is seen and not merely flashed.
 inline constexpr int SplashMilliseconds = 2000;
@@ -17,3 +20,6 @@ bool SplashShown();
 void CloseSplash();
 // Closes it when it has been visible for SplashMilliseconds: now, or by a timer.
 void CloseSplashWhenDue();
+// Runs Work once the splash screen is gone, at once when none is shown, so that what it
+// opens is not covered by the splash or covers it. Work does not run once Context is gone.
+void RunWhenSplashGone(QObject& Context, std::function<void()> Work);

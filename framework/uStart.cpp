@@ -8,6 +8,7 @@
 #include "uLog.h"
 #include "uMainLog.h"
 #include "uMenuPictures.h"
+#include "uMessageWindow.h"
 #include "uMsg.h"
 #include "uMultiIns.h"
 #include "uParams.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <utility>
+#include <vector>
 
 TCommonMenu* CommonMenu = nullptr;
 
@@ -48,6 +51,34 @@ void BringToFront(QWidget& Form) {
     Form.raise();
     Form.activateWindow();
 }
+
+struct TReport {
+    TMessageLevel Level;
+    std::u16string Text;
+};
+
+// While it lives, reports are kept instead of shown, and a question takes the last of its
+// buttons ("&Ignore", "&No"), as a box closed without a choice does.
+class TKeptReports {
+public:
+    TKeptReports()
+        : FWindow(std::exchange(MessageWindow, [this](TMessageLevel Level, std::u16string_view Text,
+                                                      TMsgButtons Buttons) {
+              Reports.push_back({Level, std::u16string(Text)});
+              int Last = MsgButtonCount - 1;
+              while (Last > 0 && (Buttons & (1u << Last)) == 0)
+                  --Last;
+              return static_cast<TMsgButton>(Last);
+          })) {}
+    ~TKeptReports() { MessageWindow = std::move(FWindow); }
+    TKeptReports(const TKeptReports&) = delete;
+    TKeptReports& operator=(const TKeptReports&) = delete;
+
+    std::vector<TReport> Reports;
+
+private:
+    TMessageWindow FWindow;
+};
 
 // The command-line parameters act on the main window; "Exit" waits for the message loop.
 void SetUpParameters(QWidget& Form) {
@@ -84,6 +115,8 @@ bool StartupApplication(bool NoExtras) {
     ProgramVersion = ProductVersion;
     InitMainLog();
     RegisterLogParameter();
+    if (State.Instance && !State.Instance->Problem().empty())
+        MainLogAdd(State.Instance->Problem(), mlWarning);
 
     State.IniFile = std::make_unique<TDIniFile>(MainIniFileName());
     MainIniFile = State.IniFile.get();
@@ -105,17 +138,27 @@ bool StartupApplication(bool NoExtras) {
     return true;
 }
 
+void ReadHandedOver(QWidget& Form, const QStringList& Arguments) {
+    BringToFront(Form);
+    std::vector<TReport> Reports;
+    {
+        TKeptReports Kept;
+        ReadArguments(ArgumentTexts(Arguments));
+        Reports = std::move(Kept.Reports);
+    }
+    for (const TReport& Report : Reports)
+        ShowNotice(Form, Report.Level, Report.Text);
+}
+
 void CommonCreate(const TMainAnchors& Anchors) {
     QMainWindow& Form = Anchors.Form;
     TStart& State = Start();
     SetUpParameters(Form);
     ReadArguments(ArgumentTexts(QCoreApplication::arguments()));
     if (State.Instance)
-        QObject::connect(State.Instance.get(), &TMultiInstance::Received, &Form,
-                         [&Form](const QStringList& Arguments) {
-                             BringToFront(Form);
-                             ReadArguments(ArgumentTexts(Arguments));
-                         });
+        QObject::connect(
+            State.Instance.get(), &TMultiInstance::Received, &Form,
+            [&Form](const QStringList& Arguments) { ReadHandedOver(Form, Arguments); });
 
     QMenuBar& Bar = *Form.menuBar();
     CommonMenu->AddItems(Anchors);
@@ -129,8 +172,9 @@ void CommonCreate(const TMainAnchors& Anchors) {
     TranslateWindow(Form);
 
     // After the window's first paint, so that it is on the screen first: a first run's entry in
-    // the applications menu, and, unless "-Exit" has closed the window meanwhile, its "Global
-    // Options" before the update check, so that the choice made there counts.
+    // the applications menu; then, once the splash screen has gone and unless "-Exit" has
+    // closed the window meanwhile, why a second start is not guarded against, a first run's
+    // "Global Options", and after them the update check, so that the choice made there counts.
     RunAfterFirstPaint(Form, [&Form, First = FirstRun(), UpdateDue = State.UpdateDue] {
         if (CommonMenu == nullptr)
             return;
@@ -138,13 +182,18 @@ void CommonCreate(const TMainAnchors& Anchors) {
             CreateShortcut(StartMenuShortcutFile());
             CommonMenu->ReadShortcutOptions();
         }
-        if (!Form.isVisible())
-            return;
-        if (First)
-            CommonMenu->GlobalOptions1Click();
-        if (UpdateDue && CommonMenu != nullptr &&
-            CommonMenu->Value(goAutomaticallyCheckForUpdate) != 0)
-            StartCheckForUpdate(false, {});
+        RunWhenSplashGone(Form, [&Form, First, UpdateDue] {
+            if (CommonMenu == nullptr || !Form.isVisible())
+                return;
+            if (const TMultiInstance* Instance = Start().Instance.get();
+                Instance != nullptr && !Instance->Problem().empty())
+                ShowNotice(Form, mlWarning, TranslateText(Instance->Problem()));
+            if (First)
+                CommonMenu->GlobalOptions1Click();
+            if (UpdateDue && CommonMenu != nullptr &&
+                CommonMenu->Value(goAutomaticallyCheckForUpdate) != 0)
+                StartCheckForUpdate(false, {});
+        });
     });
     CloseSplashWhenDue();
 }

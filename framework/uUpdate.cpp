@@ -5,6 +5,7 @@
 #include "uDownload.h"
 #include "uError.h"
 #include "uInputFormat.h"
+#include "uLog.h"
 #include "uMsg.h"
 #include "uQtText.h"
 #include "uShellOpen.h"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr int MaxShownVersion = 64;
+constexpr std::u16string_view BuildCharacters =
+    u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.-";
 
 // One temporary file serves every check, so a check asked for while another runs starts when
 // that one is done. Main thread only.
@@ -37,11 +40,33 @@ struct TRequest {
 std::shared_ptr<std::atomic<bool>> Running;
 std::deque<TRequest> Waiting;
 
+// Without the blanks and line breaks around it ("1.2\n" ends a file).
+std::u16string_view Trimmed(std::u16string_view Text) {
+    constexpr std::u16string_view Blanks = u" \t\r\n";
+    const size_t First = Text.find_first_not_of(Blanks);
+    if (First == std::u16string_view::npos)
+        return {};
+    return Text.substr(First, Text.find_last_not_of(Blanks) - First + 1);
+}
+
+void ReportFailure(bool Interactive, std::u16string_view Reason, std::u16string_view URL) {
+    const std::u16string Text = TranslateText(u"%1, can not receive project version from %2!");
+    if (Interactive)
+        Warning(Text, {Reason, URL});
+    else
+        MainLogAdd(ReplaceParams(Text, {Reason, URL}), mlWarning);
+}
+
 // The comparison and what the user sees, on the main thread: the engine's converter that reads
 // the versions keeps what it reads in the process-wide tree that the window uses too.
-void TellOutcome(bool Interactive, const std::u16string& Web, const std::u16string& WebVersion) {
-    if (WebVersion == u"?")
-        return;
+void TellOutcome(bool Interactive, const std::u16string& Web, const TWebVersion& Fetched) {
+    TellFetchLog(Fetched, Interactive);
+    if (!Fetched.Text && !Fetched.Reason.empty())
+        return ReportFailure(Interactive, Fetched.Reason, Fetched.URL);
+    if (!Fetched.Text || !IsVersionText(*Fetched.Text))
+        return ReportFailure(Interactive, TranslateText(u"The reply is not a version number"),
+                             Fetched.URL);
+    const std::u16string_view WebVersion = Trimmed(*Fetched.Text);
     const std::u16string Local(ProductVersion);
     const std::u16string Shown = ShownVersion(WebVersion);
     switch (CompareVersion(WebVersion, Local)) {
@@ -74,7 +99,7 @@ void StartNow(TRequest Request) {
             Busy->store(false);
         },
         [Fetched, Request = std::move(Request)] {
-            TellOutcome(Request.Interactive, Request.WebAddress, TellWebVersion(*Fetched));
+            TellOutcome(Request.Interactive, Request.WebAddress, *Fetched);
             if (Request.Done)
                 Request.Done();
             if (!Waiting.empty()) {
@@ -117,6 +142,32 @@ TVersion ParseVersion(std::u16string_view Text) {
         Start = std::min(End + 1, Text.size());
     }
     return Result;
+}
+
+bool IsVersionText(std::u16string_view Text) {
+    Text = Trimmed(Text);
+    if (Text.empty() || Text.size() > MaxShownVersion)
+        return false;
+    const size_t Plus = std::min(Text.find(u'+'), Text.size());
+    const std::u16string_view Build = Text.substr(std::min(Plus + 1, Text.size()));
+    if (Plus < Text.size() &&
+        (Build.empty() || Build.find_first_not_of(BuildCharacters) != std::u16string_view::npos))
+        return false;
+    size_t Fields = 0;
+    for (size_t Start = 0; Start <= Plus; ++Fields) {
+        const size_t End = std::min(Text.find(u'.', Start), Plus);
+        const std::u16string_view Field = Text.substr(Start, End - Start);
+        if (Fields == 4 || Field.empty() || Field.size() > 10 ||
+            !std::ranges::all_of(Field, [](char16_t Char) { return Char >= u'0' && Char <= u'9'; }))
+            return false;
+        uint64_t Value = 0;
+        for (const char16_t Digit : Field)
+            Value = Value * 10 + static_cast<uint64_t>(Digit - u'0');
+        if (Value > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            return false;
+        Start = End + 1;
+    }
+    return true;
 }
 
 int CompareVersion(std::u16string_view A, std::u16string_view B) {

@@ -26,16 +26,23 @@ TVersion ParseVersion(std::u16string_view Text);
 // 1 when A is newer than B, -1 when older, 0 when equal.
 int CompareVersion(std::u16string_view A, std::u16string_view B);
 
+// Whether a reply of the web site reads as a version: one to four fields of decimal digits
+// (each at most 2147483647) joined by ".", perhaps followed by "+" and letters, digits, "."
+// or "-" ("1.2.3.4+build.5"), blanks and line breaks around it; at most 64 characters. An
+// empty reply, "N/A", control characters or any other characters do not.
+bool IsVersionText(std::u16string_view Text);
+
 // A version text from the web as the messages show it: its first 64 printable characters,
 // all on one line, since the file may hold anything.
 std::u16string ShownVersion(std::u16string_view Text);
 
 // Compares the version at WebAddress (ending with "/", the product's web address when not
 // given) with this program's and tells the user: a question when the web's is newer, a warning
-// when it is older, and, when Interactive, an information when they are equal. A fetch that
-// fails is warned about. The fetch runs on a worker, so that no window waits for the network;
-// the comparison and what the user sees follow on the main thread, then Done, also when the
-// check failed, but not when the program ends first. A check asked for while another runs
-// follows it. Main thread only.
+// when it is older, and, when Interactive, an information when they are equal. A check that
+// fails (the fetch, or a reply that is no version) is warned about when Interactive, and
+// only logged otherwise: the check at start must not stop the user with a box. The fetch runs on a
+// worker, so that no window waits for the network; the comparison and what the user sees follow on
+// the main thread, then Done, also when the check failed, but not when the program ends first. A
+// check asked for while another runs follows it. Main thread only.
 void StartCheckForUpdate(bool Interactive, std::function<void()> Done);
 void StartCheckForUpdate(bool Interactive, std::function<void()> Done, std::u16string WebAddress);

@@ -513,6 +513,30 @@ private slots:
         QTRY_VERIFY(!SplashShown());
     }
 
+    // What must not be covered by the splash screen (the first run's options) waits until it
+    // has gone; without one it runs at once, and not at all once its window is gone.
+    void workWaitsForTheSplashToGo() {
+        int Runs = 0;
+        {
+            QWidget Context;
+            RunWhenSplashGone(Context, [&Runs] { ++Runs; });
+            QCOMPARE(Runs, 1);
+            ShowSplash();
+            RunWhenSplashGone(Context, [&Runs] { ++Runs; });
+            CloseSplashWhenDue();
+            QTest::qWait(SplashMilliseconds / 2);
+            QCOMPARE(Runs, 1);
+            QVERIFY(SplashShown());
+            QTRY_COMPARE_WITH_TIMEOUT(Runs, 2, 2 * SplashMilliseconds);
+            QVERIFY(!SplashShown());
+            ShowSplash();
+            RunWhenSplashGone(Context, [&Runs] { ++Runs; });
+        }
+        CloseSplash();
+        QTest::qWait(100);
+        QCOMPARE(Runs, 2);
+    }
+
     void windowColourGoesToEveryWindow() {
         Open("[Global Options]\r\nWindowBackgroundColor=1193046\r\nWindowBackgroundTexture=0\r\n");
         Menu->ApplyWindowLook();

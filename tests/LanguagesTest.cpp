@@ -84,6 +84,8 @@ QStringList FrameTexts() {
                          QStringLiteral("Do you want to download it?"),
                          QStringLiteral("You are using the latest version"),
                          QStringLiteral("can not receive project version from"),
+                         QStringLiteral("The reply is not a version number"),
+                         QStringLiteral("Cannot guard against a second start of the program"),
                          QStringLiteral("Default"),
                          QStringLiteral("Add Favorite Name"),
                          QStringLiteral("OK"),

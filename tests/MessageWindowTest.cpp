@@ -2,11 +2,14 @@
 // The desktop message window: the level's caption, the buttons asked for, the one chosen.
 #include "uMessageHistory.h"
 #include "uMessageWindow.h"
+#include "uQtText.h"
 #include "uShownText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -125,6 +128,89 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&Window));
         QTest::keyClick(List, Qt::Key_Escape);
         QVERIFY(!Window.isVisible());
+        ClearShownMessages();
+    }
+
+    // A report of any length shows as a box of bounded size.
+    void elidesLongTexts_data() {
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<QString>("Shown");
+        const QString Ellipsis(QChar(0x2026));
+        const QString Full(MaxMessageLineLength, u'a');
+        QStringList Lines;
+        for (size_t Index = 0; Index < MaxMessageLines; ++Index)
+            Lines << QString::number(Index);
+        QTest::newRow("short") << "File 'a.txt' is locked."
+                               << "File 'a.txt' is locked.";
+        QTest::newRow("line at the limit") << Full << Full;
+        QTest::newRow("line one longer") << Full + u"b"_qs << Full.left(Full.size() - 1) + Ellipsis;
+        QTest::newRow("10 MB line")
+            << QString(10 << 20, u'x') << QString(MaxMessageLineLength - 1, u'x') + Ellipsis;
+        QTest::newRow("not between the halves of a pair")
+            << QString(MaxMessageLineLength - 2, u'a') + u"\U0001F600\U0001F600"_qs
+            << QString(MaxMessageLineLength - 2, u'a') + Ellipsis;
+        QTest::newRow("lines at the limit") << Lines.join(u'\n') << Lines.join(u'\n');
+        QTest::newRow("one line more")
+            << Lines.join(u'\n') + u"\nlast"_qs
+            << QStringList(Lines.mid(0, MaxMessageLines - 1)).join(u'\n') + u"\n"_qs + Ellipsis;
+        QTest::newRow("each line cut") << Full + u"b\n"_qs + Full + u"c"_qs
+                                       << Full.left(Full.size() - 1) + Ellipsis + u"\n"_qs +
+                                              Full.left(Full.size() - 1) + Ellipsis;
+    }
+    void elidesLongTexts() {
+        QFETCH(QString, Text);
+        QFETCH(QString, Shown);
+        const QString Elided = QString::fromStdU16String(ElidedMessageText(View(Text)));
+        QCOMPARE(Elided, Shown);
+        QCOMPARE(QString::fromStdU16String(ElidedMessageText(View(Elided))), Shown);
+    }
+
+    // A huge report opens at once in a box that fits the screen; history keeps it elided.
+    void hugeReportFitsTheScreen() {
+        InstallMessageWindow();
+        QSize Size;
+        QTimer::singleShot(0, this, [&Size] {
+            QWidget* Box = QApplication::activeModalWidget();
+            QVERIFY(Box != nullptr);
+            Size = Box->size();
+            QTest::keyClick(Box, Qt::Key_Escape);
+        });
+        QElapsedTimer Timer;
+        Timer.start();
+        Warning(u"Illegal %1 command line parameter.", {std::u16string(10 << 20, u'x')});
+        MessageWindow = nullptr;
+        QVERIFY2(Timer.elapsed() < 2000, qPrintable(QString::number(Timer.elapsed())));
+        const QSize Screen = QApplication::primaryScreen()->availableSize();
+        QVERIFY2(Size.width() <= Screen.width() / 2 + 200 && Size.height() <= Screen.height(),
+                 qPrintable(u"%1x%2"_qs.arg(Size.width()).arg(Size.height())));
+        QVERIFY(Size.width() > 200);
+        QCOMPARE(ShownMessages().back().Text.size(), qsizetype(MaxMessageLineLength));
+    }
+
+    // Notices do not wait and do not stack: one box, each text once, the highest level.
+    void noticesShareOneBox() {
+        QWidget Parent;
+        Parent.show();
+        ClearShownMessages();
+        for (int Index = 0; Index < 100; ++Index)
+            ShowNotice(Parent, mlWarning, u"Illegal '-Bogus' command line parameter.");
+        ShowNotice(Parent, mlInformation, u"Parameter\tDescription");
+        const QList<QMessageBox*> Boxes = Parent.findChildren<QMessageBox*>();
+        QCOMPARE(Boxes.size(), 1);
+        QMessageBox& Box = *Boxes.front();
+        QVERIFY(Box.isVisible());
+        QVERIFY(!Box.isModal());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(Box.windowTitle(), u"Warning"_qs);
+        QCOMPARE(Box.text(),
+                 u"Illegal '-Bogus' command line parameter.\nParameter\tDescription"_qs);
+        QCOMPARE(ShownMessages().size(), size_t(101));
+        Box.close();
+        QTRY_VERIFY(Parent.findChildren<QMessageBox*>().isEmpty());
+        ShowNotice(Parent, mlError, u"again");
+        QTRY_COMPARE(Parent.findChildren<QMessageBox*>().size(), 1);
+        QCOMPARE(Parent.findChildren<QMessageBox*>().front()->text(), u"again"_qs);
+        QCOMPARE(Parent.findChildren<QMessageBox*>().front()->windowTitle(), u"Error"_qs);
         ClearShownMessages();
     }
 

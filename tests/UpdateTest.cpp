@@ -122,6 +122,13 @@ private slots:
             {"/large/version.txt", Ok(QByteArray(MaxDownloadBytes + 1, '9'))},
             {"/limit/version.txt", Ok("0.0.9" + QByteArray(MaxDownloadBytes - 5, 'x'))},
             {"/noisy/version.txt", Ok("9.0\x01\x1b[2J\r\n\t" + QByteArray(10000, 'a'))},
+            {"/build/version.txt", Ok(" 99.1.0.7+build.5-rc\r\n")},
+            {"/empty/version.txt", Ok("")},
+            {"/huge/version.txt", Ok("99999999999999999999.1")},
+            {"/bell/version.txt", Ok("9.1\x07")},
+            {"/invalid/version.txt", Ok("9.\xc3\x28")},
+            {"/utf16/version.txt", Ok(QByteArray::fromHex("feff0039002e0031"))},
+            {"/none/version.txt", Ok("N/A")},
         };
         FTempName = QString::fromStdU16String(WebVersionFileName());
         QVERIFY(!FTempName.isEmpty());
@@ -178,11 +185,31 @@ private slots:
             << QStringList{};
         QTest::newRow("equal, automatic")
             << u"equal/"_qs << false << int(TMsgButton::Ok) << QStringList{} << QStringList{};
-        QTest::newRow("missing, automatic too")
-            << u"missing/"_qs << false << int(TMsgButton::Ok)
-            << QStringList{CannotReceive(u"The requested URL returned error: 404"_qs,
-                                         u"missing/"_qs)}
+        QTest::newRow("newer with build data")
+            << u"build/"_qs << true << int(TMsgButton::No)
+            << QStringList{u"Confirm: New version 99.1.0.7+build.5-rc is available. Your version is "_qs +
+                           Local + u". Do you want to download it?"_qs}
             << QStringList{};
+        QTest::newRow("missing") << u"missing/"_qs << true << int(TMsgButton::Ok)
+                                 << QStringList{CannotReceive(
+                                        u"The requested URL returned error: 404"_qs,
+                                        u"missing/"_qs)}
+                                 << QStringList{};
+        // A check at start that fails only writes the log.
+        QTest::newRow("missing, automatic")
+            << u"missing/"_qs << false << int(TMsgButton::Ok) << QStringList{} << QStringList{};
+        // A reply that is no version fails the check: no comparison with 0.0.0.0.
+        for (const char* Folder :
+             {"empty", "huge", "bell", "invalid", "utf16", "none", "limit", "noisy"}) {
+            QTest::addRow("%s is no version", Folder)
+                << QString::fromLatin1(Folder) + u"/"_qs << true << int(TMsgButton::Ok)
+                << QStringList{CannotReceive(u"The reply is not a version number"_qs,
+                                             QString::fromLatin1(Folder) + u"/"_qs)}
+                << QStringList{};
+            QTest::addRow("%s is no version, automatic", Folder)
+                << QString::fromLatin1(Folder) + u"/"_qs << false << int(TMsgButton::Ok)
+                << QStringList{} << QStringList{};
+        }
         QTest::newRow("redirected in a loop")
             << u"loop/"_qs << true << int(TMsgButton::Ok)
             << QStringList{CannotReceive(u"Maximum (5) redirects followed"_qs, u"loop/"_qs)}
@@ -196,17 +223,6 @@ private slots:
             << u"large/"_qs << true << int(TMsgButton::Ok)
             << QStringList{CannotReceive(u"The response is larger than 65536 bytes"_qs,
                                          u"large/"_qs)}
-            << QStringList{};
-        QTest::newRow("at the limit, shown cut")
-            << u"limit/"_qs << true << int(TMsgButton::Ok)
-            << QStringList{u"Warning: You are using newer version "_qs + Local +
-                           u" that version 0.0.9"_qs + QString(59, u'x') + u" on the web!"_qs}
-            << QStringList{};
-        QTest::newRow("control characters and 10 KB shown cut")
-            << u"noisy/"_qs << true << int(TMsgButton::No)
-            << QStringList{u"Confirm: New version 9.0[2J"_qs + QString(58, u'a') +
-                           u" is available. Your version is "_qs + Local +
-                           u". Do you want to download it?"_qs}
             << QStringList{};
     }
     void tellsTheOutcome() {
@@ -226,7 +242,7 @@ private slots:
         QVERIFY(Closed.listen(QHostAddress::LocalHost));
         const QString Web = u"http://127.0.0.1:%1/"_qs.arg(Closed.serverPort());
         Closed.close();
-        Check(Web, false);
+        Check(Web, true);
         QCOMPARE(FMessages.size(), 1);
         const QRegularExpression Expected(
             u"^Warning: 'Failed to connect to 127\\.0\\.0\\.1 port \\d+ .*', can not receive "
@@ -263,6 +279,62 @@ private slots:
         QCOMPARE(FMessages[1],
                  u"Warning: 'The file \"%1\" is in the way', can not receive project version "
                  u"from '%2newer/version.txt'!"_qs.arg(FTempName, FServer.Base()));
+    }
+
+    // What the version means does not depend on how it is read: only plain version texts.
+    void readsOnlyVersionTexts_data() {
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<bool>("Readable");
+        const QList<std::pair<QString, bool>> Rows{
+            {u"1"_qs, true},
+            {u"1.2.3.4"_qs, true},
+            {u"0.0.9\n"_qs, true},
+            {u"2147483647.65537"_qs, true},
+            {u"1.2.3.4+git-5.abc"_qs, true},
+            {u""_qs, false},
+            {u" \r\n"_qs, false},
+            {u"N/A"_qs, false},
+            {u"2147483648"_qs, false},
+            {u"99999999999999999999.1"_qs, false},
+            {u"1.2.3.4.5"_qs, false},
+            {u"1..2"_qs, false},
+            {u"1.2."_qs, false},
+            {u".1"_qs, false},
+            {u"2.x.5.5"_qs, false},
+            {u"v1.2"_qs, false},
+            {u"1 .2"_qs, false},
+            {u"1.2+"_qs, false},
+            {u"1.2+a b"_qs, false},
+            {u"1.2\u0007"_qs, false},
+            {u"\u0661.\u0662"_qs, false},
+            {u"1."_qs + QString(70, u'1'), false},
+        };
+        for (const auto& [Text, Readable] : Rows)
+            QTest::addRow("%s", qPrintable(Text.toUtf8().toPercentEncoding())) << Text << Readable;
+    }
+    void readsOnlyVersionTexts() {
+        QFETCH(QString, Text);
+        QTEST(IsVersionText(Text.toStdU16String()), "Readable");
+    }
+
+    // The check at start that fails tells the log, not the user.
+    void automaticFailureIsLogged() {
+        QTemporaryDir Folder;
+        {
+            TLog Log(Folder.filePath(u"Update.log"_qs).toStdU16String(), mlDebug, true);
+            MainLog = &Log;
+            Check(FServer.Base() + u"utf16/"_qs, false);
+            Check(FServer.Base() + u"missing/"_qs, false);
+            MainLog = nullptr;
+        }
+        QCOMPARE(FMessages, QStringList{});
+        const QString Logged = ReadAll(Folder.filePath(u"Update.log"_qs));
+        QVERIFY2(Logged.contains(u"Unsupported charset in file"_qs), qPrintable(Logged));
+        QVERIFY(Logged.contains(u"'The reply is not a version number', can not receive project "
+                                u"version from '%1utf16/version.txt'!"_qs.arg(FServer.Base())));
+        QVERIFY(Logged.contains(
+            u"'The requested URL returned error: 404', can not receive "
+            u"project version from '%1missing/version.txt'!"_qs.arg(FServer.Base())));
     }
 
     void logsTheDownloadAndTheDeletion() {

@@ -322,12 +322,16 @@ class Scenarios(unittest.TestCase):
         run.press("Global Options", "Escape")
         run.wait_window_gone("Global Options")
         # The update check, due since there was none, follows the dialog; the web is out of
-        # reach here, which it reports.
-        warning = run.wait_window("Warning", 30)
-        texts = " ".join(a.name for a in descendants(warning) if a.name)
-        self.assertIn("can not receive project version from", texts)
-        run.press("Warning", "Escape")
-        run.wait_window_gone("Warning")
+        # reach here, which the check at start writes to the log without a box.
+        log_file = os.path.join(os.path.dirname(run.settings_file), "Log", "Tallix.log")
+
+        def failure_logged():
+            if not os.path.isfile(log_file):
+                return False
+            with open(log_file, encoding="utf-8-sig") as file:
+                return "can not receive project version from" in file.read()
+        wait_for(failure_logged, 30, "the failed update check in the log")
+        self.assertIsNone(run.find_window("Warning"))
         stored = parse_settings(run.exit())
         self.assertNotEqual("0", stored.get("Options", {}).get("LastUpdate", "0"), stored)
         self.assertEqual("1", stored.get("Statistics", {}).get("RunCount"), stored)
