@@ -185,9 +185,7 @@ void TfMain::FormCreate() {
         MainIniFile->RegisterRW(this, [this](bool Save) { RWSettings(Save); });
     EditErrors->setVisible(ViewErrors1->isChecked());
     EditStatus->setVisible(ViewStatus1->isChecked());
-    UndoIndex = 0;
-    Undos = {Input->toPlainText()};
-    UndoCount = 1;
+    Undos.Reset(Input->toPlainText());
     PopupMenuInput = CreatePopupMenu(*Input1);
     PopupMenuResult = CreatePopupMenu(*Result1);
     InitMenu();
@@ -226,7 +224,7 @@ void TfMain::RWSettings(bool Save) {
         RWMainOptions(Save);
     }
     // Read again from a file changed outside while the window runs: show what was read.
-    if (!Save && !Undos.empty()) {
+    if (!Save && Undos.Count() > 0) {
         InitMenu();
         InputChange();
     }
@@ -299,14 +297,8 @@ void TfMain::FormResize() {
 }
 
 void TfMain::InputChange() {
-    const QString Text = Input->toPlainText();
-    if (Text != Undos[UndoIndex]) {
-        ++UndoIndex;
-        Undos.resize(UndoIndex);
-        Undos.push_back(Text);
-        UndoCount = UndoIndex + 1;
+    if (Undos.Add(Input->toPlainText()))
         UpdateUndoMenu();
-    }
     Recalculate();
     HistoryInputChanged();
 }
@@ -405,18 +397,16 @@ void TfMain::HighlightInput() {
 }
 
 void TfMain::UpdateUndoMenu() {
-    Redo1->setEnabled(UndoIndex + 1 < UndoCount);
-    Undo1->setEnabled(UndoIndex > 0);
+    Redo1->setEnabled(Undos.CanRedo());
+    Undo1->setEnabled(Undos.CanUndo());
 }
 
 void TfMain::ActionUndoRedoExecute(const QAction* Sender) {
-    const int32_t Index = UndoIndex + Sender->data().toInt();
-    if (Index < 0 || Index >= UndoCount)
+    if (!Undos.Move(Sender->data().toInt()))
         return;
-    UndoIndex = Index;
     UpdateUndoMenu();
     const QSignalBlocker Detached(Input);
-    SetInputText(Undos[Index]);
+    SetInputText(Undos.Current());
     Recalculate();
 }
 
