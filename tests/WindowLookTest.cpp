@@ -15,10 +15,13 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -74,7 +77,8 @@ int Differences(const QImage& A, const QImage& B) {
 }
 
 // A text box shows Lines whole lines of its font.
-bool ShowsLines(const QPlainTextEdit& Box, int Lines) {
+template <typename TBox>
+bool ShowsLines(const TBox& Box, int Lines) {
     return Box.viewport()->height() >= Lines * Box.fontMetrics().lineSpacing() +
                                            2 * static_cast<int>(Box.document()->documentMargin());
 }
@@ -135,8 +139,13 @@ private slots:
         QCOMPARE(Main->Anchors().ToolPanel->height(),
                  ToolBarRowSize(*Main->Anchors().ToolPanel).height());
         QVERIFY(!ErrorsBox()->toPlainText().isEmpty());
+        QVERIFY(ShowsLines(*InputBox(), 3));
         QVERIFY(ShowsLines(*ErrorsBox(), 2));
         QVERIFY(ShowsLines(*ResultBox(), 2));
+        // Scaled to the screen, as far as it goes.
+        const QSize Screen = Main->screen()->availableGeometry().size();
+        QVERIFY(Main->width() >= std::min(Screen.width(), Screen.width() * 2 / 5));
+        QVERIFY(Main->height() >= std::min(Screen.height(), Screen.height() * 9 / 20));
 
         QLineEdit& Status = *StatusBox();
         QVERIFY(Status.text().contains(TranslateText(QStringLiteral("Node Count: "))));
