@@ -283,17 +283,20 @@ void TfMain::FormResize() {
     const int H = centralWidget()->height();
     PanelTool->resize(W, PanelTool->height());
     const QRect Result = EditResult->geometry();
-    EditResult->setGeometry(Result.left(), H - Result.height() - 8, W - 2 * Result.left(),
-                            Result.height());
+    EditResult->setGeometry(OnDevicePixels(
+        {Result.left(), H - Result.height() - 8, W - 2 * Result.left(), Result.height()}, true));
     const QRect Status = EditStatus->geometry();
-    EditStatus->setGeometry(Status.left(), EditResult->y() - Status.height() - 8,
-                            W - Status.left() - EditResult->x(), Status.height());
+    EditStatus->setGeometry(OnDevicePixels({Status.left(), EditResult->y() - Status.height() - 8,
+                                            W - Status.left() - EditResult->x(), Status.height()},
+                                           true));
     const int h = (EditStatus->y() - 16) / 2;
     const int Left = Input->x();
-    Input->setGeometry(Left, PanelTool->height() + Left, W - 2 * Left, std::max(h, 19));
+    Input->setGeometry(
+        OnDevicePixels({Left, PanelTool->height() + Left, W - 2 * Left, std::max(h, 19)}));
     const int ErrorsLeft = EditErrors->x();
-    EditErrors->setGeometry(ErrorsLeft, Input->y() + Input->height(), W - 2 * ErrorsLeft,
-                            std::max(0, h - PanelTool->height()));
+    EditErrors->setGeometry(
+        OnDevicePixels({ErrorsLeft, Input->y() + Input->height(), W - 2 * ErrorsLeft,
+                        std::max(0, h - PanelTool->height())}));
 }
 
 void TfMain::InputChange() {

@@ -184,6 +184,10 @@ private:
     void RWSettings(bool Save);
 
     void FormResize();
+    // Box with its edges moved to the nearest whole device pixels, where the scale is
+    // fractional: a frame line between two device pixels is not drawn. KeepHeight moves the
+    // top up rather than shrinking the box.
+    QRect OnDevicePixels(const QRect& Box, bool KeepHeight = false) const;
     // The window's size when the settings file holds none: the menu bar, one row of the tool
     // bar, three lines of input, two lines of messages, the whole status line and two lines of
     // result, as the font, the translated texts and the tool bar built by then need; and no

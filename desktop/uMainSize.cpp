@@ -49,7 +49,39 @@ int LineWidth(const QLineEdit& Box, const QString& Text) {
     return Box.style()->sizeFromContents(QStyle::CT_LineEdit, &Option, Contents, &Box).width();
 }
 
+// The least number of logical pixels that spans whole device pixels at Ratio: 2 at 1.5, 4 at
+// 1.25; 1 at whole ratios, and where no step up to 4 does.
+int PixelStep(qreal Ratio) {
+    for (int Step = 1; Step <= 4; ++Step) {
+        const qreal Device = Step * Ratio;
+        if (std::abs(Device - std::round(Device)) < 0.01)
+            return Step;
+    }
+    return 1;
+}
+
+int SnapNear(int Value, int Step) {
+    return static_cast<int>(std::floor(Value / static_cast<double>(Step) + 0.5)) * Step;
+}
+
+int SnapDown(int Value, int Step) {
+    return static_cast<int>(std::floor(Value / static_cast<double>(Step))) * Step;
+}
+
 } // namespace
+
+QRect TfMain::OnDevicePixels(const QRect& Box, bool KeepHeight) const {
+    const int Step = PixelStep(devicePixelRatio());
+    if (Step == 1)
+        return Box;
+    const QPoint Offset = centralWidget()->mapTo(this, QPoint(0, 0));
+    const int Left = SnapNear(Box.x() + Offset.x(), Step);
+    const int Right = SnapNear(Box.x() + Box.width() + Offset.x(), Step);
+    const int Bottom = SnapNear(Box.y() + Box.height() + Offset.y(), Step);
+    const int Top =
+        KeepHeight ? SnapDown(Bottom - Box.height(), Step) : SnapNear(Box.y() + Offset.y(), Step);
+    return {Left - Offset.x(), Top - Offset.y(), Right - Left, Bottom - Top};
+}
 
 QSize TfMain::FirstStartSize() const {
     const QSize ToolBar = ToolBarRowSize(*PanelTool);
@@ -69,5 +101,8 @@ QSize TfMain::FirstStartSize() const {
     const int Menu = menuBar()->hasHeightForWidth() ? menuBar()->heightForWidth(Width)
                                                     : menuBar()->sizeHint().height();
     const int Height = std::max(Client + Menu, Screen.height() * ScreenHeightPercent / 100);
-    return {Width, std::min(Height, Screen.height())};
+    // Whole device pixels, so that the last button of the tool bar is not cut at the edge.
+    const int Step = PixelStep(devicePixelRatio());
+    return {std::min((Width + Step - 1) / Step * Step, Screen.width()),
+            std::min(Height, Screen.height())};
 }

@@ -23,6 +23,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -142,6 +143,23 @@ private slots:
         QVERIFY(ShowsLines(*InputBox(), 3));
         QVERIFY(ShowsLines(*ErrorsBox(), 2));
         QVERIFY(ShowsLines(*ResultBox(), 2));
+        // At a fractional density every frame line lies on whole device pixels, where it is
+        // drawn, and the tool bar ends inside the window.
+        const qreal Ratio = Main->devicePixelRatio();
+        const auto Whole = [Ratio](int Logical) {
+            return std::abs(Logical * Ratio - std::round(Logical * Ratio)) < 0.01;
+        };
+        for (const QWidget* Box :
+             {static_cast<QWidget*>(InputBox()), static_cast<QWidget*>(ErrorsBox()),
+              static_cast<QWidget*>(StatusBox()), static_cast<QWidget*>(ResultBox())}) {
+            const QRect Bounds(Box->mapTo(Main.get(), QPoint(0, 0)), Box->size());
+            QVERIFY2(Whole(Bounds.left()) && Whole(Bounds.top()) &&
+                         Whole(Bounds.left() + Bounds.width()) &&
+                         Whole(Bounds.top() + Bounds.height()),
+                     qPrintable(Box->accessibleName()));
+        }
+        const QWidget& Panel = *Main->Anchors().ToolPanel;
+        QVERIFY(Panel.childrenRect().right() < Main->width());
         // Scaled to the screen, as far as it goes.
         const QSize Screen = Main->screen()->availableGeometry().size();
         QVERIFY(Main->width() >= std::min(Screen.width(), Screen.width() * 2 / 5));
