@@ -21,6 +21,8 @@
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +110,37 @@ BENCHMARK(BM_KeyPressBrackets1000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// Resident memory of the process in bytes, from /proc; 0 where it cannot be read.
+int64_t ResidentBytes() {
+    std::ifstream Status("/proc/self/statm");
+    int64_t Size = 0;
+    int64_t Resident = 0;
+    Status >> Size >> Resident;
+    return Resident * sysconf(_SC_PAGESIZE);
+}
+
+// Key presses into an input of 65,535 characters, each one a step of the undo history: the
+// resident memory grows by no more than the history's bound and what the window needs besides.
+// The counters give the growth over all key presses and the bytes the history keeps.
+void BM_UndoMemoryKeys65535(benchmark::State& State) {
+    TfMain Form;
+    Form.show();
+    auto* InputBox = Box<QTextEdit>(Form, QStringLiteral("Input"));
+    InputBox->setPlainText(QString(65534, u'1'));
+    InputBox->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    const int64_t Before = ResidentBytes();
+    bool Add = true;
+    for (auto _ : State) {
+        QTest::keyClick(InputBox, Add ? Qt::Key_2 : Qt::Key_Backspace);
+        Add = !Add;
+    }
+    QApplication::processEvents();
+    State.counters["GrowthMiB"] = static_cast<double>(ResidentBytes() - Before) / (1 << 20);
+    State.counters["UndoMiB"] = static_cast<double>(Form.UndoBytes()) / (1 << 20);
+}
+BENCHMARK(BM_UndoMemoryKeys65535)->Iterations(10000)->Unit(benchmark::kMillisecond);
 
 // Pastes alternate between the text and the empty input, so each paste replaces the whole
 // text as a user's paste into a fresh window does; only the pastes of the text are timed.

@@ -185,9 +185,7 @@ void TfMain::FormCreate() {
         MainIniFile->RegisterRW(this, [this](bool Save) { RWSettings(Save); });
     EditErrors->setVisible(ViewErrors1->isChecked());
     EditStatus->setVisible(ViewStatus1->isChecked());
-    UndoIndex = 0;
-    Undos = {Input->toPlainText()};
-    UndoCount = 1;
+    Undos.Reset(Input->toPlainText());
     PopupMenuInput = CreatePopupMenu(*Input1);
     PopupMenuResult = CreatePopupMenu(*Result1);
     InitMenu();
@@ -226,7 +224,7 @@ void TfMain::RWSettings(bool Save) {
         RWMainOptions(Save);
     }
     // Read again from a file changed outside while the window runs: show what was read.
-    if (!Save && !Undos.empty()) {
+    if (!Save && Undos.Count() > 0) {
         InitMenu();
         InputChange();
     }
@@ -285,28 +283,25 @@ void TfMain::FormResize() {
     const int H = centralWidget()->height();
     PanelTool->resize(W, PanelTool->height());
     const QRect Result = EditResult->geometry();
-    EditResult->setGeometry(Result.left(), H - Result.height() - 8, W - 2 * Result.left(),
-                            Result.height());
+    EditResult->setGeometry(OnDevicePixels(
+        {Result.left(), H - Result.height() - 8, W - 2 * Result.left(), Result.height()}, true));
     const QRect Status = EditStatus->geometry();
-    EditStatus->setGeometry(Status.left(), EditResult->y() - Status.height() - 8,
-                            W - Status.left() - EditResult->x(), Status.height());
+    EditStatus->setGeometry(OnDevicePixels({Status.left(), EditResult->y() - Status.height() - 8,
+                                            W - Status.left() - EditResult->x(), Status.height()},
+                                           true));
     const int h = (EditStatus->y() - 16) / 2;
     const int Left = Input->x();
-    Input->setGeometry(Left, PanelTool->height() + Left, W - 2 * Left, std::max(h, 19));
+    Input->setGeometry(
+        OnDevicePixels({Left, PanelTool->height() + Left, W - 2 * Left, std::max(h, 19)}));
     const int ErrorsLeft = EditErrors->x();
-    EditErrors->setGeometry(ErrorsLeft, Input->y() + Input->height(), W - 2 * ErrorsLeft,
-                            std::max(0, h - PanelTool->height()));
+    EditErrors->setGeometry(
+        OnDevicePixels({ErrorsLeft, Input->y() + Input->height(), W - 2 * ErrorsLeft,
+                        std::max(0, h - PanelTool->height())}));
 }
 
 void TfMain::InputChange() {
-    const QString Text = Input->toPlainText();
-    if (Text != Undos[UndoIndex]) {
-        ++UndoIndex;
-        Undos.resize(UndoIndex);
-        Undos.push_back(Text);
-        UndoCount = UndoIndex + 1;
+    if (Undos.Add(Input->toPlainText()))
         UpdateUndoMenu();
-    }
     Recalculate();
     HistoryInputChanged();
 }
@@ -405,18 +400,16 @@ void TfMain::HighlightInput() {
 }
 
 void TfMain::UpdateUndoMenu() {
-    Redo1->setEnabled(UndoIndex + 1 < UndoCount);
-    Undo1->setEnabled(UndoIndex > 0);
+    Redo1->setEnabled(Undos.CanRedo());
+    Undo1->setEnabled(Undos.CanUndo());
 }
 
 void TfMain::ActionUndoRedoExecute(const QAction* Sender) {
-    const int32_t Index = UndoIndex + Sender->data().toInt();
-    if (Index < 0 || Index >= UndoCount)
+    if (!Undos.Move(Sender->data().toInt()))
         return;
-    UndoIndex = Index;
     UpdateUndoMenu();
     const QSignalBlocker Detached(Input);
-    SetInputText(Undos[Index]);
+    SetInputText(Undos.Current());
     Recalculate();
 }
 

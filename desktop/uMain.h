@@ -10,6 +10,7 @@
 #include "uCalculatorChannel.h"
 #include "uCommon.h"
 #include "uDriver.h"
+#include "uUndoHistory.h"
 #include "uVector.h"
 
 #include <QMainWindow>
@@ -52,6 +53,8 @@ public:
     void AppendText(const QString& Text) override;
     void InsertCall(const TFunction& Function, bool Completing) override;
     void CompanionVisible(TCompanion Window, bool Visible) override;
+    // What the input's undo history keeps, in bytes.
+    std::size_t UndoBytes() const { return Undos.Bytes(); }
     // How results are shown: the output kind, base, precision and the rest of the Result menu.
     const TOutput& Output() const { return FOutput; }
 
@@ -89,10 +92,8 @@ private:
     void MarkPartialResult(bool Partial);
 
     TOutput FOutput;
-    // Undos[UndoIndex] is the current text; entries after it up to UndoCount - 1 are redone.
-    int32_t UndoIndex = 0;
-    int32_t UndoCount = 0;
-    std::vector<QString> Undos;
+    // The input's texts, the current one among them; empty until the window is made.
+    TUndoHistory Undos;
     // The word before the caret that the completion command replaces; -1 when none.
     int32_t DeleteIndex = -1;
     int32_t DeleteLength = 0;
@@ -183,9 +184,14 @@ private:
     void RWSettings(bool Save);
 
     void FormResize();
+    // Box with its edges moved to the nearest whole device pixels, where the scale is
+    // fractional: a frame line between two device pixels is not drawn. KeepHeight moves the
+    // top up rather than shrinking the box.
+    QRect OnDevicePixels(const QRect& Box, bool KeepHeight = false) const;
     // The window's size when the settings file holds none: the menu bar, one row of the tool
-    // bar, two lines of messages, the whole status line and two lines of result, as the font,
-    // the translated texts and the tool bar built by then need.
+    // bar, three lines of input, two lines of messages, the whole status line and two lines of
+    // result, as the font, the translated texts and the tool bar built by then need; and no
+    // less than a share of the screen.
     QSize FirstStartSize() const;
     void InputChange();
     void ActionUndoRedoExecute(const QAction* Sender);

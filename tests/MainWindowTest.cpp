@@ -11,6 +11,7 @@
 #include "uOutputFormat.h"
 #include "uResultInput.h"
 #include "uStatusLine.h"
+#include "uUndoHistory.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -247,6 +249,71 @@ private slots:
         QTEST(History(), "History");
         QTEST(Item("Undo1")->isEnabled(), "UndoEnabled");
         QTEST(Item("Redo1")->isEnabled(), "RedoEnabled");
+    }
+
+    // Edits of every kind, undos and redos against a model that keeps every text whole: each
+    // entry the history still holds comes back exactly, and only the oldest ones are dropped,
+    // as far as the bound needs.
+    void undoHistoryBound_data() {
+        QTest::addColumn<qint64>("MaxBytes");
+        QTest::addColumn<bool>("Drops");
+        QTest::newRow("unbounded") << (qint64{1} << 40) << false;
+        QTest::newRow("a few changes") << qint64{2000} << true;
+        QTest::newRow("below one change") << qint64{0} << true;
+    }
+
+    void undoHistoryBound() {
+        QFETCH(qint64, MaxBytes);
+        const auto Bound = static_cast<std::size_t>(MaxBytes);
+        TUndoHistory Undos(Bound);
+        std::vector<QString> Model{QStringLiteral("1+1")};
+        std::size_t At = 0;
+        Undos.Reset(Model[0]);
+        std::mt19937 Random(26);
+        const auto Pick = [&Random](int Below) {
+            return std::uniform_int_distribution<int>(0, Below - 1)(Random);
+        };
+        const QString Letters = QStringLiteral("11+(a");
+        for (int Step = 0; Step < 3000; ++Step) {
+            const int Kind = Pick(20);
+            if (Kind >= 16) {
+                const int32_t Move = Kind >= 18 ? 1 : -1 - (Kind == 17);
+                const int64_t Target = static_cast<int64_t>(At) + Move;
+                const bool Reachable = Target >= 0 && Target < static_cast<int64_t>(Model.size()) &&
+                                       Undos.Index() + Move >= 0;
+                QCOMPARE(Undos.Move(Move), Reachable);
+                if (Reachable)
+                    At = static_cast<std::size_t>(Target);
+            } else {
+                QString Text = Model[At];
+                const int Position = Pick(static_cast<int>(Text.size()) + 1);
+                if (Kind < 10)
+                    Text.insert(Position, Letters[Pick(static_cast<int>(Letters.size()))]);
+                else if (Kind < 13)
+                    Text.remove(Position, Pick(3));
+                else if (Kind < 15)
+                    Text.replace(Position, Pick(4), Letters.repeated(Pick(5)));
+                else
+                    Text = Kind % 2 == 0 ? QString() : Letters.repeated(Pick(40));
+                QCOMPARE(Undos.Add(Text), Text != Model[At]);
+                if (Text != Model[At]) {
+                    Model.resize(At + 1);
+                    Model.push_back(Text);
+                    ++At;
+                }
+            }
+            QCOMPARE(Undos.Current(), Model[At]);
+            QCOMPARE(Undos.Count() - Undos.Index(), static_cast<int32_t>(Model.size() - At));
+            QVERIFY(Undos.Bytes() <= Bound);
+        }
+        QTEST(Undos.Count() < static_cast<int32_t>(Model.size()), "Drops");
+        const std::size_t Oldest = Model.size() - static_cast<std::size_t>(Undos.Count());
+        while (Undos.Move(-1))
+            QCOMPARE(Undos.Current(), Model[--At]);
+        QCOMPARE(At, Oldest);
+        while (Undos.Move(1))
+            QCOMPARE(Undos.Current(), Model[++At]);
+        QCOMPARE(At, Model.size() - 1);
     }
 
     void menuCommands_data() {

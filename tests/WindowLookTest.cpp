@@ -15,11 +15,15 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -74,7 +78,8 @@ int Differences(const QImage& A, const QImage& B) {
 }
 
 // A text box shows Lines whole lines of its font.
-bool ShowsLines(const QPlainTextEdit& Box, int Lines) {
+template <typename TBox>
+bool ShowsLines(const TBox& Box, int Lines) {
     return Box.viewport()->height() >= Lines * Box.fontMetrics().lineSpacing() +
                                            2 * static_cast<int>(Box.document()->documentMargin());
 }
@@ -135,8 +140,30 @@ private slots:
         QCOMPARE(Main->Anchors().ToolPanel->height(),
                  ToolBarRowSize(*Main->Anchors().ToolPanel).height());
         QVERIFY(!ErrorsBox()->toPlainText().isEmpty());
+        QVERIFY(ShowsLines(*InputBox(), 3));
         QVERIFY(ShowsLines(*ErrorsBox(), 2));
         QVERIFY(ShowsLines(*ResultBox(), 2));
+        // At a fractional density every frame line lies on whole device pixels, where it is
+        // drawn, and the tool bar ends inside the window.
+        const qreal Ratio = Main->devicePixelRatio();
+        const auto Whole = [Ratio](int Logical) {
+            return std::abs(Logical * Ratio - std::round(Logical * Ratio)) < 0.01;
+        };
+        for (const QWidget* Box :
+             {static_cast<QWidget*>(InputBox()), static_cast<QWidget*>(ErrorsBox()),
+              static_cast<QWidget*>(StatusBox()), static_cast<QWidget*>(ResultBox())}) {
+            const QRect Bounds(Box->mapTo(Main.get(), QPoint(0, 0)), Box->size());
+            QVERIFY2(Whole(Bounds.left()) && Whole(Bounds.top()) &&
+                         Whole(Bounds.left() + Bounds.width()) &&
+                         Whole(Bounds.top() + Bounds.height()),
+                     qPrintable(Box->accessibleName()));
+        }
+        const QWidget& Panel = *Main->Anchors().ToolPanel;
+        QVERIFY(Panel.childrenRect().right() < Main->width());
+        // Scaled to the screen, as far as it goes.
+        const QSize Screen = Main->screen()->availableGeometry().size();
+        QVERIFY(Main->width() >= std::min(Screen.width(), Screen.width() * 2 / 5));
+        QVERIFY(Main->height() >= std::min(Screen.height(), Screen.height() * 9 / 20));
 
         QLineEdit& Status = *StatusBox();
         QVERIFY(Status.text().contains(TranslateText(QStringLiteral("Node Count: "))));
