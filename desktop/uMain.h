@@ -48,6 +48,8 @@ public:
     // The last calculation: a change of format redraws its value without evaluating, and
     // the status line, the highlighting and the chart read it.
     const TCalculation& Calculation() const override { return FCalculation; }
+    QString ResultText(long double Value) const override;
+    bool RegionalNumbers() const override;
     void UseText(const QString& Text) override;
     void AppendText(const QString& Text) override;
     void InsertCall(const TFunction& Function, bool Completing) override;
