@@ -13,23 +13,25 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
 
 namespace {
 
-// The text of a range end in the box, exact enough to give the same double back.
-QString EndText(double Value, bool Regional) {
-    QString Text = QString::number(Value, 'g', 17);
-    // Shortest form that reads back as the same value.
-    for (int Digits = 6; Digits < 17; ++Digits) {
-        const QString Shorter = QString::number(Value, 'g', Digits);
-        if (Shorter.toDouble() == Value) {
-            Text = Shorter;
-            break;
-        }
-    }
+// The text of a range end in the box: to a ten-thousandth of the range's span, enough to
+// type it back without visibly moving the view.
+QString EndText(double Value, double Span, bool Regional) {
+    constexpr int MoreDigits = 4;
+    constexpr int MostDigits = 17;
+    int Digits = MostDigits;
+    if (Value != 0 && Span > 0)
+        Digits = std::clamp(static_cast<int>(std::floor(std::log10(std::abs(Value))) -
+                                             std::floor(std::log10(Span))) +
+                                MoreDigits + 1,
+                            1, MostDigits);
+    QString Text = QString::number(Value, 'g', Digits);
     if (Regional)
         Text.replace(u'.', QLocale::system().decimalPoint());
     return Text;
@@ -65,6 +67,8 @@ TChartRangeDialog::TChartRangeDialog(QWidget* Parent, TApplyView Apply)
         auto* Box = new QLineEdit(this);
         Box->setObjectName(QString::fromLatin1(Name));
         Box->setAccessibleName(Caption);
+        Box->setMinimumWidth(
+            Box->fontMetrics().horizontalAdvance(QStringLiteral("-0.000000000000")));
         auto* Label = new QLabel(Caption + u':', this);
         Label->setBuddy(Box);
         Layout->addWidget(Label, Row, Column);
@@ -95,10 +99,12 @@ TChartRangeDialog::TChartRangeDialog(QWidget* Parent, TApplyView Apply)
 
 void TChartRangeDialog::Execute(TChartRange X, std::optional<TChartRange> Y, bool Regional) {
     FRegional = Regional;
-    FXFrom->setText(EndText(X.Min, Regional));
-    FXTo->setText(EndText(X.Max, Regional));
-    FYFrom->setText(Y ? EndText(Y->Min, Regional) : QString());
-    FYTo->setText(Y ? EndText(Y->Max, Regional) : QString());
+    const double SpanX = X.Max - X.Min;
+    FXFrom->setText(EndText(X.Min, SpanX, Regional));
+    FXTo->setText(EndText(X.Max, SpanX, Regional));
+    const double SpanY = Y ? Y->Max - Y->Min : 0;
+    FYFrom->setText(Y ? EndText(Y->Min, SpanY, Regional) : QString());
+    FYTo->setText(Y ? EndText(Y->Max, SpanY, Regional) : QString());
     FMessage->clear();
     show();
     raise();
