@@ -222,7 +222,10 @@ void TfChart::Draw() {
                    ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
                    ToQString(IntegerToText(H, 0, ofDisplay)));
     Plot->SetTitle(Qt::Vertical, FCalculator.InputText());
-    Plot->SetNumberLocale(FCalculator.RegionalNumbers() ? QLocale::system() : QLocale::c());
+    // Short labels read best without digit groups.
+    QLocale Numbers = FCalculator.RegionalNumbers() ? QLocale::system() : QLocale::c();
+    Numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    Plot->SetNumberLocale(Numbers);
     // Copied before the old tree is let go, so that a copy that fails leaves the prepared
     // form with its own tree.
     TExpression Tree = FCalculator.Calculation().Expression;
@@ -299,11 +302,10 @@ void TfChart::ResetView() {
     SetView({});
 }
 
-void TfChart::Zoom(double FactorX, double FactorY, QPointF At) {
+void TfChart::Zoom(double FactorX, double FactorY, std::optional<QPointF> About) {
     const TChartRange X = Shown(*Plot, Qt::Horizontal);
     const TChartRange Y = Shown(*Plot, Qt::Vertical);
-    if (At.isNull())
-        At = {X.Min / 2 + X.Max / 2, Y.Min / 2 + Y.Max / 2};
+    const QPointF At = About.value_or(QPointF(X.Min / 2 + X.Max / 2, Y.Min / 2 + Y.Max / 2));
     // Zooming x alone keeps an automatic y range automatic.
     std::optional<TChartRange> NewY = FView.Zoomed ? FView.Y : std::nullopt;
     if (FactorY != 1)

@@ -48,8 +48,9 @@ public:
     const TChartView& View() const { return FView; }
     void SetView(const TChartView& View);
     void ResetView();
-    // Factors below 1 zoom in, keeping the value At (x, y) where it is; 1 keeps an axis.
-    void Zoom(double FactorX, double FactorY, QPointF At);
+    // Factors below 1 zoom in, keeping the value About (x, y) where it is, or the middle of
+    // the view; 1 keeps an axis.
+    void Zoom(double FactorX, double FactorY, std::optional<QPointF> About = std::nullopt);
     // Moves the view by shares of its spans.
     void Pan(double ShareX, double ShareY);
     // Puts the readout and its marker on a column, or takes them away.

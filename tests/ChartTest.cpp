@@ -504,22 +504,29 @@ private slots:
         QTest::addColumn<Qt::KeyboardModifiers>("keys");
         QTest::addColumn<double>("factorX");
         QTest::addColumn<double>("factorY");
-        QTest::newRow("both") << Qt::KeyboardModifiers() << 0.8 << 0.8;
-        QTest::newRow("Shift: x only") << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0.8 << 0.0;
-        QTest::newRow("Ctrl: y only") << Qt::KeyboardModifiers(Qt::ControlModifier) << 1.0 << 0.8;
+        QTest::addColumn<bool>("atOrigin");
+        QTest::newRow("both") << Qt::KeyboardModifiers() << 0.8 << 0.8 << false;
+        QTest::newRow("about the origin") << Qt::KeyboardModifiers() << 0.8 << 0.8 << true;
+        QTest::newRow("Shift: x only")
+            << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0.8 << 0.0 << false;
+        QTest::newRow("Ctrl: y only")
+            << Qt::KeyboardModifiers(Qt::ControlModifier) << 1.0 << 0.8 << false;
     }
 
     void wheelZoomsAboutThePointer() {
         QFETCH(Qt::KeyboardModifiers, keys);
         QFETCH(double, factorX);
         QFETCH(double, factorY);
+        QFETCH(bool, atOrigin);
         OpenWindow({});
-        SetInput(QStringLiteral("x/2"));
+        SetInput(QStringLiteral("x/2+50"));
         Item(QStringLiteral("Chart1"))->trigger();
         TfChart* Window = Chart();
         QVERIFY(QTest::qWaitForWindowExposed(Window));
         const QRectF Area = Window->Plot->PlotArea();
-        const QPoint At = (Area.topLeft() + (Area.bottomRight() - Area.topLeft()) / 3).toPoint();
+        const QPoint At =
+            atOrigin ? Window->Plot->MapToPosition({0, 0}).toPoint()
+                     : (Area.topLeft() + (Area.bottomRight() - Area.topLeft()) / 3).toPoint();
         const QPointF Before = Window->Plot->MapToValue(At);
         const TChartRange X = Shown(*Window, Qt::Horizontal);
         const TChartRange Y = Shown(*Window, Qt::Vertical);
