@@ -23,6 +23,7 @@
 #include <QRubberBand>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -124,8 +125,7 @@ TfChart::TfChart(QWidget* Owner, TCalculatorChannel& Calculator)
     ChartMenu->addAction(AddItem("CopyChart1", QStringLiteral("Copy Chart"), {QKeySequence::Copy},
                                  &TfChart::CopyChart));
     ChartMenu->addAction(AddItem("SaveChartAs1", QStringLiteral("Save Chart As..."),
-                                 {QKeySequence(Qt::CTRL | Qt::Key_S)},
-                                 &TfChart::SaveChartAs1Click));
+                                 {QKeySequence(Qt::CTRL | Qt::Key_S)}, &TfChart::SaveChartAs));
     AddItem("Close1", QStringLiteral("Close"), {QKeySequence(Qt::Key_Escape)}, &QWidget::close);
 
     FNextSlice.setSingleShot(true);
@@ -274,7 +274,7 @@ bool TfChart::SaveChart(const QString& FileName) {
     return Chart->grab().save(FileName, "PNG");
 }
 
-void TfChart::SaveChartAs1Click() {
+void TfChart::SaveChartAs() {
     const QString Png = TranslateText(QStringLiteral("PNG Image")) + QStringLiteral(" (*.png)");
     const QString Svg = TranslateText(QStringLiteral("SVG Image")) + QStringLiteral(" (*.svg)");
     QString Filter = Png;
@@ -364,7 +364,10 @@ void TfChart::UpdateReadout() {
                          (Y ? FCalculator.ResultText(*Y) : TranslateText(QStringLiteral("none")));
     FReadout->setText(Text);
     FReadout->adjustSize();
-    FReadout->move(Plot->PlotArea().topLeft().toPoint() + QPoint(ReadoutInset, ReadoutInset));
+    // Inside the plot where it fits, else as far left as the view allows.
+    const QPoint Corner = Plot->PlotArea().topLeft().toPoint() + QPoint(ReadoutInset, ReadoutInset);
+    FReadout->move(std::max(0, std::min(Corner.x(), Chart->width() - FReadout->width())),
+                   Corner.y());
     FReadout->show();
     Chart->setAccessibleDescription(Text);
     if (Y && std::isfinite(*Y))

@@ -43,6 +43,8 @@ public:
     // The picture as PNG, or as SVG for a name ending in ".svg", at the screen's density;
     // false when the file cannot be written.
     bool SaveChart(const QString& FileName);
+    // Asks for a file name, PNG or SVG, and saves the picture there.
+    void SaveChartAs();
 
     // The part of the plane shown; a changed input keeps it.
     const TChartView& View() const { return FView; }
@@ -78,7 +80,6 @@ private:
     void FormHide();
     void RWView(bool Save);
     void SetRange1Click();
-    void SaveChartAs1Click();
     bool ChartMouse(QEvent* Event);
     bool ChartKey(QKeyEvent* Event);
     void UpdateReadout();

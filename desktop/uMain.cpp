@@ -514,3 +514,8 @@ void TfMain::CopyChart1Click() {
     if (FChart != nullptr)
         FChart->CopyChart();
 }
+
+void TfMain::SaveChartAs1Click() {
+    if (FChart != nullptr)
+        FChart->SaveChartAs();
+}

@@ -159,6 +159,7 @@ private:
     QAction* ViewHistory1;
     QAction* Chart1;
     QAction* CopyChart1;
+    QAction* SaveChartAs1;
     QAction* ViewErrors1;
     QAction* ViewStatus1;
 
@@ -199,6 +200,7 @@ private:
     // Lists the functions whose names begin with the word before the caret, to replace it.
     void AvailableFunctionList1Click();
     void CopyChart1Click();
+    void SaveChartAs1Click();
     // Asks for a name and stores the input as a favorite.
     void AddToFavorites1Click();
     void OrganizeFavorites1Click();

@@ -787,6 +787,9 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
         Item(QStringLiteral("CopyChart1"))->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+        // Nor does saving it ask for a file.
+        Item(QStringLiteral("SaveChartAs1"))->trigger();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
         Item(QStringLiteral("Chart1"))->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(Chart()));
