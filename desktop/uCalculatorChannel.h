@@ -19,6 +19,10 @@ public:
     virtual QString InputText() const = 0;
     // The last calculation, whose expression the chart plots.
     virtual const TCalculation& Calculation() const = 0;
+    // A value as the result box would show it, as the chart's readout shows f(x).
+    virtual QString ResultText(long double Value) const = 0;
+    // Whether numbers are shown with the user's regional separators, as the chart's ticks are.
+    virtual bool RegionalNumbers() const = 0;
     // The text replaces the input, or follows it, as one undo step; the calculator window then
     // takes the keys.
     virtual void UseText(const QString& Text) = 0;

@@ -34,15 +34,18 @@ void SetAxisRange(double MinY, double MaxY, TChartData& Data) {
 
 } // namespace
 
-void SampleChart(int32_t Width, const TChartSample& Sample, TChartData& Data) {
+void SampleChart(int32_t Width, const TChartSample& Sample, TChartData& Data,
+                 const TChartView& View) {
     TChartSampler Sampler;
-    Sampler.Start(Width, Data);
+    Sampler.Start(Width, View, Data);
     Sampler.Run(Sample, [] { return true; });
 }
 
-void TChartSampler::Start(int32_t Width, TChartData& Data) {
+void TChartSampler::Start(int32_t Width, const TChartView& View, TChartData& Data) {
     FData = &Data;
     FData->Points.clear();
+    FData->Values.clear();
+    FView = View;
     FWidth = Width;
     FNext = 0;
     FX = 0;
@@ -58,24 +61,29 @@ bool TChartSampler::Run(const TChartSample& Sample, const std::function<bool()>&
     if (FDone)
         return true;
     assert(FData != nullptr);
+    const bool Automatic = FView.Zoomed && !FView.Y;
     for (; FNext < FWidth; ++FNext) {
         // Asked before each column: one column of a huge expression takes milliseconds.
         if (FNext > 0 && !KeepGoing())
             return false;
-        FX = FNext - FWidth / 2;
+        // The column before, where a run of equal values ends.
+        const long double PreviousX = FX;
+        FX = ColumnX(FView, FWidth, FNext);
         FY = Infinity;
         try {
             FY = Sample(FX);
         } catch (const std::exception&) {
             continue;
         }
+        if (Automatic && std::isfinite(FY))
+            FData->Values.push_back(FY);
         if (FY > FMaxY)
             FMaxY = FY;
         if (!(FY >= FMinY))
             FMinY = FY;
         if (Differs(FY, FLastY)) {
             if (FGap)
-                FData->Points.push_back({FX - 1.0, FLastY});
+                FData->Points.push_back({static_cast<double>(PreviousX), FLastY});
             FData->Points.push_back({static_cast<double>(FX), FY});
             FLastY = FY;
             FGap = false;
@@ -88,12 +96,18 @@ bool TChartSampler::Run(const TChartSample& Sample, const std::function<bool()>&
     // A final run ends at the last column.
     if (!Differs(FY, FLastY))
         FData->Points.push_back({static_cast<double>(FX), FY});
-    SetAxisRange(FMinY, FMaxY, *FData);
+    if (!FView.Zoomed) {
+        SetAxisRange(FMinY, FMaxY, *FData);
+    } else {
+        const TChartRange Y = FView.Y ? *FView.Y : AutomaticRange(FData->Values);
+        FData->MinY = Y.Min;
+        FData->MaxY = Y.Max;
+    }
     FDone = true;
     return true;
 }
 
-double SampleExpression(const TPreparedExpression& Expression, int32_t X) {
-    const TVector Result = Expression.Evaluate(static_cast<long double>(X));
+double SampleExpression(const TPreparedExpression& Expression, long double X) {
+    const TVector Result = Expression.Evaluate(X);
     return Result.empty() ? 0 : static_cast<double>(Result[0]);
 }

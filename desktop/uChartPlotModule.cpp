@@ -8,6 +8,9 @@
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QSvgGenerator>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -48,6 +51,19 @@ double NiceInterval(double Min, double Max) {
     return 0;
 }
 
+// Enough significant digits that the ticks of Interval over Min to Max read differently, at
+// least the six of "%g".
+QString LabelFormat(double Min, double Max, double Interval) {
+    constexpr int LeastDigits = 6;
+    constexpr int MostDigits = 17;
+    if (!(Interval > 0))
+        return QStringLiteral("%g");
+    const double Largest = std::max(std::abs(Min), std::abs(Max));
+    const int Digits =
+        static_cast<int>(std::floor(std::log10(Largest)) - std::floor(std::log10(Interval))) + 1;
+    return QStringLiteral("%.%1g").arg(std::clamp(Digits, LeastDigits, MostDigits));
+}
+
 class TQtChartPlot final : public TChartPlot {
 public:
     explicit TQtChartPlot(QWidget& Window) {
@@ -74,12 +90,21 @@ public:
         FLeft = CreateAxis(*Plot, Qt::AlignLeft, QString());
         FSeries->attachAxis(FBottom);
         FSeries->attachAxis(FLeft);
+        FMarker = new QScatterSeries(Plot);
+        FMarker->setMarkerSize(10);
+        FMarker->setColor(Qt::white);
+        FMarker->setBorderColor(Qt::black);
+        Plot->addSeries(FMarker);
+        FMarker->attachAxis(FBottom);
+        FMarker->attachAxis(FLeft);
+        FChart = Plot;
 
         FView = new QChartView(Plot, &Window);
         // A fast line: without antialiasing a steep function's 1,920 near-vertical segments
         // draw in half the time, and at high density the steps are too fine to see.
         FView->setRenderHint(QPainter::Antialiasing, false);
-        FView->setRubberBand(QChartView::RectangleRubberBand);
+        // The window zooms by drawing anew, not by magnifying the picture.
+        FView->setRubberBand(QChartView::NoRubberBand);
     }
 
     QWidget& View() override { return *FView; }
@@ -94,11 +119,13 @@ public:
         Which.setTickType(QValueAxis::TicksFixed);
         Which.setTickCount(TicksWanted + 1);
         Which.setRange(Min, Max);
-        if (const double Interval = NiceInterval(Which.min(), Which.max()); Interval > 0) {
+        const double Interval = NiceInterval(Which.min(), Which.max());
+        if (Interval > 0) {
             Which.setTickAnchor(0);
             Which.setTickInterval(Interval);
             Which.setTickType(QValueAxis::TicksDynamic);
         }
+        Which.setLabelFormat(LabelFormat(Which.min(), Which.max(), Interval));
     }
 
     void SetTitle(Qt::Orientation Axis, const QString& Title) override {
@@ -117,13 +144,61 @@ public:
         return {Which.min(), Which.max(), Which.titleText(), Ticks};
     }
 
+    void SetNumberLocale(const QLocale& Locale) override {
+        FChart->setLocale(Locale);
+        FChart->setLocalizeNumbers(true);
+    }
+
+    QPointF MapToValue(QPointF Position) const override {
+        return FChart->mapToValue(FChart->mapFromScene(FView->mapToScene(Position.toPoint())),
+                                  FSeries);
+    }
+
+    QPointF MapToPosition(QPointF Value) const override {
+        return FView->mapFromScene(FChart->mapToScene(FChart->mapToPosition(Value, FSeries)));
+    }
+
+    QRectF PlotArea() const override {
+        const QRectF Area = FChart->mapRectToScene(FChart->plotArea());
+        return FView->mapFromScene(Area).boundingRect();
+    }
+
+    void SetMarker(const std::optional<QPointF>& Value) override {
+        if (Value)
+            FMarker->replace(QList<QPointF>{*Value});
+        else
+            FMarker->clear();
+    }
+
+    std::optional<QPointF> Marker() const override {
+        if (FMarker->count() == 0)
+            return std::nullopt;
+        return FMarker->at(0);
+    }
+
+    bool SaveSvg(const QString& FileName) override {
+        QSvgGenerator Picture;
+        Picture.setFileName(FileName);
+        Picture.setSize(FView->size());
+        Picture.setViewBox(FView->rect());
+        Picture.setTitle(FLeft->titleText());
+        QPainter Painter;
+        if (!Painter.begin(&Picture))
+            return false;
+        FView->render(&Painter);
+        return Painter.end();
+    }
+
 private:
     QValueAxis& Of(Qt::Orientation Axis) const {
         return Axis == Qt::Horizontal ? *FBottom : *FLeft;
     }
 
+    QChart* FChart;
     QChartView* FView;
     QLineSeries* FSeries;
+    // One point on the curve, at the readout's column.
+    QScatterSeries* FMarker;
     QValueAxis* FBottom;
     QValueAxis* FLeft;
 };

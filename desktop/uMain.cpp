@@ -347,6 +347,15 @@ void TfMain::Recalculate() {
         FChart->Draw();
 }
 
+QString TfMain::ResultText(long double Value) const {
+    const long double Values[] = {Value};
+    return BoxText(VectorToText(Values, FOutput, UseThousandSeparator1->isChecked()));
+}
+
+bool TfMain::RegionalNumbers() const {
+    return UseWindowsFormat1->isChecked();
+}
+
 void TfMain::ShowResult() {
     const bool Grouping = UseThousandSeparator1->isChecked();
     const TNumberSettings Numbers{.Base = 10, .ThousandSeparator = Grouping};
@@ -527,4 +536,9 @@ void TfMain::Chart1Click() {
 void TfMain::CopyChart1Click() {
     if (FChart != nullptr)
         FChart->CopyChart();
+}
+
+void TfMain::SaveChartAs1Click() {
+    if (FChart != nullptr)
+        FChart->SaveChartAs();
 }

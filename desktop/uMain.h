@@ -49,6 +49,8 @@ public:
     // The last calculation: a change of format redraws its value without evaluating, and
     // the status line, the highlighting and the chart read it.
     const TCalculation& Calculation() const override { return FCalculation; }
+    QString ResultText(long double Value) const override;
+    bool RegionalNumbers() const override;
     void UseText(const QString& Text) override;
     void AppendText(const QString& Text) override;
     void InsertCall(const TFunction& Function, bool Completing) override;
@@ -161,6 +163,7 @@ private:
     QAction* ViewHistory1;
     QAction* Chart1;
     QAction* CopyChart1;
+    QAction* SaveChartAs1;
     QAction* ViewErrors1;
     QAction* ViewStatus1;
 
@@ -206,6 +209,7 @@ private:
     // Lists the functions whose names begin with the word before the caret, to replace it.
     void AvailableFunctionList1Click();
     void CopyChart1Click();
+    void SaveChartAs1Click();
     // Asks for a name and stores the input as a favorite.
     void AddToFavorites1Click();
     void OrganizeFavorites1Click();

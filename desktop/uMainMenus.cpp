@@ -214,6 +214,8 @@ void TfMain::CreateOptionsMenu() {
     connect(Chart1, &QAction::triggered, this, &TfMain::Chart1Click);
     CopyChart1 = AddItem(*Options1, "CopyChart1", QStringLiteral("Copy Chart"));
     connect(CopyChart1, &QAction::triggered, this, &TfMain::CopyChart1Click);
+    SaveChartAs1 = AddItem(*Options1, "SaveChartAs1", QStringLiteral("Save Chart As..."));
+    connect(SaveChartAs1, &QAction::triggered, this, &TfMain::SaveChartAs1Click);
     ViewErrors1 = AddCheck(*Options1, "ViewErrors1", QStringLiteral("View Errors"), true);
     connect(ViewErrors1, &QAction::triggered, this, &TfMain::ViewErrors1Click);
     ViewStatus1 = AddCheck(*Options1, "ViewStatus1", QStringLiteral("View Status"), true);

@@ -2,7 +2,7 @@
 # Shared by ./run and ./test: install what a fresh Debian 12 machine lacks, then build.
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libx11-dev libxcomposite-dev
-          libbenchmark-dev libalglib-dev qt6-base-dev qt6-charts-dev libcurl4-openssl-dev
+          libbenchmark-dev libalglib-dev qt6-base-dev qt6-charts-dev qt6-svg-dev libcurl4-openssl-dev
           xvfb xauth xdotool xclip at-spi2-core python3-pyatspi dbus-x11
           dpkg-dev file lintian appstream desktop-file-utils)
 

@@ -15,6 +15,10 @@ public:
 
     QString InputText() const override { return Input; }
     const TCalculation& Calculation() const override { return Fixed; }
+    QString ResultText(long double Value) const override {
+        return QString::number(static_cast<double>(Value));
+    }
+    bool RegionalNumbers() const override { return false; }
     void UseText(const QString& Text) override { Input = Text; }
     void AppendText(const QString& Text) override { Input += Text; }
     void InsertCall(const TFunction& Function, bool) override {

@@ -4,6 +4,8 @@
 #include "MainWindowSupport.h"
 #include "uChart.h"
 #include "uChartData.h"
+#include "uChartRangeDialog.h"
+#include "uChartView.h"
 #include "uDIniFile.h"
 #include "uDriver.h"
 #include "uError.h"
@@ -14,15 +16,20 @@
 #include "uQtText.h"
 #include "uUpdate.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWheelEvent>
 #include <QtTest>
 #include <cmath>
 #include <fstream>
@@ -51,15 +58,45 @@ QString PointsText(const QList<QPointF>& Points) {
     return Texts.join(u' ');
 }
 
-TChartData SampleInput(const QString& Input, int32_t Width, TFloatPolicy Policy) {
+TChartData SampleInput(const QString& Input, int32_t Width, TFloatPolicy Policy,
+                       const TChartView& View = {}) {
     SetFloatPolicy(Policy);
     const TCalculation Calculation = Calculate(Input.toStdU16String());
     TChartData Data;
     const TPreparedExpression Prepared(Calculation.Expression);
     SampleChart(
-        Width, [&](int32_t X) { return SampleExpression(Prepared, X); }, Data);
+        Width, [&](long double X) { return SampleExpression(Prepared, X); }, Data, View);
     SetFloatPolicy(TFloatPolicy::Mask);
     return Data;
+}
+
+QWidget* Surface(const TfChart& Window) {
+    return static_cast<QAbstractScrollArea*>(Window.Chart)->viewport();
+}
+
+void Wheel(const TfChart& Window, QPoint At, int Delta, Qt::KeyboardModifiers Keys = {}) {
+    QWheelEvent Event(At, Surface(Window)->mapToGlobal(At), {}, {0, Delta}, Qt::NoButton, Keys,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Surface(Window), &Event);
+}
+
+// A press at From, a move to To and a release there, with one button.
+void Drag(const TfChart& Window, Qt::MouseButton Button, QPoint From, QPoint To) {
+    QWidget* Target = Surface(Window);
+    const auto Send = [&](QEvent::Type Type, QPoint At, Qt::MouseButtons Held) {
+        QMouseEvent Event(Type, At, Target->mapToGlobal(At),
+                          Type == QEvent::MouseMove ? Qt::NoButton : Button, Held, {});
+        QApplication::sendEvent(Target, &Event);
+    };
+    Send(QEvent::MouseButtonPress, From, Button);
+    Send(QEvent::MouseMove, (From + To) / 2, Button);
+    Send(QEvent::MouseMove, To, Button);
+    Send(QEvent::MouseButtonRelease, To, {});
+}
+
+TChartRange Shown(const TfChart& Window, Qt::Orientation Axis) {
+    const TChartAxis Shown = Window.Plot->Axis(Axis);
+    return {Shown.Min, Shown.Max};
 }
 
 bool QtChartsLoaded() {
@@ -72,12 +109,27 @@ bool QtChartsLoaded() {
 } // namespace
 
 Q_DECLARE_METATYPE(TFloatPolicy)
+Q_DECLARE_METATYPE(TChartView)
+
+namespace QTest {
+template <>
+char* toString(const TChartRange& Range) {
+    return qstrdup(qPrintable(QString::number(Range.Min, 'g', 17) + u' ' +
+                              QString::number(Range.Max, 'g', 17)));
+}
+} // namespace QTest
 
 class ChartTest : public TMainWindowTestBase {
     Q_OBJECT
 
     TfChart* Chart() const { return Main->findChild<TfChart*>(); }
     void SetInput(const QString& Text) { InputBox()->setPlainText(Text); }
+    // The chart takes the keys, as after a click into it.
+    static bool Activate(TfChart& Window) {
+        QApplication::setActiveWindow(&Window);
+        Window.Chart->setFocus();
+        return QTest::qWaitForWindowActive(&Window) && Window.Chart->hasFocus();
+    }
 
 private slots:
     void initTestCase() { InitEngine(); }
@@ -172,8 +224,8 @@ private slots:
         TChartData Data;
         SampleChart(
             static_cast<int32_t>(Values.size()),
-            [&](int32_t X) {
-                const QString& Value = Values[X + Values.size() / 2];
+            [&](long double X) {
+                const QString& Value = Values[static_cast<qsizetype>(X) + Values.size() / 2];
                 if (Value == u"err")
                     throw EError("no value");
                 if (Value == u"nan")
@@ -218,6 +270,102 @@ private slots:
         QCOMPARE(PointText(Data.Points.back().X, Data.Points.back().Y), last);
         QCOMPARE(QString::number(Data.MinY), QString::number(minY));
         QCOMPARE(QString::number(Data.MaxY), QString::number(maxY));
+    }
+
+    // A zoomed view spreads the columns evenly over its range, ends included, and x ends
+    // exactly at the range's end; its automatic y range leaves out infinities and spikes.
+    void zoomedSampling_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<TChartView>("view");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<double>("minY");
+        QTest::addColumn<double>("maxY");
+        QTest::newRow("line") << "x" << 5 << ZoomedView({-1, 1}, {})
+                              << "-1:-1 -0.5:-0.5 0:0 0.5:0.5 1:1 1:1" << -1.1 << 1.1;
+        QTest::newRow("fixed y") << "x" << 3 << ZoomedView({0, 1}, TChartRange{-5, 7})
+                                 << "0:0 0.5:0.5 1:1 1:1" << -5.0 << 7.0;
+        QTest::newRow("constant") << "4" << 4 << ZoomedView({0, 3}, {}) << "0:4 3:4" << 2.0 << 6.0;
+        QTest::newRow("zero") << "0" << 4 << ZoomedView({0, 3}, {}) << "0:0 3:0" << -1.0 << 1.0;
+        // A run ends at the column before the change, not one unit left of it.
+        QTest::newRow("step") << "x>0.5" << 5 << ZoomedView({0, 1}, {}) << "0:0 0.5:0 0.75:1 1:1"
+                              << -0.05 << 1.05;
+        QTest::newRow("NaN everywhere")
+            << "ln(-1-x*x)" << 2 << ZoomedView({0, 0.5}, {}) << "0.5:nan" << -1.0 << 1.0;
+        QTest::newRow("one column")
+            << "x" << 1 << ZoomedView({2, 4}, {}) << "3:3 3:3" << 1.5 << 4.5;
+    }
+
+    void zoomedSampling() {
+        QFETCH(QString, input);
+        QFETCH(int, width);
+        QFETCH(TChartView, view);
+        QFETCH(QString, points);
+        QFETCH(double, minY);
+        QFETCH(double, maxY);
+        const TChartData Data = SampleInput(input, width, TFloatPolicy::Mask, view);
+        QCOMPARE(PointsText(Data.Points), points);
+        QCOMPARE(QString::number(Data.MinY), QString::number(minY));
+        QCOMPARE(QString::number(Data.MaxY), QString::number(maxY));
+        QCOMPARE(static_cast<double>(*Data.LastX),
+                 width > 1 ? view.X.Max : view.X.Min / 2 + view.X.Max / 2);
+    }
+
+    // The automatic range of a zoomed view over 1,920 columns: a pole's spikes do not flatten
+    // the curve, a steep curve keeps its top.
+    void automaticRange_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<double>("least");
+        QTest::addColumn<double>("most");
+        QTest::newRow("tangent's poles") << "tan(x)" << -5.0 << 5.0 << 1.0 << 30.0;
+        QTest::newRow("reciprocal") << "1/x" << -10.0 << 10.0 << 1.0 << 5.0;
+        QTest::newRow("exponential") << "exp(x)" << -3.0 << 3.0 << 20.09 << 25.0;
+        QTest::newRow("power of ten") << "10^x" << -3.0 << 3.0 << 1000.0 << 1100.0;
+        QTest::newRow("sine") << "sin(x)" << 0.0 << 7.0 << 1.0 << 1.2;
+        QTest::newRow("x^x") << "x^x" << 0.1 << 3.0 << 27.0 << 30.0;
+    }
+
+    void automaticRange() {
+        QFETCH(QString, input);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(double, least);
+        QFETCH(double, most);
+        const TChartData Data =
+            SampleInput(input, 1920, TFloatPolicy::Mask, ZoomedView({from, to}, {}));
+        // Symmetric curves are bounded on both sides alike; the others from below by their
+        // least value.
+        QVERIFY2(Data.MaxY >= least && Data.MaxY <= most, qPrintable(QString::number(Data.MaxY)));
+        QVERIFY(Data.MinY < Data.MaxY);
+        QVERIFY(Data.MinY >= -most);
+    }
+
+    // Ranges that cannot be shown as they are are clamped, never made unreadable.
+    void clampedRanges_data() {
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<QString>("range");
+        QTest::newRow("as it is") << -2.0 << 3.0 << "-2 3";
+        QTest::newRow("backwards") << 3.0 << -2.0 << "-2 3";
+        QTest::newRow("1e-300 wide at 0") << 0.0 << 1e-300 << "-5e-251 5e-251";
+        QTest::newRow("too narrow at 1") << 1.0 << 1.0 << "1 1";
+        QTest::newRow("1e300 beyond the limit") << -1e301 << 1e302 << "-1e+300 1e+300";
+        QTest::newRow("infinite") << -qInf() << 1.0 << "none";
+        QTest::newRow("NaN") << 0.0 << qQNaN() << "none";
+    }
+
+    void clampedRanges() {
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(QString, range);
+        const std::optional<TChartRange> Range = ClampedRange({min, max});
+        QCOMPARE(Range ? QString::number(Range->Min) + u' ' + QString::number(Range->Max)
+                       : QStringLiteral("none"),
+                 range);
+        if (Range)
+            QVERIFY(Range->Max - Range->Min >= std::abs(Range->Min / 2 + Range->Max / 2) * 1e-12);
     }
 
     void viewChartTogglesTheWindow() {
@@ -351,11 +499,297 @@ private slots:
         QCOMPARE(Window->Plot->Axis(Qt::Vertical).Max, 1918.0);
     }
 
+    // The wheel zooms about the pointer: the value under it stays where it is.
+    void wheelZoomsAboutThePointer_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("keys");
+        QTest::addColumn<double>("factorX");
+        QTest::addColumn<double>("factorY");
+        QTest::addColumn<bool>("atOrigin");
+        QTest::newRow("both") << Qt::KeyboardModifiers() << 0.8 << 0.8 << false;
+        QTest::newRow("about the origin") << Qt::KeyboardModifiers() << 0.8 << 0.8 << true;
+        QTest::newRow("Shift: x only")
+            << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0.8 << 0.0 << false;
+        QTest::newRow("Ctrl: y only")
+            << Qt::KeyboardModifiers(Qt::ControlModifier) << 1.0 << 0.8 << false;
+    }
+
+    void wheelZoomsAboutThePointer() {
+        QFETCH(Qt::KeyboardModifiers, keys);
+        QFETCH(double, factorX);
+        QFETCH(double, factorY);
+        QFETCH(bool, atOrigin);
+        OpenWindow({});
+        SetInput(QStringLiteral("x/2+50"));
+        Item(QStringLiteral("Chart1"))->trigger();
+        TfChart* Window = Chart();
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        const QRectF Area = Window->Plot->PlotArea();
+        const QPoint At =
+            atOrigin ? Window->Plot->MapToPosition({0, 0}).toPoint()
+                     : (Area.topLeft() + (Area.bottomRight() - Area.topLeft()) / 3).toPoint();
+        const QPointF Before = Window->Plot->MapToValue(At);
+        const TChartRange X = Shown(*Window, Qt::Horizontal);
+        const TChartRange Y = Shown(*Window, Qt::Vertical);
+        Wheel(*Window, At, 120, keys);
+        QVERIFY(Window->View().Zoomed);
+        const TChartRange NewX = Shown(*Window, Qt::Horizontal);
+        QCOMPARE(NewX.Max - NewX.Min, (X.Max - X.Min) * factorX);
+        const QPointF After = Window->Plot->MapToValue(At);
+        QVERIFY(std::abs(After.x() - Before.x()) < 1e-9 * (X.Max - X.Min));
+        if (factorY == 0) {
+            // x alone keeps y automatic: the range of the values shown, with a margin.
+            QVERIFY(!Window->View().Y);
+            QVERIFY(Shown(*Window, Qt::Vertical).Max < Y.Max);
+        } else {
+            const TChartRange NewY = Shown(*Window, Qt::Vertical);
+            QCOMPARE(NewY.Max - NewY.Min, (Y.Max - Y.Min) * factorY);
+            QVERIFY(std::abs(After.y() - Before.y()) < 1e-9 * (Y.Max - Y.Min));
+        }
+        // The columns are sampled afresh over the new range, not magnified.
+        QCOMPARE(Window->Plot->Points().size(), 460);
+        QCOMPARE(Window->Plot->Points().front().x(), NewX.Min);
+        QCOMPARE(Window->Plot->Points().back().x(), NewX.Max);
+    }
+
+    // Zoomed by wheel, rectangle and keys, panned by drag and arrows, and reset by Home and a
+    // double click: the default view comes back exactly, and the last x with it.
+    void zoomPanAndResetKeepTheDefaultView() {
+        OpenWindow({});
+        SetInput(QStringLiteral("sin(x/30)*x"));
+        Item(QStringLiteral("Chart1"))->trigger();
+        TfChart* Window = Chart();
+        QVERIFY(Activate(*Window));
+        const QList<QPointF> Default = Window->Plot->Points();
+        const TChartRange DefaultY = Shown(*Window, Qt::Vertical);
+        const QRectF Area = Window->Plot->PlotArea();
+        const QPoint From = Area.topLeft().toPoint() + QPoint(20, 20);
+        const QPoint To = From + QPoint(100, 60);
+
+        const QPointF TopLeft = Window->Plot->MapToValue(From);
+        const QPointF BottomRight = Window->Plot->MapToValue(To);
+        Drag(*Window, Qt::LeftButton, From, To);
+        QVERIFY(Window->View().Zoomed);
+        QCOMPARE(Shown(*Window, Qt::Horizontal), (TChartRange{TopLeft.x(), BottomRight.x()}));
+        QCOMPARE(Shown(*Window, Qt::Vertical), (TChartRange{BottomRight.y(), TopLeft.y()}));
+        const TChartRange Zoomed = Shown(*Window, Qt::Horizontal);
+        // The right button pans: the picture follows the pointer.
+        Drag(*Window, Qt::RightButton, To, To + QPoint(40, 0));
+        const TChartRange Panned = Shown(*Window, Qt::Horizontal);
+        QVERIFY(Panned.Min < Zoomed.Min);
+        QCOMPARE(Panned.Max - Panned.Min, Zoomed.Max - Zoomed.Min);
+        QTest::keyClick(Window->Chart, Qt::Key_Right);
+        QCOMPARE(Shown(*Window, Qt::Horizontal).Min, Panned.Min + (Panned.Max - Panned.Min) * 0.1);
+        QTest::keyClick(Window->Chart, Qt::Key_Minus);
+        QCOMPARE(Shown(*Window, Qt::Horizontal).Max - Shown(*Window, Qt::Horizontal).Min,
+                 (Panned.Max - Panned.Min) * 1.25);
+        // Typing keeps the view.
+        SetInput(QStringLiteral("x"));
+        QCOMPARE(ResultBox()->toPlainText().toDouble(), Shown(*Window, Qt::Horizontal).Max);
+        SetInput(QStringLiteral("sin(x/30)*x"));
+        QVERIFY(Window->View().Zoomed);
+
+        QTest::keyClick(Window->Chart, Qt::Key_Home);
+        QVERIFY(!Window->View().Zoomed);
+        QCOMPARE(Window->Plot->Points(), Default);
+        QCOMPARE(Shown(*Window, Qt::Vertical), DefaultY);
+        QCOMPARE(Shown(*Window, Qt::Horizontal), (TChartRange{-229, 229}));
+        QCOMPARE(Window->PlottedX(), TVector{229});
+
+        QTest::keyClick(Window->Chart, Qt::Key_Plus);
+        QCOMPARE(Shown(*Window, Qt::Horizontal).Max - Shown(*Window, Qt::Horizontal).Min,
+                 458 * 0.8);
+        QTest::mouseDClick(Surface(*Window), Qt::LeftButton, {}, From);
+        QVERIFY(!Window->View().Zoomed);
+        QCOMPARE(Window->Plot->Points(), Default);
+    }
+
+    // Zooming far in or out ends at a view the axes can still draw, with a few ticks that
+    // read differently.
+    void zoomStopsAtDrawableRanges() {
+        OpenWindow({});
+        SetInput(QStringLiteral("x+1"));
+        Item(QStringLiteral("Chart1"))->trigger();
+        TfChart* Window = Chart();
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        const QPoint At = Window->Plot->PlotArea().center().toPoint();
+        for (const int Delta : {120 * 4000, -120 * 8000}) {
+            Wheel(*Window, At, Delta);
+            Window->grab();
+            for (const Qt::Orientation Direction : {Qt::Horizontal, Qt::Vertical}) {
+                const TChartAxis Axis = Window->Plot->Axis(Direction);
+                QVERIFY(std::isfinite(Axis.Min) && std::isfinite(Axis.Max) && Axis.Min < Axis.Max);
+                QVERIFY(Axis.Max - Axis.Min >= 1e-250);
+                QVERIFY(Axis.Min >= -1e300 && Axis.Max <= 1e300);
+                QVERIFY2(Axis.Ticks >= 2 && Axis.Ticks <= 20,
+                         qPrintable(QString::number(Axis.Ticks)));
+            }
+        }
+    }
+
+    // The readout shows x and f(x) of a column in the result's format, to the eye and to
+    // screen readers, with a marker on the curve; the pointer and Shift+arrows move it.
+    void readoutOfAColumn() {
+        OpenWindow({});
+        SetInput(QStringLiteral("x*0.1+1.7"));
+        Item(QStringLiteral("Chart1"))->trigger();
+        TfChart* Window = Chart();
+        QVERIFY(Activate(*Window));
+        QCOMPARE(Window->Chart->accessibleDescription(), QString());
+        Window->ShowReadout(115 + 459 / 2);
+        QCOMPARE(Window->Chart->accessibleDescription(), QStringLiteral("x = 115; f(x) = 13.2"));
+        const auto* Readout = Window->findChild<QLabel*>(QStringLiteral("LabelReadout"));
+        QVERIFY(Readout->isVisible());
+        QCOMPARE(Readout->text(), QStringLiteral("x = 115; f(x) = 13.2"));
+        QCOMPARE(Readout->accessibleName(), QStringLiteral("Readout"));
+        QCOMPARE(Window->Plot->Marker(), std::optional(QPointF(115, 13.2)));
+        QTest::keyClick(Window->Chart, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(Window->Chart->accessibleDescription(), QStringLiteral("x = 116; f(x) = 13.3"));
+        // A new input reads at the same column.
+        SetInput(QStringLiteral("1/(x-116)"));
+        QCOMPARE(Window->Chart->accessibleDescription(), QStringLiteral("x = 116; f(x) = INF"));
+        QVERIFY(!Window->Plot->Marker());
+
+        const QPoint AtZero = Window->Plot->MapToPosition({0, 0}).toPoint();
+        QMouseEvent Move(QEvent::MouseMove, AtZero, Surface(*Window)->mapToGlobal(AtZero),
+                         Qt::NoButton, {}, {});
+        QApplication::sendEvent(Surface(*Window), &Move);
+        // A pixel of the plot spans more than one unit of x here.
+        const int Column = Window->ReadoutColumn().value_or(-1);
+        QVERIFY(std::abs(Column - 229) <= 1);
+        QVERIFY(Window->Chart->accessibleDescription().startsWith(
+            QStringLiteral("x = %1; f(x) = -0.00").arg(Column - 229)));
+    }
+
+    // The typed range: any expression for an end, y empty for automatic; what cannot be a
+    // range says why and changes nothing.
+    void typedRange_data() {
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("x only") << QStringList{"-pi", "pi", "", ""} << "-3.14159 3.14159 auto";
+        QTest::newRow("x and y") << QStringList{"0", "10", "-1", "2e3"} << "0 10 -1 2000";
+        QTest::newRow("1e-300 wide") << QStringList{"0", "1e-300", "", ""} << "-5e-251 5e-251 auto";
+        QTest::newRow("backwards")
+            << QStringList{"5", "1", "", ""} << "The end of a range must be above its start.";
+        QTest::newRow("backwards y")
+            << QStringList{"1", "5", "3", "3"} << "The end of a range must be above its start.";
+        QTest::newRow("empty x") << QStringList{"", "1", "", ""} << "Give x from and x to.";
+        QTest::newRow("one y") << QStringList{"0", "1", "2", ""}
+                               << "Give both y from and y to, or neither.";
+        QTest::newRow("not a number")
+            << QStringList{"abc", "1", "", ""} << "x from is not a number.";
+        QTest::newRow("infinite") << QStringList{"0", "1/0", "", ""} << "x to is too large.";
+        QTest::newRow("beyond the limit")
+            << QStringList{"0", "1e301", "", ""} << "x to is too large.";
+        QTest::newRow("vector") << QStringList{"0", "1", "sum(1;2", "4"}
+                                << "y from is not a number.";
+    }
+
+    void typedRange() {
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, outcome);
+        OpenWindow({});
+        Item(QStringLiteral("Chart1"))->trigger();
+        TfChart* Window = Chart();
+        const TChartView Before = Window->View();
+        QVERIFY(Activate(*Window));
+        QTest::keyClick(Window->Chart, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(Window->findChild<TChartRangeDialog*>() != nullptr);
+        TChartRangeDialog& Dialog = Window->RangeDialog();
+        QVERIFY(Dialog.isVisible());
+        const QStringList Names = {"x from", "x to", "y from", "y to"};
+        for (int Index = 0; Index < 4; ++Index) {
+            QLineEdit* Box = nullptr;
+            for (QLineEdit* Each : Dialog.findChildren<QLineEdit*>())
+                if (Each->accessibleName() == Names[Index])
+                    Box = Each;
+            QVERIFY(Box != nullptr);
+            Box->setText(boxes[Index]);
+        }
+        Dialog.Accept();
+        const auto* Message = Dialog.findChild<QLabel*>(QStringLiteral("LabelMessage"));
+        if (Dialog.isVisible()) {
+            QCOMPARE(Message->text(), outcome);
+            QCOMPARE(Window->View(), Before);
+            return;
+        }
+        const TChartView& View = Window->View();
+        QVERIFY(View.Zoomed);
+        const QString Y = View.Y
+                              ? QString::number(View.Y->Min) + u' ' + QString::number(View.Y->Max)
+                              : QStringLiteral("auto");
+        QCOMPARE(QString::number(View.X.Min) + u' ' + QString::number(View.X.Max) + u' ' + Y,
+                 outcome);
+        QCOMPARE(Shown(*Window, Qt::Horizontal), View.X);
+    }
+
+    void contextMenuAndNames() {
+        OpenWindow({});
+        Item(QStringLiteral("Chart1"))->trigger();
+        TfChart* Window = Chart();
+        QStringList Captions;
+        for (const QAction* Action : Window->ChartMenu->actions())
+            Captions << Action->text();
+        QCOMPARE(Captions, (QStringList{"Zoom In", "Zoom Out", "Reset View", "Set Range...", "",
+                                        "Copy Chart", "Save Chart As..."}));
+        for (QWidget* Child : Window->findChildren<QWidget*>()) {
+            if (Child->focusPolicy() != Qt::NoFocus && Child->isVisible())
+                QVERIFY2(!Child->accessibleName().isEmpty(), Child->metaObject()->className());
+        }
+    }
+
+    // PNG at the screen's density, and SVG; a folder that is not there gives false.
+    void saveChart() {
+        OpenWindow({});
+        SetInput(QStringLiteral("sin(x/20)"));
+        Item(QStringLiteral("Chart1"))->trigger();
+        TfChart* Window = Chart();
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        const QString Png = Folder->filePath(QStringLiteral("chart.png"));
+        QVERIFY(Window->SaveChart(Png));
+        QCOMPARE(QImage(Png).size(), Window->Chart->size() * Window->devicePixelRatio());
+        const QString Svg = Folder->filePath(QStringLiteral("chart.SVG"));
+        QVERIFY(Window->SaveChart(Svg));
+        QFile File(Svg);
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        const QByteArray Text = File.readAll();
+        QVERIFY(Text.contains("<svg"));
+        QVERIFY(Text.contains("sin(x/20)"));
+        QVERIFY(!Window->SaveChart(Folder->filePath(QStringLiteral("none/chart.png"))));
+    }
+
+    // The view is kept beside the window's position and comes back after a restart, with the
+    // last x of its drawing; one that cannot be read gives the default view.
+    void viewIsStored() {
+        OpenWindow({});
+        Item(QStringLiteral("Chart1"))->trigger();
+        Chart()->SetView(ZoomedView({-3, 3}, TChartRange{-2, 5}));
+        const std::string Settings = CloseWindow();
+        for (const char* Line :
+             {"Zoomed=1", "XMin=-3", "XMax=3", "YAutomatic=0", "YMin=-2", "YMax=5"})
+            QVERIFY2(Settings.find(Line) != std::string::npos, Line);
+
+        OpenWindow(Settings);
+        QCOMPARE(Chart()->View(), ZoomedView({-3, 3}, TChartRange{-2, 5}));
+        SetInput(QStringLiteral("x"));
+        QCOMPARE(ResultBox()->toPlainText(), QStringLiteral("3"));
+        CloseWindow();
+
+        OpenWindow("[View]\nChart=1\n[fChart]\nZoomed=1\nXMin=abc\nXMax=1\n");
+        QVERIFY(!Chart()->View().Zoomed);
+        CloseWindow();
+        OpenWindow("[View]\nChart=1\n[fChart]\nZoomed=1\nXMin=5\nXMax=5\nYAutomatic=1\n");
+        QVERIFY(Chart()->View().Zoomed);
+        QVERIFY(Chart()->View().X.Max > Chart()->View().X.Min);
+    }
+
     void copyChart() {
         OpenWindow({});
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
         Item(QStringLiteral("CopyChart1"))->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+        // Nor does saving it ask for a file.
+        Item(QStringLiteral("SaveChartAs1"))->trigger();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
         Item(QStringLiteral("Chart1"))->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(Chart()));

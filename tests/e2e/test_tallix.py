@@ -9,6 +9,7 @@ Set TALLIX_E2E_SCREENSHOTS to a folder to keep a picture of the screen of each s
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -230,6 +231,27 @@ class Scenarios(unittest.TestCase):
         run.key_here("Return")
         run.wait_text("Input", lambda text: text == "power(;)", "the completed call")
         run.exit()
+
+    def test_chart_zooms_under_the_wheel_and_reads_out_the_pointer(self):
+        run = self.start(settings("[Options]", "Input=x*0.1+1.7"))
+        run.trigger("Options", "View Chart")
+        window = run.window(lambda title: title.startswith("Chart"), "the chart window")
+        chart = run.find(window, lambda name: name == "Chart", "the chart")
+        box = chart.queryComponent().getExtents(run.pyatspi.DESKTOP_COORDS)
+        middle = (str(box.x + box.width // 2), str(box.y + box.height // 2))
+        run._xdotool("mousemove", *middle)
+        run._xdotool("click", "--repeat", "3", "--delay", "100", "4")
+        run._xdotool("mousemove_relative", "--", "7", "3")
+        readout = re.compile(r"x = (-?[0-9.]+); f\(x\) = (-?[0-9.]+)")
+
+        def read_out():
+            chart.clearCache()
+            found = readout.fullmatch(chart.description or "")
+            return found and abs(float(found[1]) * 0.1 + 1.7 - float(found[2])) < 1e-9
+        wait_for(read_out, 10, "x and f(x) under the pointer as the chart's description")
+        run.screenshot("chart-zoomed")
+        stored = run.exit().decode("utf-8-sig")
+        self.assertIn("Zoomed=1", stored)
 
     def test_favorite_survives_a_restart(self):
         run = self.start()
