@@ -37,8 +37,8 @@ struct TRequest {
 std::shared_ptr<std::atomic<bool>> Running;
 std::deque<TRequest> Waiting;
 
-// The comparison and what the user sees, on the main thread: the engine's converter that reads
-// the versions keeps what it reads in the process-wide tree that the window uses too.
+// The comparison and what the user sees, on the main thread, where the message boxes and the
+// dictionary live.
 void TellOutcome(bool Interactive, const std::u16string& Web, const std::u16string& WebVersion) {
     if (WebVersion == u"?")
         return;
