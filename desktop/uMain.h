@@ -2,8 +2,8 @@
 // The desktop program's calculator window: the input box, evaluated on every change, with
 // the parser's messages, a status line and the result below it, the undo history of the
 // input, the clipboard commands and the menus that choose how results are shown. The
-// companion windows (favorites, function list, chart) and the common menu items of the
-// framework are not made here.
+// companion windows (favorites, history, function list, chart) are opened from here but are
+// modules of their own; the common menu items are the framework's.
 #pragma once
 
 #include "uCalc.h"

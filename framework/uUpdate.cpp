@@ -57,8 +57,8 @@ void ReportFailure(bool Interactive, std::u16string_view Reason, std::u16string_
         MainLogAdd(ReplaceParams(Text, {Reason, URL}), mlWarning);
 }
 
-// The comparison and what the user sees, on the main thread: the engine's converter that reads
-// the versions keeps what it reads in the process-wide tree that the window uses too.
+// The comparison and what the user sees, on the main thread, where the message boxes and the
+// dictionary live.
 void TellOutcome(bool Interactive, const std::u16string& Web, const TWebVersion& Fetched) {
     TellFetchLog(Fetched, Interactive);
     if (!Fetched.Text && !Fetched.Reason.empty())
