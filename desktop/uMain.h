@@ -86,6 +86,8 @@ private:
     void HighlightInput();
 
     TOutput FOutput;
+    // The unit of the angles in the calculations, from the menu "Radians" to "Degrees".
+    TGoniometricFormat FAngleUnit = gfRad;
     // Undos[UndoIndex] is the current text; entries after it up to UndoCount - 1 are redone.
     int32_t UndoIndex = 0;
     int32_t UndoCount = 0;
