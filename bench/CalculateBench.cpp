@@ -117,7 +117,7 @@ void BM_PhaseEvaluate(benchmark::State& State) {
     const std::u16string Text = FlatExpression(500'000);
     const TExpression Tree = ReadTree(Text);
     for (auto _ : State)
-        benchmark::DoNotOptimize(EvaluateTree(Tree));
+        benchmark::DoNotOptimize(EvaluateTree(Tree, {}));
     State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Text.size()));
 }
 BENCHMARK(BM_PhaseEvaluate)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -31,7 +31,7 @@ long double ColumnX(int Column) {
 
 // Prepared once per drawing, as the chart does.
 long double DrawTree(const TExpression& Tree) {
-    const TPreparedExpression Prepared(Tree);
+    const TPreparedExpression Prepared(Tree, {});
     long double Sum = 0;
     for (int Column = 0; Column < Columns; ++Column)
         Sum += Prepared.Evaluate(ColumnX(Column))[0];

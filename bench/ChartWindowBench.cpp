@@ -47,7 +47,7 @@ TCalculation Prepare(benchmark::State& State) {
 
 void BM_SampleChart(benchmark::State& State) {
     const TCalculation Calculation = Prepare(State);
-    const TPreparedExpression Prepared(Calculation.Expression);
+    const TPreparedExpression Prepared(Calculation.Expression, Calculation.Context);
     TChartData Data;
     for (auto _ : State) {
         SampleChart(

@@ -47,8 +47,8 @@ void ParseAndEvaluate(TParserText Text, const TCalculationSettings& Settings,
     Calculation.Figures.NodeCount = Calculation.Expression.NodeCount();
     if (Parser.TooDeep())
         throw EError(Utf16ToUtf8(NestingTooDeepText()));
-    Calculation.Value =
-        EvaluateTree(Calculation.Expression, Calculation.Figures.TreeDepth, Settings.X);
+    Calculation.Value = EvaluateTree(Calculation.Expression, Calculation.Context,
+                                     Calculation.Figures.TreeDepth, Settings.X);
 }
 
 } // namespace
@@ -61,6 +61,7 @@ int64_t ReadTicks() {
 
 TCalculation Calculate(TParserText Text, const TCalculationSettings& Settings) {
     TCalculation Calculation;
+    Calculation.Context = Settings.Evaluation();
     try {
         const int64_t Start = ReadTicks();
         ParseAndEvaluate(Text, Settings, Calculation);

@@ -4,6 +4,7 @@
 // as it is.
 #pragma once
 
+#include "uEvaluationContext.h"
 #include "uParserMsg.h"
 #include "uParserText.h"
 #include "uTree.h"
@@ -26,8 +27,10 @@ struct TCalculationFigures {
 };
 
 struct TCalculation {
-    // Kept so that it can be evaluated again, as the chart does for every x.
+    // Kept so that it can be evaluated again, as the chart does for every x, under the
+    // context it was evaluated under.
     TExpression Expression;
+    TEvaluationContext Context;
     TVector Value;
     TParserMessages Messages;
     TCalculationFigures Figures;
@@ -35,13 +38,25 @@ struct TCalculation {
     std::optional<std::string> Error;
 };
 
+// Every input of a calculation besides its text: a calculation reads no other setting. The
+// defaults are the console program's.
 struct TCalculationSettings {
     // Numbers read with the user's decimal and thousands separators; otherwise "." and ",".
     bool RegionalSeparators = false;
     // Whether the numbers in messages group their digits.
     bool GroupDigits = true;
+    // The unit of the angles that the goniometric functions take and give.
+    TGoniometricFormat AngleUnit = gfRad;
+    // Raise: an invalid operation, a division by zero or an overflow ends the run with an
+    // error. Mask: they give infinities and NaN.
+    TFloatPolicy FloatPolicy = TFloatPolicy::Raise;
     // The value of the variable x: empty, or what the caller's chart plotted last.
     TVector X = {};
+
+    // What the evaluation is handed of these.
+    TEvaluationContext Evaluation() const {
+        return {.AngleUnit = AngleUnit, .FloatPolicy = FloatPolicy};
+    }
 };
 
 // Lexer, grammar and evaluation of Text. Never lets an error of the system escape: it

@@ -230,7 +230,7 @@ void TfChart::Draw() {
     // form with its own tree.
     TExpression Tree = FCalculator.Calculation().Expression;
     FTree = std::move(Tree);
-    FPrepared = TPreparedExpression(FTree);
+    FPrepared = TPreparedExpression(FTree, FCalculator.Calculation().Context);
     FSampler.Start(W, FView, FData);
     SampleSlice();
 }

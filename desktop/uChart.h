@@ -89,7 +89,7 @@ private:
     // form: the slices of a drawing sample the tree it started with, and each drawing
     // prepares its own.
     TExpression FTree;
-    TPreparedExpression FPrepared{FTree};
+    TPreparedExpression FPrepared{FTree, {}};
     // Kept only so that drawing again reuses its memory.
     TChartData FData;
     TChartSampler FSampler;

@@ -176,8 +176,6 @@ void TfMain::CreateControls() {
 }
 
 void TfMain::FormCreate() {
-    // Overflow and undefined operations give infinities and NaN in this program.
-    SetFloatPolicy(TFloatPolicy::Mask);
     DeleteIndex = -1;
     // Registered, so that every save of the settings file (the timer's too) writes the input,
     // the format and the favorites, and a reload of the file reads them again.
@@ -321,8 +319,11 @@ void TfMain::Recalculate() {
         }
     } else {
         FCalculation =
+            // Overflow and undefined operations give infinities and NaN in this program.
             Calculate(View(Text), {.RegionalSeparators = UseRegional,
                                    .GroupDigits = Grouping,
+                                   .AngleUnit = FAngleUnit,
+                                   .FloatPolicy = TFloatPolicy::Mask,
                                    .X = FChart != nullptr ? FChart->PlottedX() : TVector()});
         ShowResult();
     }

@@ -94,6 +94,8 @@ private:
     void MarkPartialResult(bool Partial);
 
     TOutput FOutput;
+    // The unit of the angles in the calculations, from the menu "Radians" to "Degrees".
+    TGoniometricFormat FAngleUnit = gfRad;
     // The input's texts, the current one among them; empty until the window is made.
     TUndoHistory Undos;
     // The word before the caret that the completion command replaces; -1 when none.

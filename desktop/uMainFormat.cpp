@@ -95,7 +95,7 @@ void TfMain::ChangePrecision1Click() {
 }
 
 void TfMain::Rad1Click(const QAction* Sender) {
-    GoniometricFormat = static_cast<TGoniometricFormat>(Tag(Sender));
+    FAngleUnit = static_cast<TGoniometricFormat>(Tag(Sender));
     InputChange();
     InitMenu();
 }
@@ -115,5 +115,5 @@ void TfMain::InitMenu() {
         Custom1->setChecked(true);
     CheckAt(XTimeFormat1->actions(), FOutput.TimeFormat);
     CheckTagged(TextLanguage1->actions(), EnText1, FOutput.Language);
-    CheckAt(Common1->actions(), Common1->actions().indexOf(Rad1) + GoniometricFormat);
+    CheckAt(Common1->actions(), Common1->actions().indexOf(Rad1) + FAngleUnit);
 }

@@ -47,7 +47,7 @@ void TfMain::RWMainOptions(bool Save) {
     if (Read)
         FOutput.Precision = 2;
     Ini.RWNumM(u"Format", Precision1, FOutput.Precision, Save);
-    Ini.RWEnum(u"Format", u"TGoniometricFormat", GoniometricFormatNames, GoniometricFormat, Save);
+    Ini.RWEnum(u"Format", u"TGoniometricFormat", GoniometricFormatNames, FAngleUnit, Save);
     for (QAction* Item :
          {SyntaxHighlight1, HighlightBrackets1, UseWindowsFormat1, UseThousandSeparator1})
         Ini.RWMenuItem(u"Format", Item, Save);

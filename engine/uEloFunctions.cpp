@@ -124,21 +124,24 @@ TVector EloRating(TArgs Args) {
 
 void RegisterEloFunctions() {
     const std::u16string_view Group = u"Chess";
-    AddFunction(Group, u"Elo", Elo,
-                u"Probably Elo difference for result <0..1>. "
-                u"https://en.wikipedia.org/wiki/Elo_rating_system");
-    AddFunction(Group, u"ArcElo", ArcElo,
-                u"Probably result <0..1> for Elo difference. "
-                u"https://en.wikipedia.org/wiki/Elo_rating_system");
-    AddFunction(Group, u"EloC", EloRating,
-                u"([Coef.]; Your elo; 1st opponent elo; 1st opponent result; 2nd opponent elo; 2nd "
-                u"opponent result...)");
-    AddFunction(Group, u"EloDif", EloRating,
-                u"Return elo difference (Coef.; Your elo; 1st opponent elo; 1st opponent result; "
-                u"2nd opponent elo; 2nd opponent result...) "
-                u"https://en.wikipedia.org/wiki/Elo_rating_system");
-    AddFunction(Group, u"EloPerfo", EloRating,
-                u"Return Elo performance (Your elo; 1st opponent elo; 1st opponent result; 2nd "
-                u"opponent elo; 2nd opponent result...) "
-                u"https://en.wikipedia.org/wiki/Elo_rating_system");
+    AddFunction<Elo>(Group, u"Elo",
+                     u"Probably Elo difference for result <0..1>. "
+                     u"https://en.wikipedia.org/wiki/Elo_rating_system");
+    AddFunction<ArcElo>(Group, u"ArcElo",
+                        u"Probably result <0..1> for Elo difference. "
+                        u"https://en.wikipedia.org/wiki/Elo_rating_system");
+    AddFunction<EloRating>(
+        Group, u"EloC",
+        u"([Coef.]; Your elo; 1st opponent elo; 1st opponent result; 2nd opponent elo; 2nd "
+        u"opponent result...)");
+    AddFunction<EloRating>(
+        Group, u"EloDif",
+        u"Return elo difference (Coef.; Your elo; 1st opponent elo; 1st opponent result; "
+        u"2nd opponent elo; 2nd opponent result...) "
+        u"https://en.wikipedia.org/wiki/Elo_rating_system");
+    AddFunction<EloRating>(
+        Group, u"EloPerfo",
+        u"Return Elo performance (Your elo; 1st opponent elo; 1st opponent result; 2nd "
+        u"opponent elo; 2nd opponent result...) "
+        u"https://en.wikipedia.org/wiki/Elo_rating_system");
 }

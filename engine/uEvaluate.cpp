@@ -4,6 +4,7 @@
 #include "uFloatPolicy.h"
 #include "uMathFunctions.h"
 #include "uNamespace.h"
+#include "uOperation.h"
 
 #include <algorithm>
 #include <cassert>
@@ -76,24 +77,24 @@ private:
 
 // The function's form for one-element values, where it has one: false otherwise.
 bool CallScalar(const TFunction& Function, const long double* Args, std::size_t Count,
-                long double& Result) {
+                const TEvaluationContext& Context, long double& Result) {
     switch (Function.ArgCount) {
     case 0:
-        return Function.Scalar.Scalar0 != nullptr && Function.Scalar.Scalar0(Result);
+        return Function.Scalar.Scalar0 != nullptr && Function.Scalar.Scalar0(Result, Context);
     case 1:
         if (Function.Scalar.Scalar1 == nullptr)
             return false;
-        Result = Function.Scalar.Scalar1(Args[0]);
+        Result = Function.Scalar.Scalar1(Args[0], Context);
         return true;
     case 2:
         if (Function.Scalar.Scalar2 == nullptr)
             return false;
-        Result = Function.Scalar.Scalar2(Args[0], Args[1]);
+        Result = Function.Scalar.Scalar2(Args[0], Args[1], Context);
         return true;
     case -1:
         if (Function.Scalar.ScalarN == nullptr || Count == 0)
             return false;
-        Result = Function.Scalar.ScalarN(Args, Count);
+        Result = Function.Scalar.ScalarN(Args, Count, Context);
         return true;
     default:
         return false;
@@ -102,7 +103,7 @@ bool CallScalar(const TFunction& Function, const long double* Args, std::size_t 
 
 // The function's vector form, called with the values in the slots from First on.
 TVector CallWithVectors(const TFunction& Function, TValueSlots& Slots, std::size_t First,
-                        std::size_t Count) {
+                        std::size_t Count, const TEvaluationContext& Context) {
     constexpr std::size_t Few = 3;
     TVector FewArgs[Few];
     std::vector<TVector> ManyArgs;
@@ -113,7 +114,7 @@ TVector CallWithVectors(const TFunction& Function, TValueSlots& Slots, std::size
     }
     for (std::size_t I = 0; I < Count; ++I)
         Args[I] = Slots.Take(First + I);
-    return CallFunction(Function, std::span<const TVector>(Args, Count));
+    return CallFunction(Function, std::span<const TVector>(Args, Count), Context);
 }
 
 // How deep an evaluation that failed at the node at offset Last got: the deepest level
@@ -148,24 +149,29 @@ std::size_t DepthReached(const TExpression& Tree, std::size_t Last) {
 }
 
 // What RunOnes does with a call of a callee: compute an operator in place, take the element of
-// x, call a form for one-element values of the function's count of arguments, or stop.
-enum class TAction : uint8_t { Stop, Add, Sub, Mul, Div, X, Scalar1, Scalar2, ScalarN };
+// x, call a form for one-element values of the function's count of arguments, or stop. An
+// operator's action has the value of its operation, so that one switch dispatches them all.
+enum class TAction : uint8_t {
+    Stop = static_cast<uint8_t>(TOperation::Call),
+    X = static_cast<uint8_t>(FirstOperator) + OperatorCount,
+    Scalar1,
+    Scalar2,
+    ScalarN,
+};
+
+constexpr bool IsOperator(TAction Action) {
+    return Action != TAction::Stop && Action < TAction::X;
+}
+
+constexpr TOperation OperationOf(TAction Action) {
+    return static_cast<TOperation>(Action);
+}
 
 TAction ActionOf(const TFunction* Function, bool OneX) {
     if (Function == nullptr)
         return TAction::Stop;
-    switch (Function->Operation) {
-    case TOperation::Add:
-        return TAction::Add;
-    case TOperation::Sub:
-        return TAction::Sub;
-    case TOperation::Mul:
-        return TAction::Mul;
-    case TOperation::Div:
-        return TAction::Div;
-    case TOperation::Call:
-        break;
-    }
+    if (IsOperator(Function->Operation))
+        return static_cast<TAction>(Function->Operation);
     if (IsVariable(Function))
         return OneX ? TAction::X : TAction::Stop;
     const TScalarHandler& Scalar = Function->Scalar;
@@ -202,25 +208,6 @@ private:
     TAction FKept[Kept];
 };
 
-// An operator's value for one-element values, as the general way computes it in place.
-long double Operate(TAction Action, const long double& A, const long double& B) {
-    switch (Action) {
-    case TAction::Add:
-        return ScalarAdd(A, B);
-    case TAction::Sub:
-        return ScalarSub(A, B);
-    case TAction::Mul:
-        return ScalarMul(A, B);
-    default:
-        assert(Action == TAction::Div);
-        return ScalarDiv(A, B);
-    }
-}
-
-bool IsOperator(TAction Action) {
-    return Action >= TAction::Add && Action <= TAction::Div;
-}
-
 // The nodes from Offset on, while every value held has one element and every call has a
 // form for such values: nearly every expression throughout. It stops at the end or before
 // a node it leaves to the general way (an argument left out, a call of no arguments other
@@ -231,7 +218,8 @@ bool IsOperator(TAction Action) {
 // is kept out of memory, and a number or x that an operator takes at once as its second
 // value never goes there ("x/20"). The offset of the node being taken is not kept apart
 // from the next one's, as both would compete for the registers.
-[[gnu::noinline]] void RunOnes(const TExpression& Tree, const TVector& X, long double* Elements,
+[[gnu::noinline]] void RunOnes(const TExpression& Tree, const TVector& X,
+                               const TEvaluationContext& Context, long double* Elements,
                                std::size_t& Offset, std::size_t& Top) {
     const long double* const XElement = X.size() == 1 ? X.data() : nullptr;
     const TActions Actions(Tree, XElement != nullptr);
@@ -258,30 +246,22 @@ bool IsOperator(TAction Action) {
                     return Stop(At);
                 // An operator takes the value below the last, and the last; a function
                 // reads its arguments side by side.
-                switch (Actions[Node.CalleeIndex()]) {
-                case TAction::Add:
-                    Last = ScalarAdd(*--LastSlot, Last);
-                    continue;
-                case TAction::Sub:
-                    Last = ScalarSub(*--LastSlot, Last);
-                    continue;
-                case TAction::Mul:
-                    Last = ScalarMul(*--LastSlot, Last);
-                    continue;
-                case TAction::Div:
-                    Last = ScalarDiv(*--LastSlot, Last);
-                    continue;
+                const TAction Action = Actions[Node.CalleeIndex()];
+                switch (Action) {
+                case TAction::Stop:
+                    return Stop(At);
                 case TAction::X:
                     Leaf = *XElement;
                     break;
                 case TAction::Scalar1:
                     *LastSlot = Last;
-                    Last = Tree.Callee(Node).Function->Scalar.Scalar1(*LastSlot);
+                    Last = Tree.Callee(Node).Function->Scalar.Scalar1(*LastSlot, Context);
                     continue;
                 case TAction::Scalar2:
                     *LastSlot = Last;
                     --LastSlot;
-                    Last = Tree.Callee(Node).Function->Scalar.Scalar2(LastSlot[0], LastSlot[1]);
+                    Last = Tree.Callee(Node).Function->Scalar.Scalar2(LastSlot[0], LastSlot[1],
+                                                                      Context);
                     continue;
                 case TAction::ScalarN: {
                     const std::size_t Count = Node.ArgCount();
@@ -289,11 +269,12 @@ bool IsOperator(TAction Action) {
                         return Stop(At);
                     *LastSlot = Last;
                     LastSlot -= Count - 1;
-                    Last = Tree.Callee(Node).Function->Scalar.ScalarN(LastSlot, Count);
+                    Last = Tree.Callee(Node).Function->Scalar.ScalarN(LastSlot, Count, Context);
                     continue;
                 }
                 default:
-                    return Stop(At);
+                    Last = Operate(OperationOf(Action), *--LastSlot, Last);
+                    continue;
                 }
             }
             if (std::size_t After = Next; After < End) {
@@ -301,7 +282,7 @@ bool IsOperator(TAction Action) {
                 if (Following.Kind() == TNodeKind::Call) {
                     const TAction Action = Actions[Following.CalleeIndex()];
                     if (IsOperator(Action)) {
-                        Last = Operate(Action, Last, Leaf);
+                        Last = Operate(OperationOf(Action), Last, Leaf);
                         Next = After;
                         continue;
                     }
@@ -324,18 +305,10 @@ bool IsOperator(TAction Action) {
 enum class TStepKind : uint8_t {
     Number,
     X,
-    Add,
-    Sub,
-    Mul,
-    Div,
-    AddNumber,
-    SubNumber,
-    MulNumber,
-    DivNumber,
-    AddX,
-    SubX,
-    MulX,
-    DivX,
+    // An operator on the two values held last, on the last and a number, on the last and x.
+    Operate,
+    OperateNumber,
+    OperateX,
     Call1,
     Call1X,
     Call2,
@@ -348,6 +321,7 @@ enum class TStepKind : uint8_t {
 
 struct TEvaluationStep {
     TStepKind Kind;
+    TOperation Operation = TOperation::Call;
     // The arguments of CallN.
     uint32_t Count = 0;
     // The node's offset, for the depth reached when its function throws.
@@ -380,16 +354,14 @@ std::vector<TStep> PlanSteps(const TExpression& Tree) {
         const TFunction* Function = Tree.Callee(Node).Function;
         const TAction Action = ActionOf(Function, true);
         if (IsOperator(Action)) {
-            const auto Operator = static_cast<int>(Action) - static_cast<int>(TAction::Add);
             // A number or x just before is the operator's second value.
-            const TStepKind Previous = Steps.back().Kind;
-            if (Previous == TStepKind::Number || Previous == TStepKind::X) {
-                const TStepKind First =
-                    Previous == TStepKind::Number ? TStepKind::AddNumber : TStepKind::AddX;
-                Steps.back().Kind = static_cast<TStepKind>(static_cast<int>(First) + Operator);
+            TStep& Previous = Steps.back();
+            if (Previous.Kind == TStepKind::Number || Previous.Kind == TStepKind::X) {
+                Previous.Kind = Previous.Kind == TStepKind::Number ? TStepKind::OperateNumber
+                                                                   : TStepKind::OperateX;
+                Previous.Operation = OperationOf(Action);
             } else {
-                Steps.push_back(
-                    {.Kind = static_cast<TStepKind>(static_cast<int>(TStepKind::Add) + Operator)});
+                Steps.push_back({.Kind = TStepKind::Operate, .Operation = OperationOf(Action)});
             }
             continue;
         }
@@ -440,7 +412,8 @@ std::vector<TStep> PlanSteps(const TExpression& Tree) {
 // The steps on the one element of x. Elements holds the values below the last, from the
 // spare slot on. Where a function throws, Failed is its node's offset.
 [[gnu::noinline]] long double RunSteps(std::span<const TStep> Steps, const long double& X,
-                                       long double* Elements, std::size_t& Failed) {
+                                       const TEvaluationContext& Context, long double* Elements,
+                                       std::size_t& Failed) {
     long double* LastSlot = Elements - 1;
     long double Last = 0;
     const TStep* Step = Steps.data();
@@ -456,67 +429,40 @@ std::vector<TStep> PlanSteps(const TExpression& Tree) {
                 *LastSlot++ = Last;
                 Last = X;
                 break;
-            case TStepKind::Add:
-                Last = ScalarAdd(*--LastSlot, Last);
+            case TStepKind::Operate:
+                Last = Operate(Step->Operation, *--LastSlot, Last);
                 break;
-            case TStepKind::Sub:
-                Last = ScalarSub(*--LastSlot, Last);
+            case TStepKind::OperateNumber:
+                Last = Operate(Step->Operation, Last, Step->Number);
                 break;
-            case TStepKind::Mul:
-                Last = ScalarMul(*--LastSlot, Last);
-                break;
-            case TStepKind::Div:
-                Last = ScalarDiv(*--LastSlot, Last);
-                break;
-            case TStepKind::AddNumber:
-                Last = ScalarAdd(Last, Step->Number);
-                break;
-            case TStepKind::SubNumber:
-                Last = ScalarSub(Last, Step->Number);
-                break;
-            case TStepKind::MulNumber:
-                Last = ScalarMul(Last, Step->Number);
-                break;
-            case TStepKind::DivNumber:
-                Last = ScalarDiv(Last, Step->Number);
-                break;
-            case TStepKind::AddX:
-                Last = ScalarAdd(Last, X);
-                break;
-            case TStepKind::SubX:
-                Last = ScalarSub(Last, X);
-                break;
-            case TStepKind::MulX:
-                Last = ScalarMul(Last, X);
-                break;
-            case TStepKind::DivX:
-                Last = ScalarDiv(Last, X);
+            case TStepKind::OperateX:
+                Last = Operate(Step->Operation, Last, X);
                 break;
             case TStepKind::Call1:
                 *LastSlot = Last;
-                Last = Step->Scalar.Scalar1(*LastSlot);
+                Last = Step->Scalar.Scalar1(*LastSlot, Context);
                 break;
             case TStepKind::Call1X:
                 *LastSlot++ = Last;
-                Last = Step->Scalar.Scalar1(X);
+                Last = Step->Scalar.Scalar1(X, Context);
                 break;
             case TStepKind::Call2:
                 *LastSlot = Last;
                 --LastSlot;
-                Last = Step->Scalar.Scalar2(LastSlot[0], LastSlot[1]);
+                Last = Step->Scalar.Scalar2(LastSlot[0], LastSlot[1], Context);
                 break;
             case TStepKind::Call2Number:
                 *LastSlot = Last;
-                Last = Step->Scalar.Scalar2(*LastSlot, Step->Number);
+                Last = Step->Scalar.Scalar2(*LastSlot, Step->Number, Context);
                 break;
             case TStepKind::Call2X:
                 *LastSlot = Last;
-                Last = Step->Scalar.Scalar2(*LastSlot, X);
+                Last = Step->Scalar.Scalar2(*LastSlot, X, Context);
                 break;
             case TStepKind::CallN:
                 *LastSlot = Last;
                 LastSlot -= Step->Count - 1;
-                Last = Step->Scalar.ScalarN(LastSlot, Step->Count);
+                Last = Step->Scalar.ScalarN(LastSlot, Step->Count, Context);
                 break;
             }
         }
@@ -532,7 +478,8 @@ std::vector<TStep> PlanSteps(const TExpression& Tree) {
 // unless CheckEach); the others are taken here: values of another size as vectors, and
 // calls that have no form for one-element values through their vector form. Deepest is
 // the depth reached, also when an operation fails.
-TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size_t& Deepest) {
+TVector Run(const TExpression& Tree, const TVector& X, const TEvaluationContext& Context,
+            bool CheckEach, std::size_t& Deepest) {
     TValueSlots Slots(Tree.MaxPending());
     // Kept out of the slots' object, so that they stay in registers across the calls.
     long double* const Elements = Slots.Elements();
@@ -561,7 +508,7 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
             if (Irregular == 0 && !CheckEach) {
                 // The values held were all of one element; those added meanwhile are too.
                 const std::size_t Known = Top;
-                RunOnes(Tree, X, Elements, Offset, Top);
+                RunOnes(Tree, X, Context, Elements, Offset, Top);
                 if (Top > Known)
                     std::fill(Kinds + Known, Kinds + Top, TValueKind::One);
                 if (Offset == End)
@@ -591,38 +538,23 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
                     Irregular -= Others;
                 }
                 const TFunction* Function = Tree.Callee(Node).Function;
-                if (Others == 0 && Function != nullptr && Function->Operation != TOperation::Call) {
+                if (Others == 0 && Function != nullptr && IsOperator(Function->Operation)) {
                     assert(Count == 2);
-                    long double& A = Elements[First];
-                    const long double& B = Elements[First + 1];
-                    switch (Function->Operation) {
-                    case TOperation::Add:
-                        A = ScalarAdd(A, B);
-                        break;
-                    case TOperation::Sub:
-                        A = ScalarSub(A, B);
-                        break;
-                    case TOperation::Mul:
-                        A = ScalarMul(A, B);
-                        break;
-                    case TOperation::Div:
-                        A = ScalarDiv(A, B);
-                        break;
-                    case TOperation::Call:
-                        assert(false);
-                        break;
-                    }
+                    Elements[First] =
+                        Operate(Function->Operation, Elements[First], Elements[First + 1]);
                 } else if (Count == 0 && IsVariable(Function)) {
                     Put(First, X);
                 } else if (Function != nullptr && Others == 0 &&
-                           CallScalar(*Function, Elements + First, Count, Elements[First])) {
+                           CallScalar(*Function, Elements + First, Count, Context,
+                                      Elements[First])) {
                     Kinds[First] = TValueKind::One;
                 } else {
-                    Put(First, Function != nullptr ? CallWithVectors(*Function, Slots, First, Count)
-                                                   : TVector());
+                    Put(First, Function != nullptr
+                                   ? CallWithVectors(*Function, Slots, First, Count, Context)
+                                   : TVector());
                 }
                 if (CheckEach)
-                    CheckFloatFlags();
+                    CheckFloatFlags(Context.FloatPolicy);
                 break;
             }
             }
@@ -643,7 +575,7 @@ TVector Run(const TExpression& Tree, const TVector& X, bool CheckEach, std::size
 // its own: it computes what the first did, except where Random draws anew, and then
 // its own outcome is the one given. Each pass sets Deepest, also when it throws.
 template <typename TFirstPass, typename TCheckingPass>
-TVector EvaluateInPasses(int32_t& Depth, const TFirstPass& FirstPass,
+TVector EvaluateInPasses(TFloatPolicy Policy, int32_t& Depth, const TFirstPass& FirstPass,
                          const TCheckingPass& CheckingPass) {
     ClearFloatFlags();
     // Depth also records how deep a failed evaluation got.
@@ -658,10 +590,10 @@ TVector EvaluateInPasses(int32_t& Depth, const TFirstPass& FirstPass,
     } Record{Deepest, Depth};
     try {
         TVector Result = FirstPass(Deepest);
-        if (!FloatErrorPending())
+        if (!FloatErrorPending(Policy))
             return Result;
     } catch (...) {
-        if (!FloatErrorPending())
+        if (!FloatErrorPending(Policy))
             throw;
     }
     ClearFloatFlags();
@@ -671,22 +603,25 @@ TVector EvaluateInPasses(int32_t& Depth, const TFirstPass& FirstPass,
 
 } // namespace
 
-TVector EvaluateTree(const TExpression& Tree, int32_t& Depth, const TVector& X) {
+TVector EvaluateTree(const TExpression& Tree, const TEvaluationContext& Context, int32_t& Depth,
+                     const TVector& X) {
     Depth = 0;
     if (Tree.Empty())
         return {};
     return EvaluateInPasses(
-        Depth, [&](std::size_t& Deepest) { return Run(Tree, X, false, Deepest); },
-        [&](std::size_t& Deepest) { return Run(Tree, X, true, Deepest); });
+        Context.FloatPolicy, Depth,
+        [&](std::size_t& Deepest) { return Run(Tree, X, Context, false, Deepest); },
+        [&](std::size_t& Deepest) { return Run(Tree, X, Context, true, Deepest); });
 }
 
-TVector EvaluateTree(const TExpression& Tree, const TVector& X) {
+TVector EvaluateTree(const TExpression& Tree, const TEvaluationContext& Context, const TVector& X) {
     int32_t Depth = 0;
-    return EvaluateTree(Tree, Depth, X);
+    return EvaluateTree(Tree, Context, Depth, X);
 }
 
 // Where memory runs out, the tree goes without steps.
-TPreparedExpression::TPreparedExpression(const TExpression& Tree) : FTree(&Tree) {
+TPreparedExpression::TPreparedExpression(const TExpression& Tree, const TEvaluationContext& Context)
+    : FTree(&Tree), FContext(Context) {
     if (Tree.NodeTotal() > PlannedNodes)
         return;
     try {
@@ -702,16 +637,16 @@ TPreparedExpression::~TPreparedExpression() = default;
 
 TVector TPreparedExpression::Evaluate(long double X, int32_t& Depth) const {
     if (FSteps.empty())
-        return EvaluateTree(*FTree, Depth, {X});
+        return EvaluateTree(*FTree, FContext, Depth, {X});
     Depth = 0;
     const TExpression& Tree = *FTree;
     return EvaluateInPasses(
-        Depth,
+        FContext.FloatPolicy, Depth,
         [&](std::size_t& Deepest) {
             TValueSlots Slots(Tree.MaxPending());
             std::size_t Failed = 0;
             try {
-                const long double Value = RunSteps(FSteps, X, Slots.Elements(), Failed);
+                const long double Value = RunSteps(FSteps, X, FContext, Slots.Elements(), Failed);
                 Deepest = static_cast<std::size_t>(Tree.Depth());
                 return NumToVector(Value);
             } catch (...) {
@@ -719,7 +654,7 @@ TVector TPreparedExpression::Evaluate(long double X, int32_t& Depth) const {
                 throw;
             }
         },
-        [&](std::size_t& Deepest) { return Run(Tree, {X}, true, Deepest); });
+        [&](std::size_t& Deepest) { return Run(Tree, {X}, FContext, true, Deepest); });
 }
 
 TVector TPreparedExpression::Evaluate(long double X) const {

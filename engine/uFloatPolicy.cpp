@@ -3,14 +3,11 @@
 
 #include "uError.h"
 
-#include <atomic>
 #include <cfenv>
 
 namespace {
 
 constexpr int CheckedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
-std::atomic<TFloatPolicy> CurrentPolicy{TFloatPolicy::Raise};
 
 // The checked flags raised, as fetestexcept gives them. Every evaluation reads them twice;
 // read here, from the FPU's status word and the SSE unit's register, they cost no call into
@@ -29,14 +26,6 @@ int RaisedFlags() {
 
 } // namespace
 
-void SetFloatPolicy(TFloatPolicy Policy) {
-    CurrentPolicy.store(Policy, std::memory_order_relaxed);
-}
-
-TFloatPolicy FloatPolicy() {
-    return CurrentPolicy.load(std::memory_order_relaxed);
-}
-
 // Clearing rewrites the whole FPU environment, testing only reads the status words:
 // most evaluations find nothing to clear.
 void ClearFloatFlags() {
@@ -44,12 +33,12 @@ void ClearFloatFlags() {
         std::feclearexcept(CheckedFlags);
 }
 
-bool FloatErrorPending() {
-    return FloatPolicy() == TFloatPolicy::Raise && RaisedFlags() != 0;
+bool FloatErrorPending(TFloatPolicy Policy) {
+    return Policy == TFloatPolicy::Raise && RaisedFlags() != 0;
 }
 
-void CheckFloatFlags() {
-    if (FloatPolicy() == TFloatPolicy::Mask)
+void CheckFloatFlags(TFloatPolicy Policy) {
+    if (Policy == TFloatPolicy::Mask)
         return;
     const int Raised = RaisedFlags();
     if (Raised == 0)

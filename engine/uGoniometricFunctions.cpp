@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The goniometric library: pi, the circular and hyperbolic functions and their
-// inverses, with angles in the process-wide unit.
+// inverses, with angles in the unit of the evaluation's context.
 #include "uGoniometricFunctions.h"
 
 #include "uLibraries.h"
@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <numbers>
-
-TGoniometricFormat GoniometricFormat = gfRad;
 
 namespace {
 
@@ -32,35 +30,35 @@ long double RadiansPerUnit(TGoniometricFormat Format) {
 using TRealFunction = long double (*)(long double X);
 
 // An element as the conversion of its whole vector gives it, without making that vector.
-long double InRadians(long double X) {
-    return GoniometricFormat == gfRad ? X : X * RadiansPerUnit(GoniometricFormat);
+long double InRadians(long double X, TGoniometricFormat Unit) {
+    return Unit == gfRad ? X : X * RadiansPerUnit(Unit);
 }
 
-long double OutOfRadians(long double X) {
-    return GoniometricFormat == gfRad ? X : X / RadiansPerUnit(GoniometricFormat);
+long double OutOfRadians(long double X, TGoniometricFormat Unit) {
+    return Unit == gfRad ? X : X / RadiansPerUnit(Unit);
 }
 
 // The argument converted into radians; the result is not converted. An empty vector
 // counts as 0.
 template <TRealFunction Function>
-long double OfAngleScalar(const long double& X) {
-    return Function(InRadians(X));
+long double OfAngleScalar(const long double& X, const TEvaluationContext& Context) {
+    return Function(InRadians(X, Context.AngleUnit));
 }
 
 template <TRealFunction Function>
-TVector OfAngle(const TVector& A) {
-    return NumToVector(OfAngleScalar<Function>(VectorToNum(A)));
+TVector OfAngle(const TVector& A, const TEvaluationContext& Context) {
+    return NumToVector(OfAngleScalar<Function>(VectorToNum(A), Context));
 }
 
 // The result converted out of radians; the argument is not converted.
 template <TRealFunction Function>
-long double ToAngleScalar(const long double& X) {
-    return OutOfRadians(Function(X));
+long double ToAngleScalar(const long double& X, const TEvaluationContext& Context) {
+    return OutOfRadians(Function(X), Context.AngleUnit);
 }
 
 template <TRealFunction Function>
-TVector ToAngle(const TVector& A) {
-    return NumToVector(ToAngleScalar<Function>(VectorToNum(A)));
+TVector ToAngle(const TVector& A, const TEvaluationContext& Context) {
+    return NumToVector(ToAngleScalar<Function>(VectorToNum(A), Context));
 }
 
 long double Sin(long double X) {
@@ -105,42 +103,41 @@ TVector Pi() {
 
 } // namespace
 
-TVector ToRadians(const TVector& V) {
-    if (GoniometricFormat == gfRad)
+TVector ToRadians(const TVector& V, TGoniometricFormat Unit) {
+    if (Unit == gfRad)
         return V;
-    return VectorMul(V, NumToVector(RadiansPerUnit(GoniometricFormat)));
+    return VectorMul(V, NumToVector(RadiansPerUnit(Unit)));
 }
 
-TVector FromRadians(const TVector& V) {
-    if (GoniometricFormat == gfRad)
+TVector FromRadians(const TVector& V, TGoniometricFormat Unit) {
+    if (Unit == gfRad)
         return V;
-    return VectorDiv(V, NumToVector(RadiansPerUnit(GoniometricFormat)));
+    return VectorDiv(V, NumToVector(RadiansPerUnit(Unit)));
 }
 
 void RegisterGoniometricFunctions() {
     const std::u16string_view Group = u"Goniometric";
-    AddFunction(Group, u"PI", Pi, u"https://en.wikipedia.org/wiki/Pi");
-    AddFunction(Group, u"Sin", OfAngle<Sin>, u"https://en.wikipedia.org/wiki/Sine",
-                OfAngleScalar<Sin>);
-    AddFunction(Group, u"Cos", OfAngle<Cos>, u"https://en.wikipedia.org/wiki/Cosine",
-                OfAngleScalar<Cos>);
-    AddFunction(Group, u"Tan", OfAngle<Tan>,
-                u"https://en.wikipedia.org/wiki/Trigonometric_functions", OfAngleScalar<Tan>);
-    AddFunction(Group, u"ArcSin", ToAngle<ArcSin>, u"https://en.wikipedia.org/wiki/Arcsine",
-                ToAngleScalar<ArcSin>);
-    AddFunction(Group, u"ArcCos", ToAngle<ArcCos>, u"https://en.wikipedia.org/wiki/Arccosine",
-                ToAngleScalar<ArcCos>);
-    AddFunction(Group, u"Sinh", OfAngle<Sinh>, u"https://en.wikipedia.org/wiki/Hyperbolic_sine",
-                OfAngleScalar<Sinh>);
-    AddFunction(Group, u"Cosh", OfAngle<Cosh>, u"https://en.wikipedia.org/wiki/Hyperbolic_cosine",
-                OfAngleScalar<Cosh>);
-    AddFunction(Group, u"Tanh", OfAngle<Tanh>, u"https://en.wikipedia.org/wiki/Hyperbolic_tangent",
-                OfAngleScalar<Tanh>);
-    AddFunction(Group, u"ArcSinh", OfAngle<ArcSinh>,
-                u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_sine", OfAngleScalar<ArcSinh>);
-    AddFunction(Group, u"ArcCosh", OfAngle<ArcCosh>,
-                u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_cosine", OfAngleScalar<ArcCosh>);
-    AddFunction(Group, u"ArcTanh", OfAngle<ArcTanh>,
-                u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_tangent",
-                OfAngleScalar<ArcTanh>);
+    AddFunction<Pi>(Group, u"PI", u"https://en.wikipedia.org/wiki/Pi");
+    AddFunction<OfAngle<Sin>, OfAngleScalar<Sin>>(Group, u"Sin",
+                                                  u"https://en.wikipedia.org/wiki/Sine");
+    AddFunction<OfAngle<Cos>, OfAngleScalar<Cos>>(Group, u"Cos",
+                                                  u"https://en.wikipedia.org/wiki/Cosine");
+    AddFunction<OfAngle<Tan>, OfAngleScalar<Tan>>(
+        Group, u"Tan", u"https://en.wikipedia.org/wiki/Trigonometric_functions");
+    AddFunction<ToAngle<ArcSin>, ToAngleScalar<ArcSin>>(Group, u"ArcSin",
+                                                        u"https://en.wikipedia.org/wiki/Arcsine");
+    AddFunction<ToAngle<ArcCos>, ToAngleScalar<ArcCos>>(Group, u"ArcCos",
+                                                        u"https://en.wikipedia.org/wiki/Arccosine");
+    AddFunction<OfAngle<Sinh>, OfAngleScalar<Sinh>>(
+        Group, u"Sinh", u"https://en.wikipedia.org/wiki/Hyperbolic_sine");
+    AddFunction<OfAngle<Cosh>, OfAngleScalar<Cosh>>(
+        Group, u"Cosh", u"https://en.wikipedia.org/wiki/Hyperbolic_cosine");
+    AddFunction<OfAngle<Tanh>, OfAngleScalar<Tanh>>(
+        Group, u"Tanh", u"https://en.wikipedia.org/wiki/Hyperbolic_tangent");
+    AddFunction<OfAngle<ArcSinh>, OfAngleScalar<ArcSinh>>(
+        Group, u"ArcSinh", u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_sine");
+    AddFunction<OfAngle<ArcCosh>, OfAngleScalar<ArcCosh>>(
+        Group, u"ArcCosh", u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_cosine");
+    AddFunction<OfAngle<ArcTanh>, OfAngleScalar<ArcTanh>>(
+        Group, u"ArcTanh", u"https://en.wikipedia.org/wiki/Inverse_hyperbolic_tangent");
 }

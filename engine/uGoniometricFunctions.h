@@ -4,14 +4,9 @@
 // It converts only at that boundary; every other value is unit-free.
 #pragma once
 
+#include "uEvaluationContext.h"
 #include "uVector.h"
 
-// Stored by name in the desktop settings; the order gives the menu tags 0 to 3.
-enum TGoniometricFormat { gfRad, gfGrad, gfCycle, gfDeg };
-
-// Process-wide; radians unless the desktop window chooses otherwise.
-extern TGoniometricFormat GoniometricFormat;
-
-// Every element from the current unit into radians, and back.
-TVector ToRadians(const TVector& V);
-TVector FromRadians(const TVector& V);
+// Every element from Unit into radians, and back.
+TVector ToRadians(const TVector& V, TGoniometricFormat Unit);
+TVector FromRadians(const TVector& V, TGoniometricFormat Unit);

@@ -39,14 +39,14 @@ constexpr std::u16string_view ShiftLink = u"https://en.wikipedia.org/wiki/Logica
 
 void RegisterLogicFunctions() {
     const std::u16string_view Group = u"Logic";
-    AddFunction(Group, u"false", False, u"https://en.wikipedia.org/wiki/False_(logic)");
-    AddFunction(Group, u"true", True, u"https://en.wikipedia.org/wiki/Truth_value");
-    AddFunction(Group, u"shl", Fold<VectorShl>, ShiftLink);
-    AddFunction(Group, u"shr", Fold<VectorShr>, ShiftLink);
-    AddFunction(Group, u"and", Fold<VectorAnd>,
-                u"https://en.wikipedia.org/wiki/Logical_conjunction");
-    AddFunction(Group, u"or", Fold<VectorOr>, u"https://en.wikipedia.org/wiki/Logical_disjunction");
-    AddFunction(Group, u"nor", Fold<VectorNor>, u"https://en.wikipedia.org/wiki/Logical_NOR");
-    AddFunction(Group, u"xor", Fold<VectorXor>, u"https://en.wikipedia.org/wiki/Exclusive_or");
-    AddFunction(Group, u"xnor", Fold<VectorXnor>, u"https://en.wikipedia.org/wiki/XNOR_gate");
+    AddFunction<False>(Group, u"false", u"https://en.wikipedia.org/wiki/False_(logic)");
+    AddFunction<True>(Group, u"true", u"https://en.wikipedia.org/wiki/Truth_value");
+    AddFunction<Fold<VectorShl>>(Group, u"shl", ShiftLink);
+    AddFunction<Fold<VectorShr>>(Group, u"shr", ShiftLink);
+    AddFunction<Fold<VectorAnd>>(Group, u"and",
+                                 u"https://en.wikipedia.org/wiki/Logical_conjunction");
+    AddFunction<Fold<VectorOr>>(Group, u"or", u"https://en.wikipedia.org/wiki/Logical_disjunction");
+    AddFunction<Fold<VectorNor>>(Group, u"nor", u"https://en.wikipedia.org/wiki/Logical_NOR");
+    AddFunction<Fold<VectorXor>>(Group, u"xor", u"https://en.wikipedia.org/wiki/Exclusive_or");
+    AddFunction<Fold<VectorXnor>>(Group, u"xnor", u"https://en.wikipedia.org/wiki/XNOR_gate");
 }

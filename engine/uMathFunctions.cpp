@@ -61,7 +61,7 @@ TVector Decrement(const TVector& A) {
 
 } // namespace
 
-TVector UnboundVariable() {
+TVector UnboundVariable(const TEvaluationContext&) {
     return {};
 }
 
@@ -71,57 +71,58 @@ void RegisterMathFunctions() {
     constexpr auto Inequality = u"https://en.wikipedia.org/wiki/Inequality_(mathematics)";
     const std::u16string_view Arithmetic = u"Arithmetic";
 
-    AddFunction(u"Variable", u"x", UnboundVariable, u"Variable X.");
-    AddFunction(u"Conditional Tests", u"IfElse", IfElse, Conditional);
-    AddFunction(Arithmetic, u"Equal", Equal, Conditional);
-    AddFunction(Arithmetic, u"Greater", Greater, Inequality);
-    AddFunction(Arithmetic, u"Less", Less, Inequality);
-    AddFunction(Arithmetic, u"GreaterOrEqual", GreaterOrEqual, Inequality);
-    AddFunction(Arithmetic, u"LessOrEqual", LessOrEqual, Inequality);
-    AddFunction(Arithmetic, u"E", EulerNumber,
-                u"https://en.wikipedia.org/wiki/E_(mathematical_constant)");
-    AddFunction(u"Physics", u"C", SpeedOfLight, u"https://en.wikipedia.org/wiki/Speed_of_light");
-    AddFunction(Arithmetic, u"neg", VectorNeg, u"https://en.wikipedia.org/wiki/Additive_inverse",
-                ScalarNeg);
-    AddFunction(Arithmetic, u"inv", VectorInv,
-                u"https://en.wikipedia.org/wiki/Multiplicative_inverse");
-    AddFunction(Arithmetic, u"plus", VectorAdd, u"https://en.wikipedia.org/wiki/Addition",
-                ScalarAdd);
-    AddFunction(Arithmetic, u"minus", VectorSub, u"https://en.wikipedia.org/wiki/Subtraction",
-                ScalarSub);
-    AddFunction(Arithmetic, u"mul", VectorMul, u"https://en.wikipedia.org/wiki/Multiplication",
-                ScalarMul);
-    AddFunction(Arithmetic, u"div", VectorDiv,
-                u"(Dividend;Divisor) https://en.wikipedia.org/wiki/Division_(mathematics)",
-                ScalarDiv);
-    AddFunction(Arithmetic, u"mod", VectorMod,
-                u"(Dividend;Divisor) https://en.wikipedia.org/wiki/Modulo");
-    AddFunction(Arithmetic, u"power", VectorPower,
-                u"(Base;Exponent) https://en.wikipedia.org/wiki/Exponentiation", ScalarPower);
-    AddFunction(Arithmetic, u"log", VectorLog,
-                u"(Base;Exponent) https://en.wikipedia.org/wiki/Logarithm");
-    AddFunction(Arithmetic, u"ln", VectorLn, u"https://en.wikipedia.org/wiki/Natural_logarithm",
-                ScalarLn);
-    AddFunction(Arithmetic, u"sqr", VectorSqr, u"https://en.wikipedia.org/wiki/Square_(algebra)",
-                ScalarSqr);
-    AddFunction(Arithmetic, u"sqrt", VectorSqrt, u"https://en.wikipedia.org/wiki/Square_root",
-                ScalarSqrt);
-    AddFunction(Arithmetic, u"trunc", VectorTrunc, u"https://en.wikipedia.org/wiki/Truncation");
-    AddFunction(Arithmetic, u"floor", VectorFloor,
-                u"https://en.wikipedia.org/wiki/Floor_and_ceiling_functions");
-    AddFunction(Arithmetic, u"round", VectorRound, u"https://en.wikipedia.org/wiki/Rounding");
-    AddFunction(Arithmetic, u"ceil", VectorCeil,
-                u"https://en.wikipedia.org/wiki/Floor_and_ceiling_functions#Ceiling_function");
-    AddFunction(Arithmetic, u"frac", VectorFrac, u"https://en.wikipedia.org/wiki/Fractional_part");
-    AddFunction(Arithmetic, u"abs", VectorAbs, u"https://en.wikipedia.org/wiki/Absolute_value",
-                ScalarAbs);
-    AddFunction(Arithmetic, u"not", VectorNot,
-                u"https://en.wikipedia.org/wiki/Bitwise_operation#NOT");
-    AddFunction(Arithmetic, u"inc", Increment, u"https://en.wikipedia.org/wiki/Successor_function");
-    AddFunction(Arithmetic, u"dec", Decrement,
-                u"https://en.wikipedia.org/wiki/Increment_and_decrement_operators");
-    AddFunction(Arithmetic, u"exp", VectorExp,
-                u"https://en.wikipedia.org/wiki/Exponential_function", ScalarExp);
-    AddFunction(Arithmetic, u"fact", VectorFact, u"https://en.wikipedia.org/wiki/Factorial");
-    AddFunction(Arithmetic, u"gamma", VectorGamma, u"https://en.wikipedia.org/wiki/Gamma_function");
+    AddFunction<UnboundVariable>(u"Variable", u"x", u"Variable X.");
+    AddFunction<IfElse>(u"Conditional Tests", u"IfElse", Conditional);
+    AddFunction<Equal>(Arithmetic, u"Equal", Conditional);
+    AddFunction<Greater>(Arithmetic, u"Greater", Inequality);
+    AddFunction<Less>(Arithmetic, u"Less", Inequality);
+    AddFunction<GreaterOrEqual>(Arithmetic, u"GreaterOrEqual", Inequality);
+    AddFunction<LessOrEqual>(Arithmetic, u"LessOrEqual", Inequality);
+    AddFunction<EulerNumber>(Arithmetic, u"E",
+                             u"https://en.wikipedia.org/wiki/E_(mathematical_constant)");
+    AddFunction<SpeedOfLight>(u"Physics", u"C", u"https://en.wikipedia.org/wiki/Speed_of_light");
+    AddFunction<VectorNeg, ScalarNeg>(Arithmetic, u"neg",
+                                      u"https://en.wikipedia.org/wiki/Additive_inverse");
+    AddFunction<VectorInv>(Arithmetic, u"inv",
+                           u"https://en.wikipedia.org/wiki/Multiplicative_inverse");
+    AddOperator<TOperation::Add, VectorAdd>(Arithmetic, u"plus",
+                                            u"https://en.wikipedia.org/wiki/Addition");
+    AddOperator<TOperation::Sub, VectorSub>(Arithmetic, u"minus",
+                                            u"https://en.wikipedia.org/wiki/Subtraction");
+    AddOperator<TOperation::Mul, VectorMul>(Arithmetic, u"mul",
+                                            u"https://en.wikipedia.org/wiki/Multiplication");
+    AddOperator<TOperation::Div, VectorDiv>(
+        Arithmetic, u"div",
+        u"(Dividend;Divisor) https://en.wikipedia.org/wiki/Division_(mathematics)");
+    AddFunction<VectorMod>(Arithmetic, u"mod",
+                           u"(Dividend;Divisor) https://en.wikipedia.org/wiki/Modulo");
+    AddFunction<VectorPower, ScalarPower>(
+        Arithmetic, u"power", u"(Base;Exponent) https://en.wikipedia.org/wiki/Exponentiation");
+    AddFunction<VectorLog>(Arithmetic, u"log",
+                           u"(Base;Exponent) https://en.wikipedia.org/wiki/Logarithm");
+    AddFunction<VectorLn, ScalarLn>(Arithmetic, u"ln",
+                                    u"https://en.wikipedia.org/wiki/Natural_logarithm");
+    AddFunction<VectorSqr, ScalarSqr>(Arithmetic, u"sqr",
+                                      u"https://en.wikipedia.org/wiki/Square_(algebra)");
+    AddFunction<VectorSqrt, ScalarSqrt>(Arithmetic, u"sqrt",
+                                        u"https://en.wikipedia.org/wiki/Square_root");
+    AddFunction<VectorTrunc>(Arithmetic, u"trunc", u"https://en.wikipedia.org/wiki/Truncation");
+    AddFunction<VectorFloor>(Arithmetic, u"floor",
+                             u"https://en.wikipedia.org/wiki/Floor_and_ceiling_functions");
+    AddFunction<VectorRound>(Arithmetic, u"round", u"https://en.wikipedia.org/wiki/Rounding");
+    AddFunction<VectorCeil>(
+        Arithmetic, u"ceil",
+        u"https://en.wikipedia.org/wiki/Floor_and_ceiling_functions#Ceiling_function");
+    AddFunction<VectorFrac>(Arithmetic, u"frac", u"https://en.wikipedia.org/wiki/Fractional_part");
+    AddFunction<VectorAbs, ScalarAbs>(Arithmetic, u"abs",
+                                      u"https://en.wikipedia.org/wiki/Absolute_value");
+    AddFunction<VectorNot>(Arithmetic, u"not",
+                           u"https://en.wikipedia.org/wiki/Bitwise_operation#NOT");
+    AddFunction<Increment>(Arithmetic, u"inc", u"https://en.wikipedia.org/wiki/Successor_function");
+    AddFunction<Decrement>(Arithmetic, u"dec",
+                           u"https://en.wikipedia.org/wiki/Increment_and_decrement_operators");
+    AddFunction<VectorExp, ScalarExp>(Arithmetic, u"exp",
+                                      u"https://en.wikipedia.org/wiki/Exponential_function");
+    AddFunction<VectorFact>(Arithmetic, u"fact", u"https://en.wikipedia.org/wiki/Factorial");
+    AddFunction<VectorGamma>(Arithmetic, u"gamma", u"https://en.wikipedia.org/wiki/Gamma_function");
 }

@@ -7,7 +7,7 @@
 #include "uVector.h"
 
 // The handler of the variable x: x has no value of its own, an evaluation is handed one.
-TVector UnboundVariable();
+TVector UnboundVariable(const TEvaluationContext& Context);
 // Inline: evaluation asks it for every call of no arguments.
 inline bool IsVariable(const TFunction* Function) {
     return Function != nullptr && Function->ArgCount == 0 &&

@@ -36,20 +36,6 @@ TFunctionRegistry& Registry() {
     return Instance;
 }
 
-TOperation OperationOf(int32_t ArgCount, TScalarHandler Scalar) {
-    if (ArgCount != 2)
-        return TOperation::Call;
-    if (Scalar.Scalar2 == ScalarAdd)
-        return TOperation::Add;
-    if (Scalar.Scalar2 == ScalarSub)
-        return TOperation::Sub;
-    if (Scalar.Scalar2 == ScalarMul)
-        return TOperation::Mul;
-    if (Scalar.Scalar2 == ScalarDiv)
-        return TOperation::Div;
-    return TOperation::Call;
-}
-
 } // namespace
 
 uint32_t FunctionNameHash(std::u16string_view Name) {
@@ -81,14 +67,17 @@ void TFunctionRegistry::Grow() {
 
 void TFunctionRegistry::Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
                             THandler Handler, std::u16string_view Description,
-                            TScalarHandler Scalar) {
-    AddStatic(Keep(Group), Keep(Name), ArgCount, Handler, Keep(Description), Scalar);
+                            TScalarHandler Scalar, TOperation Operation) {
+    AddStatic(Keep(Group), Keep(Name), ArgCount, Handler, Keep(Description), Scalar, Operation);
 }
 
 void TFunctionRegistry::AddStatic(std::u16string_view Group, std::u16string_view Name,
                                   int32_t ArgCount, THandler Handler,
-                                  std::u16string_view Description, TScalarHandler Scalar) {
+                                  std::u16string_view Description, TScalarHandler Scalar,
+                                  TOperation Operation) {
     assert(!Name.empty() && Name.size() <= MaxNameLength);
+    // Evaluation computes an operator from its two elements.
+    assert(!IsOperator(Operation) || ArgCount == 2);
     assert(ArgCount >= -1 && ArgCount <= 3);
     const uint32_t Key = FunctionNameHash(Name);
     // Key 0 marks an unused slot of the listings' table.
@@ -98,11 +87,11 @@ void TFunctionRegistry::AddStatic(std::u16string_view Group, std::u16string_view
         Grow();
     TIndexSlot& Slot = FIndex[IndexSlot(Key)];
     assert(Slot.Entry == 0 || SameName(FEntries[Slot.Entry - 1U].Function.Name, Name));
-    const TFunction& Entry = FEntries
-                                 .emplace_back(TEntry{Key,
-                                                      {Name, Group, ArgCount, Handler, Description,
-                                                       Scalar, OperationOf(ArgCount, Scalar)}})
-                                 .Function;
+    const TFunction& Entry =
+        FEntries
+            .emplace_back(
+                TEntry{Key, {Name, Group, ArgCount, Handler, Description, Scalar, Operation}})
+            .Function;
     Slot = {Key, static_cast<uint16_t>(FEntries.size())};
     if (FTable)
         FTable->Add(Key, &Entry);
@@ -138,33 +127,10 @@ THashTable& FunctionTable() {
     return Registry().Table();
 }
 
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
-                 std::u16string_view Description, TScalar0 Scalar) {
-    Registry().AddStatic(Group, Name, 0, THandler{.Function0 = Handler}, Description,
-                         TScalarHandler{.Scalar0 = Scalar});
-}
-
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
-                 std::u16string_view Description, TScalar1 Scalar) {
-    Registry().AddStatic(Group, Name, 1, THandler{.Function1 = Handler}, Description,
-                         TScalarHandler{.Scalar1 = Scalar});
-}
-
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
-                 std::u16string_view Description, TScalar2 Scalar) {
-    Registry().AddStatic(Group, Name, 2, THandler{.Function2 = Handler}, Description,
-                         TScalarHandler{.Scalar2 = Scalar});
-}
-
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction3 Handler,
-                 std::u16string_view Description) {
-    Registry().AddStatic(Group, Name, 3, THandler{.Function3 = Handler}, Description);
-}
-
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
-                 std::u16string_view Description, TScalarN Scalar) {
-    Registry().AddStatic(Group, Name, -1, THandler{.FunctionN = Handler}, Description,
-                         TScalarHandler{.ScalarN = Scalar});
+void AddStaticFunction(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
+                       THandler Handler, std::u16string_view Description, TScalarHandler Scalar,
+                       TOperation Operation) {
+    Registry().AddStatic(Group, Name, ArgCount, Handler, Description, Scalar, Operation);
 }
 
 const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount) {
@@ -176,7 +142,8 @@ bool FunctionExists(std::u16string_view Name, int32_t ArgCount) {
 }
 
 // Evaluation reads its arguments through a list of their places; a span's are made here.
-TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
+TVector CallFunction(const TFunction& Function, std::span<const TVector> Args,
+                     const TEvaluationContext& Context) {
     constexpr std::size_t Few = 8;
     const TVector* FewPlaces[Few];
     std::vector<const TVector*> ManyPlaces;
@@ -187,12 +154,13 @@ TVector CallFunction(const TFunction& Function, std::span<const TVector> Args) {
     }
     for (std::size_t I = 0; I < Args.size(); ++I)
         Places[I] = &Args[I];
-    return CallFunction(Function, TArguments(Places, Args.size()));
+    return CallFunction(Function, TArguments(Places, Args.size()), Context);
 }
 
-TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args) {
+TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args,
+                     const TEvaluationContext& Context) {
     const TFunction* Function = FindFunction(Name, static_cast<int32_t>(Args.size()));
-    return Function != nullptr ? CallFunction(*Function, Args) : TVector();
+    return Function != nullptr ? CallFunction(*Function, Args, Context) : TVector();
 }
 
 void RegisterFunctions() {

@@ -4,7 +4,9 @@
 // Names are resolved without regard to letter case.
 #pragma once
 
+#include "uEvaluationContext.h"
 #include "uHashTable.h"
+#include "uOperation.h"
 #include "uVector.h"
 
 #include <cassert>
@@ -16,6 +18,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // The arguments of a call, in order, read through a list of where each lies: evaluation
@@ -59,11 +64,15 @@ private:
     std::size_t FCount;
 };
 
-using TFunction0 = TVector (*)();
-using TFunction1 = TVector (*)(const TVector& A);
-using TFunction2 = TVector (*)(const TVector& A, const TVector& B);
-using TFunction3 = TVector (*)(const TVector& A, const TVector& B, const TVector& C);
-using TFunctionN = TVector (*)(TArguments Args);
+// Every handler is given the evaluation's context as its last argument: the angle unit and
+// whatever else of the caller's settings a function's value depends on.
+using TFunction0 = TVector (*)(const TEvaluationContext& Context);
+using TFunction1 = TVector (*)(const TVector& A, const TEvaluationContext& Context);
+using TFunction2 = TVector (*)(const TVector& A, const TVector& B,
+                               const TEvaluationContext& Context);
+using TFunction3 = TVector (*)(const TVector& A, const TVector& B, const TVector& C,
+                               const TEvaluationContext& Context);
+using TFunctionN = TVector (*)(TArguments Args, const TEvaluationContext& Context);
 
 // The handler form follows ArgCount; -1 is FunctionN.
 union THandler {
@@ -81,10 +90,12 @@ union THandler {
 // Elements are passed by reference: one passed by value is copied as plain bytes, which
 // waits for the floating-point unit's store of it to complete. The form of no arguments
 // may decline, where the value would not have one element.
-using TScalar0 = bool (*)(long double& Result);
-using TScalar1 = long double (*)(const long double& A);
-using TScalar2 = long double (*)(const long double& A, const long double& B);
-using TScalarN = long double (*)(const long double* Args, std::size_t Count);
+using TScalar0 = bool (*)(long double& Result, const TEvaluationContext& Context);
+using TScalar1 = long double (*)(const long double& A, const TEvaluationContext& Context);
+using TScalar2 = long double (*)(const long double& A, const long double& B,
+                                 const TEvaluationContext& Context);
+using TScalarN = long double (*)(const long double* Args, std::size_t Count,
+                                 const TEvaluationContext& Context);
 
 // The form follows ArgCount as the handler's does; all null where the function has none.
 union TScalarHandler {
@@ -94,10 +105,6 @@ union TScalarHandler {
     TScalarN ScalarN;
 };
 
-// The operators that nearly every expression consists of, which evaluation computes in place
-// for one-element values instead of calling their scalar form.
-enum class TOperation : uint8_t { Call, Add, Sub, Mul, Div };
-
 // A registry entry; its texts belong to the registry.
 struct TFunction {
     std::u16string_view Name;
@@ -106,7 +113,7 @@ struct TFunction {
     THandler Address;
     std::u16string_view Description;
     TScalarHandler Scalar;
-    // Follows the scalar form: Add for the form ScalarAdd, Call for a form of no operator.
+    // The operator the entry is, which evaluation computes in place; Call for any other.
     TOperation Operation = TOperation::Call;
 };
 
@@ -121,10 +128,12 @@ class TFunctionRegistry {
 public:
     // Copies the texts. Registering the same name again replaces its entry.
     void Add(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
-             THandler Handler, std::u16string_view Description, TScalarHandler Scalar = {});
+             THandler Handler, std::u16string_view Description, TScalarHandler Scalar = {},
+             TOperation Operation = TOperation::Call);
     // As Add, but keeps the texts where they are: literals, which outlive the registry.
     void AddStatic(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
-                   THandler Handler, std::u16string_view Description, TScalarHandler Scalar = {});
+                   THandler Handler, std::u16string_view Description, TScalarHandler Scalar = {},
+                   TOperation Operation = TOperation::Call);
     // The entry for Name that accepts ArgCount arguments; -1 asks for any entry of that name.
     const TFunction* Find(std::u16string_view Name, int32_t ArgCount) const;
     // The entries as a table of whole records by slot, made on first use: only listings
@@ -158,28 +167,103 @@ private:
 // The process-wide table of every entry by slot.
 THashTable& FunctionTable();
 
-// The libraries register literals: the texts are kept, not copied. Scalar is the form for
-// arguments of one element, where the function has one.
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction0 Handler,
-                 std::u16string_view Description, TScalar0 Scalar = nullptr);
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction1 Handler,
-                 std::u16string_view Description, TScalar1 Scalar = nullptr);
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction2 Handler,
-                 std::u16string_view Description, TScalar2 Scalar = nullptr);
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunction3 Handler,
-                 std::u16string_view Description);
-void AddFunction(std::u16string_view Group, std::u16string_view Name, TFunctionN Handler,
-                 std::u16string_view Description, TScalarN Scalar = nullptr);
+// Registers an entry of the process-wide registry; its texts are literals and are kept, not
+// copied.
+void AddStaticFunction(std::u16string_view Group, std::u16string_view Name, int32_t ArgCount,
+                       THandler Handler, std::u16string_view Description, TScalarHandler Scalar,
+                       TOperation Operation);
+
+namespace NRegistration {
+
+template <typename TPointer>
+struct TSignature;
+template <typename TResult, typename... TArgs>
+struct TSignature<TResult (*)(TArgs...)> {
+    // The last argument, or void where there is none.
+    using TLast = std::tuple_element_t<sizeof...(TArgs) == 0 ? 0 : sizeof...(TArgs) - 1,
+                                       std::tuple<TArgs..., void>>;
+    static constexpr bool TakesContext = std::is_same_v<TLast, const TEvaluationContext&>;
+};
+
+// Function given the context as a last argument that it does not use.
+template <auto Function, typename TPointer = decltype(Function)>
+struct TIgnoringContext;
+template <auto Function, typename TResult, typename... TArgs>
+struct TIgnoringContext<Function, TResult (*)(TArgs...)> {
+    static TResult Call(TArgs... Args, const TEvaluationContext&) {
+        return Function(std::forward<TArgs>(Args)...);
+    }
+};
+
+template <auto Function>
+constexpr auto WithContext() {
+    if constexpr (TSignature<decltype(Function)>::TakesContext)
+        return Function;
+    else
+        return &TIgnoringContext<Function>::Call;
+}
+
+} // namespace NRegistration
+
+// The libraries register their functions with literal texts. Handler and Scalar (the form
+// for arguments of one element, where the function has one) may take the evaluation's
+// context as their last argument or not; the number of arguments follows the handler's.
+template <auto Handler, auto Scalar = nullptr>
+void AddFunction(std::u16string_view Group, std::u16string_view Name,
+                 std::u16string_view Description, TOperation Operation = TOperation::Call) {
+    constexpr auto Full = NRegistration::WithContext<Handler>();
+    using TFull = std::remove_const_t<decltype(Full)>;
+    constexpr bool HasScalar = !std::is_null_pointer_v<decltype(Scalar)>;
+    THandler Entry{};
+    TScalarHandler Form{};
+    int32_t ArgCount = -1;
+    if constexpr (std::is_same_v<TFull, TFunction0>) {
+        ArgCount = 0;
+        Entry.Function0 = Full;
+        if constexpr (HasScalar)
+            Form.Scalar0 = NRegistration::WithContext<Scalar>();
+    } else if constexpr (std::is_same_v<TFull, TFunction1>) {
+        ArgCount = 1;
+        Entry.Function1 = Full;
+        if constexpr (HasScalar)
+            Form.Scalar1 = NRegistration::WithContext<Scalar>();
+    } else if constexpr (std::is_same_v<TFull, TFunction2>) {
+        ArgCount = 2;
+        Entry.Function2 = Full;
+        if constexpr (HasScalar)
+            Form.Scalar2 = NRegistration::WithContext<Scalar>();
+    } else if constexpr (std::is_same_v<TFull, TFunction3>) {
+        static_assert(!HasScalar, "no scalar form of three arguments");
+        ArgCount = 3;
+        Entry.Function3 = Full;
+    } else {
+        static_assert(std::is_same_v<TFull, TFunctionN>, "not a handler");
+        Entry.FunctionN = Full;
+        if constexpr (HasScalar)
+            Form.ScalarN = NRegistration::WithContext<Scalar>();
+    }
+    AddStaticFunction(Group, Name, ArgCount, Entry, Description, Form, Operation);
+}
+
+// An operator: its vector form, and as its scalar form the one every evaluation computes.
+template <TOperation Operation, auto Handler>
+void AddOperator(std::u16string_view Group, std::u16string_view Name,
+                 std::u16string_view Description) {
+    AddFunction<Handler, Operate<Operation>>(Group, Name, Description, Operation);
+}
 
 // The entry for Name that accepts ArgCount arguments; -1 asks for any entry of that name.
 const TFunction* FindFunction(std::u16string_view Name, int32_t ArgCount);
 bool FunctionExists(std::u16string_view Name, int32_t ArgCount = -1);
 // An unknown name, a count it does not accept or an entry without handler give the empty vector.
-TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args);
-TVector CallFunction(const TFunction& Function, std::span<const TVector> Args);
+TVector CallFunction(std::u16string_view Name, std::span<const TVector> Args,
+                     const TEvaluationContext& Context = {});
+TVector CallFunction(const TFunction& Function, std::span<const TVector> Args,
+                     const TEvaluationContext& Context = {});
 // A count the entry does not take gives the empty vector. Inline: evaluation calls it for
 // every node.
-inline TVector CallFunction(const TFunction& Function, TArguments Args) {
+inline TVector CallFunction(const TFunction& Function, TArguments Args,
+                            const TEvaluationContext& Context) {
     // Entries are registered with -1 to 3 arguments only.
     assert(Function.ArgCount >= -1 && Function.ArgCount <= 3);
     if (Function.ArgCount != -1 && Args.size() != static_cast<std::size_t>(Function.ArgCount))
@@ -187,15 +271,16 @@ inline TVector CallFunction(const TFunction& Function, TArguments Args) {
     const THandler& Handler = Function.Address;
     switch (Function.ArgCount) {
     case -1:
-        return Handler.FunctionN != nullptr ? Handler.FunctionN(Args) : TVector();
+        return Handler.FunctionN != nullptr ? Handler.FunctionN(Args, Context) : TVector();
     case 0:
-        return Handler.Function0 != nullptr ? Handler.Function0() : TVector();
+        return Handler.Function0 != nullptr ? Handler.Function0(Context) : TVector();
     case 1:
-        return Handler.Function1 != nullptr ? Handler.Function1(Args[0]) : TVector();
+        return Handler.Function1 != nullptr ? Handler.Function1(Args[0], Context) : TVector();
     case 2:
-        return Handler.Function2 != nullptr ? Handler.Function2(Args[0], Args[1]) : TVector();
+        return Handler.Function2 != nullptr ? Handler.Function2(Args[0], Args[1], Context)
+                                            : TVector();
     default:
-        return Handler.Function3 != nullptr ? Handler.Function3(Args[0], Args[1], Args[2])
+        return Handler.Function3 != nullptr ? Handler.Function3(Args[0], Args[1], Args[2], Context)
                                             : TVector();
     }
 }

@@ -27,5 +27,5 @@ TVector Gravity(TArguments Args) {
 } // namespace
 
 void RegisterPhysicsFunctions() {
-    AddFunction(u"Physics", u"Gravity", Gravity, u"https://en.wikipedia.org/wiki/Gravity_of_Earth");
+    AddFunction<Gravity>(u"Physics", u"Gravity", u"https://en.wikipedia.org/wiki/Gravity_of_Earth");
 }

@@ -167,20 +167,20 @@ TVector Random(TArgs Args) {
 
 void RegisterStatisticsFunctions() {
     const std::u16string_view Group = u"Statistics";
-    AddFunction(Group, u"Avg", Avg, u"https://en.wikipedia.org/wiki/Arithmetic_mean");
-    AddFunction(Group, u"AvgG", AvgG, u"https://en.wikipedia.org/wiki/Geometric_mean");
-    AddFunction(Group, u"AvgH", AvgH, u"https://en.wikipedia.org/wiki/Harmonic_mean");
-    AddFunction(Group, u"Count", CountOf, u"https://en.wikipedia.org/wiki/Counting");
-    AddFunction(Group, u"Min", Min, u"https://en.wikipedia.org/wiki/Minimum", MinScalar);
-    AddFunction(Group, u"Max", Max, u"https://en.wikipedia.org/wiki/Maximum", MaxScalar);
-    AddFunction(Group, u"Skew", Skew, u"https://en.wikipedia.org/wiki/Skewness");
-    AddFunction(Group, u"Sum", Sum, u"https://en.wikipedia.org/wiki/Summation");
-    AddFunction(Group, u"dx", MeanAbsoluteDeviation,
-                u"https://en.wikipedia.org/wiki/Average_absolute_deviation");
-    AddFunction(Group, u"Variance0", Variance, u"https://en.wikipedia.org/wiki/Variance");
-    AddFunction(Group, u"ex", StandardDeviation,
-                u"https://en.wikipedia.org/wiki/Standard_deviation");
-    AddFunction(Group, u"VarianceCoef", VarianceCoef, u"");
-    AddFunction(Group, u"Random", Random,
-                u"https://en.wikipedia.org/wiki/Random_number_generation");
+    AddFunction<Avg>(Group, u"Avg", u"https://en.wikipedia.org/wiki/Arithmetic_mean");
+    AddFunction<AvgG>(Group, u"AvgG", u"https://en.wikipedia.org/wiki/Geometric_mean");
+    AddFunction<AvgH>(Group, u"AvgH", u"https://en.wikipedia.org/wiki/Harmonic_mean");
+    AddFunction<CountOf>(Group, u"Count", u"https://en.wikipedia.org/wiki/Counting");
+    AddFunction<Min, MinScalar>(Group, u"Min", u"https://en.wikipedia.org/wiki/Minimum");
+    AddFunction<Max, MaxScalar>(Group, u"Max", u"https://en.wikipedia.org/wiki/Maximum");
+    AddFunction<Skew>(Group, u"Skew", u"https://en.wikipedia.org/wiki/Skewness");
+    AddFunction<Sum>(Group, u"Sum", u"https://en.wikipedia.org/wiki/Summation");
+    AddFunction<MeanAbsoluteDeviation>(Group, u"dx",
+                                       u"https://en.wikipedia.org/wiki/Average_absolute_deviation");
+    AddFunction<Variance>(Group, u"Variance0", u"https://en.wikipedia.org/wiki/Variance");
+    AddFunction<StandardDeviation>(Group, u"ex",
+                                   u"https://en.wikipedia.org/wiki/Standard_deviation");
+    AddFunction<VarianceCoef>(Group, u"VarianceCoef", u"");
+    AddFunction<Random>(Group, u"Random",
+                        u"https://en.wikipedia.org/wiki/Random_number_generation");
 }

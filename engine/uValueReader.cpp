@@ -51,7 +51,7 @@ long double TValueReader::ReadFA(long double MinVal, long double DefVal, long do
     } else if (!Tree.Empty()) {
         // A failing evaluation is bad input here, not an error: the field keeps its default.
         try {
-            const TVector Value = EvaluateTree(Tree);
+            const TVector Value = EvaluateTree(Tree, FContext);
             if (!Value.empty()) {
                 Result = Value[0];
             }

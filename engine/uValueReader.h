@@ -5,12 +5,16 @@
 #pragma once
 
 #include "uDParser.h"
+#include "uEvaluationContext.h"
 
 #include <cstdint>
 
 class TValueReader {
 public:
-    explicit TValueReader(TDParser& Lexer) : FLexer(Lexer) {}
+    // Expressions are evaluated under Context: by default in radians, failing on invalid
+    // operations, as a stored value must read the same in every program.
+    explicit TValueReader(TDParser& Lexer, const TEvaluationContext& Context = {})
+        : FLexer(Lexer), FContext(Context) {}
 
     // Without a FindFunction of its own the lexer takes the registry's. Never raises for
     // bad input: a failing evaluation becomes a message and the default.
@@ -23,4 +27,5 @@ public:
 
 private:
     TDParser& FLexer;
+    TEvaluationContext FContext;
 };

@@ -68,13 +68,8 @@ std::u16string ValueText(const TOutput& Output, bool ThousandSeparator, long dou
 
 } // namespace
 
-// The thousand-separator switch is read once per call, here and in VectorToText.
-std::u16string ValueToText(const TOutput& Output, long double X) {
-    return ValueText(Output, UseThousandSeparator, X);
-}
-
-std::u16string VectorToText(std::span<const long double> V, const TOutput& Output) {
-    return VectorToText(V, Output, UseThousandSeparator);
+std::u16string ValueToText(const TOutput& Output, long double X, bool ThousandSeparator) {
+    return ValueText(Output, ThousandSeparator, X);
 }
 
 std::u16string VectorToText(std::span<const long double> V, const TOutput& Output,

@@ -29,9 +29,9 @@ std::u16string NumberToWords(std::u16string_view Digits, TNumLanguage Language);
 std::u16string ValueToRoman(long double X);
 std::u16string RomanDigit(int Digit, int Position);
 
-std::u16string ValueToText(const TOutput& Output, long double X);
+// ThousandSeparator: whether numbers group their digits with the separator of
+// Output.OutputFormat.
+std::u16string ValueToText(const TOutput& Output, long double X, bool ThousandSeparator = true);
 // "" for no element, the value's text for one, "[a;b;c]" for more.
-std::u16string VectorToText(std::span<const long double> V, const TOutput& Output);
-// As above with the thousand separator given rather than taken from the module setting.
 std::u16string VectorToText(std::span<const long double> V, const TOutput& Output,
-                            bool ThousandSeparator);
+                            bool ThousandSeparator = true);

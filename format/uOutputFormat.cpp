@@ -8,13 +8,6 @@
 #include <limits>
 #include <string>
 
-uint8_t NumericBase = 10;
-bool UseThousandSeparator = true;
-
-TNumberSettings ModuleNumberSettings() {
-    return {NumericBase, UseThousandSeparator};
-}
-
 namespace {
 
 constexpr std::u16string_view DigitAlphabet = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -37,33 +37,21 @@ void LoadRegionalSettings();
 // (the POSIX locale when it cannot be loaded); the process-wide locale is left alone.
 locale_t RegionalLocale();
 
-// Module settings obeyed by the conversions that are not given settings of their own;
-// a caller that wants others passes them.
-extern uint8_t NumericBase;
-extern bool UseThousandSeparator;
-
-// The settings of one conversion, passed down explicitly inside the libraries.
+// The settings of one conversion: a caller that wants other than base 10 with thousand
+// separators passes them.
 struct TNumberSettings {
     uint8_t Base = 10;
     bool ThousandSeparator = true;
 };
-// The module settings as they stand, read once at the outer interface.
-TNumberSettings ModuleNumberSettings();
 
 inline constexpr std::u16string_view OutOf64BitRange = u"Out of 64-bit range";
 
 std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Format,
-                             TNumberSettings Settings);
-inline std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Format) {
-    return IntegerToText(Value, Decimals, Format, ModuleNumberSettings());
-}
+                             TNumberSettings Settings = {});
 inline std::u16string IntegerToText(int64_t Value, TOutputFormat Format) {
     return IntegerToText(Value, 0, Format);
 }
-std::u16string RealToText(long double X, TOutputFormat Format, TNumberSettings Settings);
-inline std::u16string RealToText(long double X, TOutputFormat Format) {
-    return RealToText(X, Format, ModuleNumberSettings());
-}
+std::u16string RealToText(long double X, TOutputFormat Format, TNumberSettings Settings = {});
 // The general format of at most 15 significant digits, with exponent notation only
 // for very large and very small values: 2, 0.5, 0.00001, 1.5E-6, 123456789012345,
 // 1E15, -1.1E4932, NAN, INF, -INF.
@@ -71,8 +59,7 @@ std::u16string GeneralFloatText(long double X, char16_t DecimalSeparator);
 std::u16string DigitsInBase(int64_t Value, int Base);
 // The digits in Settings' base fill the mask's "0" and "#" places; its thousand switch is
 // not used.
-std::u16string NumberByMask(std::u16string_view Mask, int64_t Value,
-                            TNumberSettings Settings = ModuleNumberSettings());
+std::u16string NumberByMask(std::u16string_view Mask, int64_t Value, TNumberSettings Settings = {});
 std::u16string AddNegativeSign(std::u16string_view Text, TOutputFormat Format);
 
 int64_t RoundHalfAway(long double X);

@@ -19,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
     const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
     const std::u16string Text = Utf8ToUtf16(Bytes);
     for (TFloatPolicy Policy : {TFloatPolicy::Raise, TFloatPolicy::Mask}) {
-        SetFloatPolicy(Policy);
-        Calculate(TParserText::Latin1(Bytes));
-        const TCalculation Calculation = Calculate(Text);
+        const TCalculationSettings Settings{
+            .AngleUnit = Policy == TFloatPolicy::Mask ? gfDeg : gfRad, .FloatPolicy = Policy};
+        Calculate(TParserText::Latin1(Bytes), Settings);
+        const TCalculation Calculation = Calculate(Text, Settings);
         for (int32_t Precision : {0, 2}) {
             TOutput Output;
             Output.Precision = Precision;

@@ -128,13 +128,14 @@ TEST_F(Allocation, EvaluatingAgainWithAnotherXAllocatesNothing) {
     const TExpression Tree =
         ReadTree(u"sin(x/20)*50+sqrt(abs(x))*3-x^2/1000+cos(x/7)*ln(abs(x)+1)-max(x;1;2)/3+"
                  u"min(x;5)*2.5+exp(x/1000)-tan(x/100)+x*x*x/1e6");
-    const TPreparedExpression Prepared(Tree);
-    EvaluateTree(Tree, {1});
+    const TEvaluationContext Context;
+    const TPreparedExpression Prepared(Tree, Context);
+    EvaluateTree(Tree, Context, {1});
     Prepared.Evaluate(1);
     const long Before = Allocations;
     long double Sum = 0;
     for (int X = -100; X < 100; ++X) {
-        Sum += EvaluateTree(Tree, {static_cast<long double>(X)})[0];
+        Sum += EvaluateTree(Tree, Context, {static_cast<long double>(X)})[0];
         Sum += Prepared.Evaluate(X)[0];
     }
     EXPECT_EQ(Allocations, Before);

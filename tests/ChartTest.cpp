@@ -60,13 +60,11 @@ QString PointsText(const QList<QPointF>& Points) {
 
 TChartData SampleInput(const QString& Input, int32_t Width, TFloatPolicy Policy,
                        const TChartView& View = {}) {
-    SetFloatPolicy(Policy);
-    const TCalculation Calculation = Calculate(Input.toStdU16String());
+    const TCalculation Calculation = Calculate(Input.toStdU16String(), {.FloatPolicy = Policy});
     TChartData Data;
-    const TPreparedExpression Prepared(Calculation.Expression);
+    const TPreparedExpression Prepared(Calculation.Expression, Calculation.Context);
     SampleChart(
         Width, [&](long double X) { return SampleExpression(Prepared, X); }, Data, View);
-    SetFloatPolicy(TFloatPolicy::Mask);
     return Data;
 }
 
@@ -838,8 +836,8 @@ private slots:
         const auto Snapshot = [this] {
             const TCalculation& Calculation = Main->Calculation();
             return StatusBox()->text() + u'|' + ToQString(Calculation.Messages.ToString()) + u'|' +
-                   QString::number(
-                       SampleExpression(TPreparedExpression(Calculation.Expression), 3));
+                   QString::number(SampleExpression(
+                       TPreparedExpression(Calculation.Expression, Calculation.Context), 3));
         };
         const QString Before = Snapshot();
         QVERIFY(Before.endsWith(QStringLiteral("|10")));

@@ -20,15 +20,16 @@ namespace {
 class Driver : public testing::Test {
 protected:
     void SetUp() override { RegisterFunctions(); }
-    void TearDown() override { SetFloatPolicy(TFloatPolicy::Raise); }
 
     // Keeps the calculation and its value, and gives its error.
     std::optional<std::string> Run(TParserText Text, bool Regional = false) {
-        Last = Calculate(Text, {.RegionalSeparators = Regional});
+        Settings.RegionalSeparators = Regional;
+        Last = Calculate(Text, Settings);
         Result = Last.Value;
         return Last.Error;
     }
 
+    TCalculationSettings Settings;
     TCalculation Last;
     TVector Result;
 };
@@ -81,9 +82,37 @@ TEST_F(Driver, CatchesEvaluationErrorsAndLeavesNoPartialValue) {
     EXPECT_EQ(Last.Figures.ElapsedTicks, 0);
     EXPECT_EQ(Last.Figures.NodeCount, 5);
 
-    SetFloatPolicy(TFloatPolicy::Mask);
+    Settings.FloatPolicy = TFloatPolicy::Mask;
     EXPECT_FALSE(Run(u"1+ln(0)"));
     EXPECT_EQ(Result, TVector{-std::numeric_limits<long double>::infinity()});
+}
+
+// The angle unit and the float policy are the calculation's own: each run follows its
+// settings, and the calculation keeps them for evaluating its expression again.
+TEST_F(Driver, FollowsItsAngleUnitAndFloatPolicy) {
+    const TOutput Console{otNumber, 10, diSD, nlEnglish, 0, ofIO};
+    const struct {
+        TGoniometricFormat Unit;
+        TFloatPolicy Policy;
+        std::u16string_view Input;
+        std::u16string_view Expected;
+        std::optional<std::string> Error;
+    } Cases[] = {
+        {gfDeg, TFloatPolicy::Raise, u"sin(90)+ArcCos(0)", u"91", {}},
+        {gfRad, TFloatPolicy::Raise, u"sin(90)+ArcCos(0)", u"2.464792966842651367", {}},
+        {gfGrad, TFloatPolicy::Mask, u"cos(200)+sqrt(0-1)", u"NAN", {}},
+        {gfCycle, TFloatPolicy::Raise, u"cos(0.5)+sqrt(0-1)", u"",
+         "Invalid floating point operation"},
+    };
+    for (const auto& Row : Cases) {
+        SCOPED_TRACE(Utf16ToUtf8(Row.Input));
+        Settings.AngleUnit = Row.Unit;
+        Settings.FloatPolicy = Row.Policy;
+        EXPECT_EQ(Run(Row.Input), Row.Error);
+        EXPECT_EQ(VectorToText(Result, Console), Row.Expected);
+        EXPECT_EQ(Last.Context.AngleUnit, Row.Unit);
+        EXPECT_EQ(Last.Context.FloatPolicy, Row.Policy);
+    }
 }
 
 TEST_F(Driver, ReadsNumbersWithRegionalSeparatorsOnRequest) {
@@ -134,10 +163,10 @@ TEST_F(Driver, EvaluatesLongTextsAsReadingFirstWould) {
         Repeat(u"\u00AC", 5000) + u"5",
     };
     for (const TFloatPolicy Policy : {TFloatPolicy::Raise, TFloatPolicy::Mask}) {
-        SetFloatPolicy(Policy);
+        Settings.FloatPolicy = Policy;
         for (const std::u16string& Text : Texts) {
             SCOPED_TRACE(Utf16ToUtf8(Text.substr(0, 40)));
-            const TOutcome Expected = EvaluateOutcome(ReadTree(Text));
+            const TOutcome Expected = EvaluateOutcome(ReadTree(Text), Settings.Evaluation());
             const std::optional<std::string> Error = Run(Text);
             EXPECT_EQ(Error.value_or(""), Expected.Error);
             // NaN, under the masking policy, equals nothing: compared as text.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,13 @@ namespace {
 class Evaluate : public testing::Test {
 protected:
     void SetUp() override { RegisterFunctions(); }
-    void TearDown() override { SetFloatPolicy(TFloatPolicy::Raise); }
 
     // Depth is the depth the evaluation reached.
     TVector Run(std::u16string_view Input, const TVector& X = {}) {
-        return EvaluateTree(ReadTree(Input), Depth, X);
+        return EvaluateTree(ReadTree(Input), Context, Depth, X);
     }
 
+    TEvaluationContext Context;
     int32_t Depth = 0;
 };
 
@@ -113,7 +114,7 @@ TEST_F(Evaluate, RaisesFloatErrorsOnlyUnderTheRaisingPolicy) {
     };
     for (const PolicyCase& Row : Cases) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
-        SetFloatPolicy(TFloatPolicy::Raise);
+        Context.FloatPolicy = TFloatPolicy::Raise;
         try {
             Run(Row.Input);
             ADD_FAILURE() << "no error";
@@ -121,7 +122,7 @@ TEST_F(Evaluate, RaisesFloatErrorsOnlyUnderTheRaisingPolicy) {
             EXPECT_EQ(Error.what(), Row.Message);
         }
 
-        SetFloatPolicy(TFloatPolicy::Mask);
+        Context.FloatPolicy = TFloatPolicy::Mask;
         TVector Value = Run(Row.Input);
         ASSERT_EQ(Value.size(), 1u);
         if (std::isnan(Row.Masked))
@@ -176,11 +177,11 @@ TEST_F(Evaluate, KeepsEachExpressionApart) {
     const TExpression Max = ReadTree(u"max(1;x)");
     for (const long double X : {0.0L, 3.0L, -2.5L}) {
         SCOPED_TRACE(static_cast<double>(X));
-        EXPECT_EQ(EvaluateTree(Line, {X}), TVector{2 * X + 1});
-        EXPECT_EQ(EvaluateTree(Max, {X}), TVector{std::max(1.0L, X)});
+        EXPECT_EQ(EvaluateTree(Line, Context, {X}), TVector{2 * X + 1});
+        EXPECT_EQ(EvaluateTree(Max, Context, {X}), TVector{std::max(1.0L, X)});
     }
     // Without an x handed in, x is empty.
-    EXPECT_EQ(EvaluateTree(Line), VectorAdd(VectorMul({2}, {}), {1}));
+    EXPECT_EQ(EvaluateTree(Line, Context), VectorAdd(VectorMul({2}, {}), {1}));
 }
 
 // The bytes that make up each element: sign, exponent and significand, so that -0 and 0
@@ -217,27 +218,30 @@ TEST_F(Evaluate, PreparedGivesForXWhatItsNumberGives) {
         std::u16string_view Text;
     } Numbers[] = {{0, u"0"}, {2.5L, u"2.5"}, {-3, u"(0-3)"}, {1e6L, u"1000000"}};
     for (const std::u16string_view Expression : Expressions) {
-        const TExpression Tree = ReadTree(Expression);
-        const TPreparedExpression Prepared(Tree);
-        for (const auto& Number : Numbers) {
-            // Each x that is no letter of a name.
-            std::u16string Written;
-            for (std::size_t I = 0; I < Expression.size(); ++I) {
-                const auto Letter = [&](std::size_t At) {
-                    return At < Expression.size() && std::isalpha(Expression[At]);
-                };
-                if (Expression[I] == u'x' && !(I > 0 && Letter(I - 1)) && !Letter(I + 1))
-                    Written += Number.Text;
-                else
-                    Written += Expression[I];
-            }
-            SCOPED_TRACE(Utf16ToUtf8(Written.substr(0, 80)));
-            const std::string Expected = Bits(Run(Written));
-            int32_t TreeDepth = 0;
-            EXPECT_EQ(Bits(EvaluateTree(Tree, TreeDepth, {Number.X})), Expected);
-            for (int Time = 0; Time < 2; ++Time) {
-                EXPECT_EQ(Bits(Prepared.Evaluate(Number.X, Depth)), Expected);
-                EXPECT_EQ(Depth, TreeDepth);
+        for (const TGoniometricFormat Unit : {gfRad, gfDeg}) {
+            Context.AngleUnit = Unit;
+            const TExpression Tree = ReadTree(Expression);
+            const TPreparedExpression Prepared(Tree, Context);
+            for (const auto& Number : Numbers) {
+                // Each x that is no letter of a name.
+                std::u16string Written;
+                for (std::size_t I = 0; I < Expression.size(); ++I) {
+                    const auto Letter = [&](std::size_t At) {
+                        return At < Expression.size() && std::isalpha(Expression[At]);
+                    };
+                    if (Expression[I] == u'x' && !(I > 0 && Letter(I - 1)) && !Letter(I + 1))
+                        Written += Number.Text;
+                    else
+                        Written += Expression[I];
+                }
+                SCOPED_TRACE(Utf16ToUtf8(Written.substr(0, 80)));
+                const std::string Expected = Bits(Run(Written));
+                int32_t TreeDepth = 0;
+                EXPECT_EQ(Bits(EvaluateTree(Tree, Context, TreeDepth, {Number.X})), Expected);
+                for (int Time = 0; Time < 2; ++Time) {
+                    EXPECT_EQ(Bits(Prepared.Evaluate(Number.X, Depth)), Expected);
+                    EXPECT_EQ(Depth, TreeDepth);
+                }
             }
         }
     }
@@ -260,7 +264,7 @@ TEST_F(Evaluate, PreparedTreesKeepTheirOwnValues) {
         Trees.push_back(ReadTree(Row.Input));
     std::vector<TPreparedExpression> Prepared;
     for (const TExpression& Tree : Trees)
-        Prepared.emplace_back(Tree);
+        Prepared.emplace_back(Tree, Context);
     for (int Time = 0; Time < 2; ++Time) {
         for (std::size_t I = 0; I < std::size(Cases); ++I) {
             SCOPED_TRACE(Utf16ToUtf8(Cases[I].Input));
@@ -273,7 +277,7 @@ TEST_F(Evaluate, PreparedTreesKeepTheirOwnValues) {
 // first that occurs, at its depth, every time.
 TEST_F(Evaluate, PreparedReportsTheFirstError) {
     const TExpression Tree = ReadTree(u"2 * (1 + ln(x)) + sqrt(x - 1)");
-    const TPreparedExpression Prepared(Tree);
+    const TPreparedExpression Prepared(Tree, Context);
     for (int Time = 0; Time < 2; ++Time) {
         try {
             Prepared.Evaluate(0, Depth);
@@ -283,7 +287,7 @@ TEST_F(Evaluate, PreparedReportsTheFirstError) {
         }
         EXPECT_EQ(Depth, 5);
         int32_t TreeDepth = 0;
-        EXPECT_EQ(Prepared.Evaluate(4, Depth), EvaluateTree(Tree, TreeDepth, {4}));
+        EXPECT_EQ(Prepared.Evaluate(4, Depth), EvaluateTree(Tree, Context, TreeDepth, {4}));
         EXPECT_EQ(Depth, TreeDepth);
     }
 }
@@ -305,6 +309,26 @@ TEST_F(Evaluate, GivesVectorValuesWhereXHoldsSeveralElements) {
     for (const Case& Row : Cases) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
         EXPECT_EQ(Run(Row.Input, X), Row.Expected);
+    }
+}
+
+// One tree evaluated under two contexts in turn, prepared or not: each evaluation gives
+// what its own context asks for, whatever the other asked for meanwhile.
+TEST_F(Evaluate, EachEvaluationReadsItsOwnContext) {
+    const TExpression Tree = ReadTree(u"sin(x)+ArcSin(1)+sqrt(0-x)");
+    const TEvaluationContext Degrees{.AngleUnit = gfDeg, .FloatPolicy = TFloatPolicy::Mask};
+    const TEvaluationContext Radians{.AngleUnit = gfRad, .FloatPolicy = TFloatPolicy::Raise};
+    const TPreparedExpression InDegrees(Tree, Degrees);
+    const TPreparedExpression InRadians(Tree, Radians);
+    const long double Pi = std::numbers::pi_v<long double>;
+    for (int Time = 0; Time < 2; ++Time) {
+        EXPECT_NEAR(static_cast<double>(EvaluateTree(Tree, Degrees, {-90})[0]),
+                    static_cast<double>(-1 + 90 + std::sqrt(90.0L)), 1e-12);
+        EXPECT_EQ(InRadians.Evaluate(-Pi / 2), EvaluateTree(Tree, Radians, {-Pi / 2}));
+        EXPECT_EQ(InDegrees.Evaluate(-90), EvaluateTree(Tree, Degrees, {-90}));
+        // Only the masking context lets the root of a negative number through.
+        EXPECT_TRUE(std::isnan(InDegrees.Evaluate(90)[0]));
+        EXPECT_THROW(InRadians.Evaluate(1), EError);
     }
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "uError.h"
+#include "uEvaluationContext.h"
 #include "uFloatPolicy.h"
 #include "uVector.h"
 
@@ -19,34 +20,25 @@ constexpr int CheckedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 using TUnary = TVector (*)(const TVector&);
 
-// Every test starts with clear flags and leaves the policy as it found it.
+// Every test starts and ends with clear flags.
 class FloatPolicyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FSavedPolicy = FloatPolicy();
-        ClearFloatFlags();
-    }
-    void TearDown() override {
-        SetFloatPolicy(FSavedPolicy);
-        ClearFloatFlags();
-    }
+    void SetUp() override { ClearFloatFlags(); }
+    void TearDown() override { ClearFloatFlags(); }
 
-    // The message CheckFloatFlags throws, or "" when it throws nothing.
-    static std::string CheckMessage() {
+    // The message CheckFloatFlags throws under Policy, or "" when it throws nothing.
+    static std::string CheckMessage(TFloatPolicy Policy = TFloatPolicy::Raise) {
         try {
-            CheckFloatFlags();
+            CheckFloatFlags(Policy);
         } catch (const EError& Error) {
             return Error.what();
         }
         return "";
     }
-
-private:
-    TFloatPolicy FSavedPolicy = TFloatPolicy::Raise;
 };
 
 TEST_F(FloatPolicyTest, RaiseIsTheDefault) {
-    EXPECT_EQ(FloatPolicy(), TFloatPolicy::Raise);
+    EXPECT_EQ(TEvaluationContext{}.FloatPolicy, TFloatPolicy::Raise);
 }
 
 struct PolicyCase {
@@ -73,7 +65,6 @@ const PolicyCase PolicyCases[] = {
 };
 
 TEST_F(FloatPolicyTest, RaiseThrowsTheFlagsMessage) {
-    SetFloatPolicy(TFloatPolicy::Raise);
     for (const PolicyCase& Row : PolicyCases) {
         SCOPED_TRACE(Row.Name);
         ClearFloatFlags();
@@ -85,7 +76,6 @@ TEST_F(FloatPolicyTest, RaiseThrowsTheFlagsMessage) {
 }
 
 TEST_F(FloatPolicyTest, MaskLetsTheValuesThrough) {
-    SetFloatPolicy(TFloatPolicy::Mask);
     for (const PolicyCase& Row : PolicyCases) {
         SCOPED_TRACE(Row.Name);
         ClearFloatFlags();
@@ -94,13 +84,12 @@ TEST_F(FloatPolicyTest, MaskLetsTheValuesThrough) {
             EXPECT_TRUE(std::isnan(Result));
         else
             EXPECT_EQ(Result, Row.Masked);
-        EXPECT_EQ(CheckMessage(), "");
+        EXPECT_EQ(CheckMessage(TFloatPolicy::Mask), "");
         EXPECT_NE(std::fetestexcept(CheckedFlags), 0) << "the flags stay set";
     }
 }
 
 TEST_F(FloatPolicyTest, InvalidComesBeforeDivisionAndOverflow) {
-    SetFloatPolicy(TFloatPolicy::Raise);
     std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO);
     EXPECT_EQ(CheckMessage(), "Floating point division by zero");
     std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
@@ -109,7 +98,6 @@ TEST_F(FloatPolicyTest, InvalidComesBeforeDivisionAndOverflow) {
 }
 
 TEST_F(FloatPolicyTest, UnderflowAndInexactAreNoErrors) {
-    SetFloatPolicy(TFloatPolicy::Raise);
     VectorExp({-100000});
     VectorDiv({1}, {3});
     EXPECT_EQ(CheckMessage(), "");
@@ -118,7 +106,6 @@ TEST_F(FloatPolicyTest, UnderflowAndInexactAreNoErrors) {
 // Division by a zero divisor, the factorial limit and a negative power whose
 // positive power overflows are decided by the operations, not by the flags.
 TEST_F(FloatPolicyTest, ExplicitChecksRaiseNothing) {
-    SetFloatPolicy(TFloatPolicy::Raise);
     EXPECT_EQ(VectorDiv({3}, {0})[0], Inf);
     EXPECT_EQ(VectorMod({-3}, {0})[0], -Inf);
     EXPECT_EQ(VectorInv({})[0], Inf);
@@ -131,7 +118,6 @@ TEST_F(FloatPolicyTest, ExplicitChecksRaiseNothing) {
 }
 
 TEST_F(FloatPolicyTest, PowerFailuresFollowThePolicy) {
-    SetFloatPolicy(TFloatPolicy::Raise);
     VectorPower({0}, {-1});
     EXPECT_EQ(CheckMessage(), "Floating point division by zero");
     VectorPower({-2}, {0.5});

@@ -24,23 +24,29 @@ struct UnitCall {
 
 class GoniometricFunctionsTest : public RegisteredFunctionsTest {
 protected:
-    void TearDown() override { GoniometricFormat = gfRad; }
-
-    static TVector Call1(std::u16string_view Function, const TVector& Arg) {
+    static TVector Call1(std::u16string_view Function, const TVector& Arg,
+                         TGoniometricFormat Unit = gfRad) {
         const TVector Args[] = {Arg};
-        return CallFunction(Function, Args);
+        return CallFunction(Function, Args, {.AngleUnit = Unit});
     }
 
     static void Check(const UnitCall& Row) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Function) + Show(Row.Arg) + " in unit " +
                      std::to_string(Row.Unit));
-        GoniometricFormat = Row.Unit;
-        EXPECT_TRUE(Near(Call1(Row.Function, Row.Arg), Row.Expected));
+        EXPECT_TRUE(Near(Call1(Row.Function, Row.Arg, Row.Unit), Row.Expected));
+        // The scalar form, which evaluation calls for one-element values, in the same unit.
+        if (Row.Arg.size() == 1) {
+            const TFunction* Function = FindFunction(Row.Function, 1);
+            ASSERT_NE(Function, nullptr);
+            const long double Got = Function->Scalar.Scalar1(Row.Arg[0], {.AngleUnit = Row.Unit});
+            EXPECT_TRUE(Near({Got}, Row.Expected));
+        }
     }
 };
 
-TEST_F(GoniometricFunctionsTest, StartsInRadians) {
-    EXPECT_EQ(GoniometricFormat, gfRad);
+TEST_F(GoniometricFunctionsTest, ContextStartsInRadians) {
+    EXPECT_EQ(TEvaluationContext{}.AngleUnit, gfRad);
+    EXPECT_TRUE(Near(Call1(u"Sin", {90}), {std::sin(90.0L)}));
 }
 
 TEST_F(GoniometricFunctionsTest, ResultsInEachUnit) {
@@ -101,8 +107,7 @@ TEST_F(GoniometricFunctionsTest, EmptyAndLongArguments) {
 
 TEST_F(GoniometricFunctionsTest, PiIsTheNearestExtendedValueInEveryUnit) {
     for (const TGoniometricFormat Unit : {gfRad, gfGrad, gfCycle, gfDeg}) {
-        GoniometricFormat = Unit;
-        const TVector Result = CallFunction(u"PI", {});
+        const TVector Result = CallFunction(u"PI", {}, {.AngleUnit = Unit});
         ASSERT_EQ(Result.size(), 1u);
         EXPECT_EQ(Result[0], 3.1415926535897932385L);
     }
@@ -128,17 +133,13 @@ TEST_F(GoniometricFunctionsTest, OutsideTheDomainIsAnInvalidOperation) {
 }
 
 TEST_F(GoniometricFunctionsTest, UnitConversionOfWholeVectors) {
-    GoniometricFormat = gfRad;
-    EXPECT_TRUE(Near(ToRadians({180, 90}), {180, 90}));
-    EXPECT_TRUE(Near(FromRadians({Pi}), {Pi}));
-    GoniometricFormat = gfDeg;
-    EXPECT_TRUE(Near(ToRadians({180, 90}), {Pi, Pi / 2}));
-    EXPECT_TRUE(Near(FromRadians({Pi, -Pi / 2}), {180, -90}));
-    GoniometricFormat = gfGrad;
-    EXPECT_TRUE(Near(ToRadians({400}), {2 * Pi}));
-    GoniometricFormat = gfCycle;
-    EXPECT_TRUE(Near(FromRadians({Pi}), {0.5}));
-    EXPECT_TRUE(Near(ToRadians({}), {}));
+    EXPECT_TRUE(Near(ToRadians({180, 90}, gfRad), {180, 90}));
+    EXPECT_TRUE(Near(FromRadians({Pi}, gfRad), {Pi}));
+    EXPECT_TRUE(Near(ToRadians({180, 90}, gfDeg), {Pi, Pi / 2}));
+    EXPECT_TRUE(Near(FromRadians({Pi, -Pi / 2}, gfDeg), {180, -90}));
+    EXPECT_TRUE(Near(ToRadians({400}, gfGrad), {2 * Pi}));
+    EXPECT_TRUE(Near(FromRadians({Pi}, gfCycle), {0.5}));
+    EXPECT_TRUE(Near(ToRadians({}, gfCycle), {}));
 }
 
 } // namespace

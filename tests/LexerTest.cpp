@@ -365,17 +365,13 @@ TEST(Lexer, EmptyTextReadsEndOfInput) {
     EXPECT_EQ(Parser.InputType, itEOI);
 }
 
-// The code is hexadecimal whatever base the module settings hold, which reading leaves alone.
-TEST(Lexer, IllegalCharacterCodeIsHexadecimalInAnyModuleBase) {
-    NumericBase = 2;
+TEST(Lexer, IllegalCharacterCodeIsHexadecimal) {
     TParserMessages Messages;
     {
         TDParser Parser(u"?");
         Parser.Messages = &Messages;
         Parser.ReadInput();
     }
-    EXPECT_EQ(NumericBase, 2);
-    NumericBase = 10;
     EXPECT_EQ(Utf16ToUtf8(Messages.ToString()),
               "[Error] (1, 1..2): Illegal character in input file: '?' ($3F)");
 }

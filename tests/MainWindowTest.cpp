@@ -93,7 +93,6 @@ private slots:
 
     void init() {
         SetRegional({});
-        GoniometricFormat = gfRad;
         Folder = std::make_unique<QTemporaryDir>();
         OpenWindow({});
     }
@@ -180,13 +179,11 @@ private slots:
                          Written.find(std::string(Line) + "\n") != std::string::npos,
                      Line);
 
-        GoniometricFormat = gfRad;
         OpenWindow(Written);
         QCOMPARE(InputText(), QStringLiteral("2*3\n+1"));
         QCOMPARE(InputBox()->textCursor().position(), 6);
         QCOMPARE(History(), QStringList{"2*3\n+1"});
         QCOMPARE(ResultText(), QStringLiteral("7\n(16)"));
-        QCOMPARE(GoniometricFormat, gfGrad);
         for (const char* Name : {"Hex2", "Normal1", "MMSS1", "FrText1", "Double64bit1", "Grad1",
                                  "UseThousandSeparator1"})
             QVERIFY2(Item(QString::fromLatin1(Name))->isChecked(), Name);
@@ -401,7 +398,7 @@ private slots:
         Paste(QStringLiteral("sin(90)"));
         QCOMPARE(ResultText().left(8), QStringLiteral("0.893996"));
         Item(QStringLiteral("Deg1"))->trigger();
-        QCOMPARE(GoniometricFormat, gfDeg);
+        QVERIFY(Item(QStringLiteral("Deg1"))->isChecked());
         QCOMPARE(ResultText(), QStringLiteral("1"));
         QCOMPARE(History(), (QStringList{"", "sin(90)"}));
     }

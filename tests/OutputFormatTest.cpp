@@ -24,15 +24,11 @@ std::string Narrow(std::u16string_view Text) {
     return std::string(Text.begin(), Text.end());
 }
 
-// Puts the module settings back as the tests found them.
+// Puts the regional settings back as the tests found them.
 class OutputFormatTest : public ::testing::Test {
 protected:
     void SetUp() override { Saved = RegionalSettings(); }
-    void TearDown() override {
-        SetRegionalSettings(Saved);
-        NumericBase = 10;
-        UseThousandSeparator = true;
-    }
+    void TearDown() override { SetRegionalSettings(Saved); }
 
     // ',' decimal, '.' thousands, groups of 3 and fraction groups of 2.
     static TRegionalSettings Continental() {
@@ -86,31 +82,32 @@ TEST_F(OutputFormatTest, IntegerToTextWritesFixedPointDigits) {
     };
     for (const IntegerCase& Row : Cases) {
         SCOPED_TRACE(Narrow(Row.Expected));
-        NumericBase = Row.Base;
-        EXPECT_EQ(IntegerToText(Row.Value, Row.Decimals, Row.Format), Row.Expected);
+        EXPECT_EQ(IntegerToText(Row.Value, Row.Decimals, Row.Format, {.Base = Row.Base}),
+                  Row.Expected);
     }
 }
 
 TEST_F(OutputFormatTest, RangeEndsAreRefusedInEveryBaseAndFormat) {
     for (const uint8_t Base : {2, 10, 16, 36}) {
-        NumericBase = Base;
+        const TNumberSettings Settings{.Base = Base};
         for (const TOutputFormat Format : {ofIO, ofHTML, ofDisplay}) {
             for (const int64_t Value : {Int64Max, Int64Min}) {
-                EXPECT_EQ(IntegerToText(Value, 0, Format), OutOf64BitRange);
-                EXPECT_EQ(IntegerToText(Value, 3, Format), OutOf64BitRange);
+                EXPECT_EQ(IntegerToText(Value, 0, Format, Settings), OutOf64BitRange);
+                EXPECT_EQ(IntegerToText(Value, 3, Format, Settings), OutOf64BitRange);
             }
         }
-        EXPECT_EQ(NumberByMask(u"000", Int64Max), OutOf64BitRange);
-        EXPECT_EQ(NumberByMask(u"000", Int64Min), OutOf64BitRange);
+        EXPECT_EQ(NumberByMask(u"000", Int64Max, Settings), OutOf64BitRange);
+        EXPECT_EQ(NumberByMask(u"000", Int64Min, Settings), OutOf64BitRange);
     }
 }
 
 TEST_F(OutputFormatTest, ThousandSeparatorSwitchRemovesAllMarks) {
-    UseThousandSeparator = false;
-    EXPECT_EQ(IntegerToText(1234567, 0, ofHTML), u"1234567");
-    EXPECT_EQ(IntegerToText(1234567, 6, ofHTML), u"1.234567");
+    const TNumberSettings Ungrouped{.ThousandSeparator = false};
+    EXPECT_EQ(IntegerToText(1234567, 0, ofHTML, Ungrouped), u"1234567");
+    EXPECT_EQ(IntegerToText(1234567, 6, ofHTML, Ungrouped), u"1.234567");
+    EXPECT_EQ(RealToText(1234567.125L, ofHTML, Ungrouped), u"1234567.125");
     SetRegionalSettings(Continental());
-    EXPECT_EQ(IntegerToText(123456789, 4, ofDisplay), u"12345,6789");
+    EXPECT_EQ(IntegerToText(123456789, 4, ofDisplay, Ungrouped), u"12345,6789");
 }
 
 // An absurd decimal count must neither overflow nor exhaust memory.
@@ -203,16 +200,17 @@ TEST_F(OutputFormatTest, RealToTextWritesTheDigitsTheValueHolds) {
     }
 }
 
-// Settings passed to a conversion win over the module's, which stay as they were.
-TEST_F(OutputFormatTest, ExplicitSettingsLeaveTheModuleSettingsAlone) {
-    NumericBase = 2;
-    UseThousandSeparator = false;
+// A conversion follows the settings it is given, and without any writes base 10 with thousand
+// separators, whatever another conversion was given before.
+TEST_F(OutputFormatTest, EachConversionFollowsItsOwnSettings) {
     EXPECT_EQ(IntegerToText(65535, 0, ofHTML, {.Base = 16}), u"F,FFF");
     EXPECT_EQ(RealToText(255.75L, ofIO, {.Base = 16}), u"FF.C");
     EXPECT_EQ(NumberByMask(u"0000", 255, {.Base = 16}), u"00FF");
-    EXPECT_EQ(IntegerToText(1234, 0, ofHTML), u"10011010010");
-    EXPECT_EQ(NumericBase, 2);
-    EXPECT_FALSE(UseThousandSeparator);
+    EXPECT_EQ(IntegerToText(1234, 0, ofHTML, {.Base = 2, .ThousandSeparator = false}),
+              u"10011010010");
+    EXPECT_EQ(IntegerToText(1234567, 0, ofHTML), u"1,234,567");
+    EXPECT_EQ(RealToText(1234.5L, ofHTML), u"1,234.5");
+    EXPECT_EQ(NumberByMask(u"0000", 255), u"0255");
 }
 
 TEST_F(OutputFormatTest, GeneralFloatTextWritesExponentsOnlyAtTheEnds) {
@@ -244,16 +242,13 @@ TEST_F(OutputFormatTest, GeneralFloatTextWritesExponentsOnlyAtTheEnds) {
 }
 
 TEST_F(OutputFormatTest, RealToTextInOtherBases) {
-    NumericBase = 2;
-    const std::u16string Binary = RealToText(0.1L, ofIO);
+    const std::u16string Binary = RealToText(0.1L, ofIO, {.Base = 2});
     EXPECT_EQ(Binary.size(), 2u + 57u);
     EXPECT_EQ(Binary.substr(0, 15), u"0.0001100110011");
-    EXPECT_EQ(RealToText(-2.25L, ofIO), u"-10.01");
-    NumericBase = 16;
-    EXPECT_EQ(RealToText(0.5L, ofIO), u"0.8");
-    EXPECT_EQ(RealToText(255.75L, ofIO), u"FF.C");
-    NumericBase = 36;
-    EXPECT_EQ(RealToText(35.5L, ofIO), u"Z.I");
+    EXPECT_EQ(RealToText(-2.25L, ofIO, {.Base = 2}), u"-10.01");
+    EXPECT_EQ(RealToText(0.5L, ofIO, {.Base = 16}), u"0.8");
+    EXPECT_EQ(RealToText(255.75L, ofIO, {.Base = 16}), u"FF.C");
+    EXPECT_EQ(RealToText(35.5L, ofIO, {.Base = 36}), u"Z.I");
 }
 
 TEST_F(OutputFormatTest, RealToTextGroupsAndNeverEndsOnAMark) {
@@ -303,9 +298,8 @@ TEST_F(OutputFormatTest, BaseOutsideTheAlphabetIsClamped) {
     EXPECT_EQ(DigitsInBase(5, 0), u"101");
     EXPECT_EQ(DigitsInBase(5, 1), u"101");
     EXPECT_EQ(DigitsInBase(71, 200), u"1Z");
-    NumericBase = 0;
-    EXPECT_EQ(IntegerToText(5, 0, ofIO), u"101");
-    EXPECT_EQ(RealToText(0.5L, ofIO), u"0.1");
+    EXPECT_EQ(IntegerToText(5, 0, ofIO, {.Base = 0}), u"101");
+    EXPECT_EQ(RealToText(0.5L, ofIO, {.Base = 0}), u"0.1");
 }
 
 struct MaskCase {
@@ -327,8 +321,7 @@ TEST_F(OutputFormatTest, NumberByMaskFollowsThePicture) {
         SCOPED_TRACE(Narrow(Row.Mask));
         EXPECT_EQ(NumberByMask(Row.Mask, Row.Value), Row.Expected);
     }
-    NumericBase = 16;
-    EXPECT_EQ(NumberByMask(u"0000", 233), u"00E9");
+    EXPECT_EQ(NumberByMask(u"0000", 233, {.Base = 16}), u"00E9");
 }
 
 TEST_F(OutputFormatTest, AddNegativeSignByFormat) {

@@ -38,10 +38,7 @@ protected:
         SavedSettings = RegionalSettings();
         SetRegionalSettings(TRegionalSettings{});
     }
-    void TearDown() override {
-        SetFloatPolicy(TFloatPolicy::Raise);
-        SetRegionalSettings(SavedSettings);
-    }
+    void TearDown() override { SetRegionalSettings(SavedSettings); }
 
     // Runs Read on a lexer over Text and frees the lexer, so its end messages are included.
     template <typename TRead>
@@ -104,10 +101,10 @@ TEST_F(Readers, ReadFAGivesBoundedValues) {
 }
 
 TEST_F(Readers, ReadFAMeetsTheUpperBoundWithNaN) {
-    SetFloatPolicy(TFloatPolicy::Mask);
     long double Value = 0;
-    const std::string Messages =
-        Run(u"sqrt(-1)", [&](TDParser& Parser) { Value = TValueReader(Parser).ReadFA(0, 5, 10); });
+    const std::string Messages = Run(u"sqrt(-1)", [&](TDParser& Parser) {
+        Value = TValueReader(Parser, {.FloatPolicy = TFloatPolicy::Mask}).ReadFA(0, 5, 10);
+    });
     EXPECT_EQ(ValueText(Value), "10");
     EXPECT_EQ(Messages, "[Error] (1, 9..9): Value NAN out of range 0..10");
 }
@@ -427,8 +424,8 @@ TEST_F(Readers, AnyTextIsReadSafely) {
     const std::u16string Texts[] = {u"", Garbage, Units, std::u16string(100000, u'9'),
                                     std::u16string(100000, u':')};
     const std::function<void(TDParser&)> Steps[] = {
-        [](TDParser& P) { TValueReader(P).TokenFloat(); },
-        [](TDParser& P) { TValueReader(P).TokenInt(); },
+        [](TDParser& P) { TValueReader(P, {.FloatPolicy = TFloatPolicy::Mask}).TokenFloat(); },
+        [](TDParser& P) { TValueReader(P, {.FloatPolicy = TFloatPolicy::Mask}).TokenInt(); },
         [](TDParser& P) { P.ReadMs(0, 0, 4294967295u); },
         [](TDParser& P) {
             for (int I = 0; I < 1000 && P.SourcePos() < P.BufferSize(); ++I) {
@@ -443,7 +440,6 @@ TEST_F(Readers, AnyTextIsReadSafely) {
             }
         },
     };
-    SetFloatPolicy(TFloatPolicy::Mask);
     for (const std::u16string& Text : Texts) {
         for (const auto& Read : Steps) {
             Run(Text, [&](TDParser& Parser) {

@@ -39,19 +39,19 @@ TEST(RegistryTest, NameHash) {
     }
 }
 
-TVector Zero() {
+TVector Zero(const TEvaluationContext&) {
     return {0};
 }
-TVector First(const TVector& A) {
+TVector First(const TVector& A, const TEvaluationContext&) {
     return A;
 }
-TVector Pair(const TVector& A, const TVector& B) {
+TVector Pair(const TVector& A, const TVector& B, const TEvaluationContext&) {
     return {VectorToNum(A), VectorToNum(B)};
 }
-TVector Triple(const TVector& A, const TVector& B, const TVector& C) {
+TVector Triple(const TVector& A, const TVector& B, const TVector& C, const TEvaluationContext&) {
     return {VectorToNum(A), VectorToNum(B), VectorToNum(C)};
 }
-TVector Count(TArguments Args) {
+TVector Count(TArguments Args, const TEvaluationContext&) {
     return {static_cast<long double>(Args.size())};
 }
 
@@ -211,7 +211,7 @@ TEST_F(BuiltInRegistryTest, ScalarFormsGiveWhatTheVectorFormsGive) {
     };
     int Checked = 0;
     for (const TGoniometricFormat Unit : {gfRad, gfDeg}) {
-        GoniometricFormat = Unit;
+        const TEvaluationContext Context{.AngleUnit = Unit};
         for (const uint32_t Index : FunctionTable().GetUsedKeyIndexes()) {
             const auto& Function =
                 *static_cast<const TFunction*>(FunctionTable().Get(static_cast<int32_t>(Index)));
@@ -228,22 +228,22 @@ TEST_F(BuiltInRegistryTest, ScalarFormsGiveWhatTheVectorFormsGive) {
                         for (int I = 0; I < Count; ++I)
                             Vectors.push_back({Args[I]});
                         std::feclearexcept(FE_ALL_EXCEPT);
-                        const TVector Expected = CallFunction(Function, Vectors);
+                        const TVector Expected = CallFunction(Function, Vectors, Context);
                         const int ExpectedFlags = std::fetestexcept(FE_ALL_EXCEPT);
                         std::feclearexcept(FE_ALL_EXCEPT);
                         long double Got = 0;
                         switch (Function.ArgCount) {
                         case 0:
-                            ASSERT_TRUE(Scalar.Scalar0(Got));
+                            ASSERT_TRUE(Scalar.Scalar0(Got, Context));
                             break;
                         case 1:
-                            Got = Scalar.Scalar1(A);
+                            Got = Scalar.Scalar1(A, Context);
                             break;
                         case 2:
-                            Got = Scalar.Scalar2(A, B);
+                            Got = Scalar.Scalar2(A, B, Context);
                             break;
                         default:
-                            Got = Scalar.ScalarN(Args, static_cast<std::size_t>(Count));
+                            Got = Scalar.ScalarN(Args, static_cast<std::size_t>(Count), Context);
                             break;
                         }
                         const auto Where = [&] {
@@ -256,7 +256,6 @@ TEST_F(BuiltInRegistryTest, ScalarFormsGiveWhatTheVectorFormsGive) {
                     }
         }
     }
-    GoniometricFormat = gfRad;
     std::feclearexcept(FE_ALL_EXCEPT);
     // The arithmetic operators, the functions of one argument, min and max, in two units.
     EXPECT_GT(Checked, 2 * 20 * 13 * 13);

@@ -84,7 +84,6 @@ TEST_F(ResultTextTest, NumbersByPrecisionAndBase) {
     for (const ValueCase& Row : Cases) {
         SCOPED_TRACE(Narrow(Row.Expected));
         EXPECT_EQ(ValueToText(Row.Output, Row.X), Row.Expected);
-        EXPECT_EQ(NumericBase, 10);
     }
 }
 
@@ -95,7 +94,6 @@ TEST_F(ResultTextTest, InfinitiesAndNaNInEveryBase) {
             EXPECT_EQ(ValueToText(Number(Precision, Base), Inf), u"INF");
             EXPECT_EQ(ValueToText(Number(Precision, Base), -Inf), u"-INF");
             EXPECT_EQ(ValueToText(Number(Precision, Base), NaN), u"NAN");
-            EXPECT_EQ(NumericBase, 10);
         }
     }
 }
@@ -166,7 +164,11 @@ TEST_F(ResultTextTest, VectorsJoinTheirElements) {
 TEST_F(ResultTextTest, VectorElementsShareTheOutputSettings) {
     const std::vector<long double> Values{255, 0.5L, -1};
     EXPECT_EQ(VectorToText(Values, Number(2, 16)), u"[FF;0.8;-1]");
-    EXPECT_EQ(NumericBase, 10);
+    // The thousand separator is the caller's choice for every element; grouped unless told.
+    const std::vector<long double> Large{1234567.5L, 1000};
+    EXPECT_EQ(VectorToText(Large, Number(2, 10, ofHTML)), u"[1,234,567.5;1,000]");
+    EXPECT_EQ(VectorToText(Large, Number(2, 10, ofHTML), false), u"[1234567.5;1000]");
+    EXPECT_EQ(ValueToText(Number(2, 16, ofHTML), 65535, false), u"FFFF");
 }
 
 TEST_F(ResultTextTest, TimeCountsSeconds) {
@@ -178,7 +180,6 @@ TEST_F(ResultTextTest, TimeCountsSeconds) {
     EXPECT_EQ(ValueToText(Output, 59.25L), u"59.25");
     EXPECT_EQ(ValueToText(Output, 61), u"1:01");
     EXPECT_EQ(ValueToText(Output, Inf), MillisecondsToText(diSD, -3, ofIO, RoundToInt64(Inf)));
-    EXPECT_EQ(NumericBase, 10);
 }
 
 // Roman numerals and words get the value narrowed to the chosen precision.

@@ -120,15 +120,11 @@ class ToolBarTest : public QObject {
 private slots:
     void initTestCase() { RegisterFunctions(); }
 
-    void init() {
-        GoniometricFormat = gfRad;
-        Folder = std::make_unique<QTemporaryDir>();
-    }
+    void init() { Folder = std::make_unique<QTemporaryDir>(); }
 
     void cleanup() {
         Main.reset();
         Folder.reset();
-        GoniometricFormat = gfRad;
     }
 
     void pictureLookup_data() {
@@ -332,7 +328,7 @@ private slots:
         QVERIFY(Control<QToolButton>("UseThousandSeparator1I")->isChecked());
 
         QTest::mouseClick(Control("Deg1I"), Qt::LeftButton);
-        QCOMPARE(GoniometricFormat, gfDeg);
+        QVERIFY(Command(*Main, QStringLiteral("Deg1"))->isChecked());
         QVERIFY(Control<QToolButton>("Deg1I")->isChecked());
         QVERIFY(!Control<QToolButton>("Rad1I")->isChecked());
 

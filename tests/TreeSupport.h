@@ -28,10 +28,10 @@ struct TOutcome {
     int32_t Depth = 0;
 };
 
-inline TOutcome EvaluateOutcome(const TExpression& Tree) {
+inline TOutcome EvaluateOutcome(const TExpression& Tree, const TEvaluationContext& Context = {}) {
     TOutcome Outcome;
     try {
-        Outcome.Value = EvaluateTree(Tree, Outcome.Depth);
+        Outcome.Value = EvaluateTree(Tree, Context, Outcome.Depth);
     } catch (const EError& Error) {
         Outcome.Error = Error.what();
     }
