@@ -3,7 +3,9 @@
 // clipboard and view commands.
 #include "uMain.h"
 
+#include "uAppendText.h"
 #include "uChart.h"
+#include "uCompanionSwitch.h"
 #include "uCompletion.h"
 #include "uDIniFile.h"
 #include "uDictionary.h"
@@ -200,6 +202,7 @@ void TfMain::FormCreate() {
 }
 
 void TfMain::showEvent(QShowEvent* Event) {
+    FClosed = false;
     UpdateUndoMenu();
     // By the first showing the tool bar is built and the texts are translated.
     if (!FSized && !Event->spontaneous()) {
@@ -232,6 +235,8 @@ void TfMain::RWSettings(bool Save) {
 void TfMain::closeEvent(QCloseEvent* Event) {
     RecordHistory();
     RWMainOptions(true);
+    // The end of the program closes the companions too; they open again at the next start.
+    FClosed = true;
     Event->accept();
 }
 
@@ -411,7 +416,7 @@ void TfMain::UseText(const QString& Text) {
 }
 
 void TfMain::AppendText(const QString& Text) {
-    UseText(Input->toPlainText() + Text);
+    UseText(AppendedText(Input->toPlainText(), Text));
 }
 
 void TfMain::InsertCall(const TFunction& Function, bool Completing) {
@@ -425,6 +430,8 @@ void TfMain::InsertCall(const TFunction& Function, bool Completing) {
 }
 
 void TfMain::CompanionVisible(TCompanion Window, bool Visible) {
+    if (FClosed && !Visible)
+        return;
     switch (Window) {
     case TCompanion::Chart:
         Chart1->setChecked(Visible);
@@ -498,7 +505,7 @@ void TfMain::Chart1Click() {
         // "View Chart" hides the window from the window itself too.
         FChart->addAction(Chart1);
     }
-    FChart->setVisible(!FChart->isVisible());
+    ToggleCompanion(*Chart1, *FChart);
 }
 
 void TfMain::CopyChart1Click() {

@@ -249,4 +249,6 @@ private:
     TCalculation FCalculation;
     // The settings file gave the window's size, or the window has been shown once.
     bool FSized = false;
+    // Closed and not shown again: the companions that close with it keep their checks.
+    bool FClosed = false;
 };
