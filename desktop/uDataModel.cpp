@@ -18,6 +18,36 @@ std::u16string Decimal(int64_t Value) {
     return {Digits.begin(), Digits.end()};
 }
 
+// Whether the section holds a key of row Row.
+bool RowPresent(TDIniFile& IniFile, std::u16string_view Section,
+                const std::vector<std::u16string>& Names, int64_t Row) {
+    const std::u16string Number = Decimal(Row);
+    return std::any_of(Names.begin(), Names.end(), [&](const std::u16string& Name) {
+        return IniFile.ValueExists(Section, Name + Number);
+    });
+}
+
+// "Count" as written, up to the limit. A count that no save writes (negative, beyond the limit,
+// beyond 32 bits, no number) is damage: the rows present from row 0 on are read instead, so
+// that no favorite in the file is dropped and no empty row is made up.
+int32_t StoredRowCount(TDIniFile& IniFile, std::u16string_view Section,
+                       const std::vector<std::u16string>& Names) {
+    const std::u16string Text = IniFile.ReadString(Section, u"Count", u"");
+    const bool Digits = !Text.empty() && Text.size() <= 9 &&
+                        std::all_of(Text.begin(), Text.end(),
+                                    [](char16_t Char) { return Char >= u'0' && Char <= u'9'; });
+    const int64_t Count = Digits ? std::stoll(std::string(Text.begin(), Text.end())) : -1;
+    if (Count >= 0 && Count <= MaxDataModelRows)
+        return static_cast<int32_t>(Count);
+    int32_t Present = 0;
+    while (Present < MaxDataModelRows && RowPresent(IniFile, Section, Names, Present))
+        ++Present;
+    MainLogAdd(u"Section " + std::u16string(Section) + u" gives the count \"" + Text + u"\"; " +
+                   Decimal(Present) + u" rows are read",
+               mlWarning);
+    return Present;
+}
+
 } // namespace
 
 void TDataModel::SetRowCount(int32_t Count) {
@@ -63,19 +93,11 @@ void TDataModel::Serialize(TDIniFile& IniFile, std::u16string_view Section, bool
         }
         return;
     }
-    // A 32-bit count, like every stored number: 4294967297 keeps its low bits and reads as 1.
-    int32_t Stored = 0;
-    IniFile.RWNum(Section, u"Count", Stored, false);
-    int64_t Count = std::max(Stored, 0);
-    if (Count > MaxDataModelRows) {
-        MainLogAdd(u"Section " + std::u16string(Section) + u" holds " + Decimal(Count) +
-                       u" rows; the first " + Decimal(MaxDataModelRows) + u" are read",
-                   mlWarning);
-        Count = MaxDataModelRows;
-    }
-    SetRowCount(static_cast<int32_t>(Count));
-    if (!IniFile.SectionExists(Section))
+    if (!IniFile.SectionExists(Section)) {
+        SetRowCount(0);
         return;
+    }
+    SetRowCount(StoredRowCount(IniFile, Section, Names));
     for (int32_t Row = 0; Row < RowCount(); ++Row) {
         const std::u16string Number = Decimal(Row);
         for (int32_t Column = 0; Column < Columns; ++Column) {

@@ -36,7 +36,8 @@ public:
     void DeleteRows(std::vector<int32_t> Rows);
 
     // Section holds "Count" and a key per cell: the column's name and the row's number
-    // ("Name0", "Text0", "Name1", ...), escaped so that every value fits on one line.
+    // ("Name0", "Text0", "Name1", ...), escaped so that every value fits on one line. A count
+    // that no save writes (negative, too large) is not trusted: the rows present are read.
     void Serialize(TDIniFile& IniFile, std::u16string_view Section, bool Save);
 
 protected:

@@ -3,8 +3,10 @@
 // clipboard and view commands.
 #include "uMain.h"
 
+#include "uAppendText.h"
 #include "uChart.h"
 #include "uColors.h"
+#include "uCompanionSwitch.h"
 #include "uCompletion.h"
 #include "uDIniFile.h"
 #include "uDictionary.h"
@@ -199,6 +201,7 @@ void TfMain::FormCreate() {
 }
 
 void TfMain::showEvent(QShowEvent* Event) {
+    FClosed = false;
     UpdateUndoMenu();
     // By the first showing the tool bar is built and the texts are translated.
     if (!FSized && !Event->spontaneous()) {
@@ -231,6 +234,8 @@ void TfMain::RWSettings(bool Save) {
 void TfMain::closeEvent(QCloseEvent* Event) {
     RecordHistory();
     RWMainOptions(true);
+    // The end of the program closes the companions too; they open again at the next start.
+    FClosed = true;
     Event->accept();
 }
 
@@ -439,7 +444,7 @@ void TfMain::UseText(const QString& Text) {
 }
 
 void TfMain::AppendText(const QString& Text) {
-    UseText(Input->toPlainText() + Text);
+    UseText(AppendedText(Input->toPlainText(), Text));
 }
 
 void TfMain::InsertCall(const TFunction& Function, bool Completing) {
@@ -453,6 +458,8 @@ void TfMain::InsertCall(const TFunction& Function, bool Completing) {
 }
 
 void TfMain::CompanionVisible(TCompanion Window, bool Visible) {
+    if (FClosed && !Visible)
+        return;
     switch (Window) {
     case TCompanion::Chart:
         Chart1->setChecked(Visible);
@@ -531,7 +538,7 @@ void TfMain::Chart1Click() {
         // "View Chart" hides the window from the window itself too.
         FChart->addAction(Chart1);
     }
-    FChart->setVisible(!FChart->isVisible());
+    ToggleCompanion(*Chart1, *FChart);
 }
 
 void TfMain::CopyChart1Click() {

@@ -265,4 +265,6 @@ private:
     // The settings file gave the window's size, or the window has been shown once.
     bool FSized = false;
     bool FPartialResult = false;
+    // Closed and not shown again: the companions that close with it keep their checks.
+    bool FClosed = false;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands of the favorites: storing the input under a name, the
 // favorites window, and its actions that put a favorite into the input.
+#include "uAppendText.h"
+#include "uCompanionSwitch.h"
 #include "uDictionary.h"
 #include "uFavorites.h"
 #include "uLog.h"
@@ -44,13 +46,10 @@ void TfMain::OrganizeFavorites1Click() {
             SetInputText(FavoritesModel.GetCell(Row, foText));
         });
         fTableForm->AddAction(QStringLiteral("Append"), [this](int32_t Row) {
-            SetInputText(Input->toPlainText() + FavoritesModel.GetCell(Row, foText));
+            SetInputText(AppendedText(Input->toPlainText(), FavoritesModel.GetCell(Row, foText)));
         });
         // Ctrl+O hides the window from the window itself too.
         fTableForm->addAction(OrganizeFavorites1);
     }
-    fTableForm->setVisible(!fTableForm->isVisible());
-    OrganizeFavorites1->setChecked(fTableForm->isVisible());
-    if (fTableForm->isVisible())
-        fTableForm->activateWindow();
+    ToggleCompanion(*OrganizeFavorites1, *fTableForm);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands of the function list: "View Functions" and the completion of
 // the word before the input's caret.
+#include "uCompanionSwitch.h"
 #include "uCompletion.h"
 #include "uDictionary.h"
 #include "uFunctions.h"
@@ -20,9 +21,7 @@ TfFunctions& TfMain::FunctionsWindow() {
 }
 
 void TfMain::ViewFunctions1Click() {
-    TfFunctions& Window = FunctionsWindow();
-    Window.setVisible(!Window.isVisible());
-    ViewFunctions1->setChecked(Window.isVisible());
+    ToggleCompanion(*ViewFunctions1, FunctionsWindow());
 }
 
 void TfMain::AvailableFunctionList1Click() {

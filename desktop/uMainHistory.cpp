@@ -3,12 +3,14 @@
 // it is recorded, the history's file beside the settings file, the switch of the global
 // options, and the history window.
 #include "uCommon.h"
+#include "uCompanionSwitch.h"
 #include "uDIniFile.h"
 #include "uDriver.h"
 #include "uGreetings.h"
 #include "uHistory.h"
 #include "uMain.h"
 #include "uQtText.h"
+#include "uTree.h"
 #include "ufHistory.h"
 
 #include <QAction>
@@ -24,6 +26,11 @@ std::u16string HistoryFileName(const std::u16string& IniFileName) {
            u"History.txt";
 }
 
+// A number alone is its own result (as "Result To Input" leaves it): no calculation to keep.
+bool IsPlainNumber(const TExpression& Expression) {
+    return Expression.NodeTotal() == 1 && Expression.Root().Kind() == TNodeKind::Number;
+}
+
 } // namespace
 
 void TfMain::CreateHistory() {
@@ -33,7 +40,7 @@ void TfMain::CreateHistory() {
         [this]() -> std::optional<THistoryRecorder::TCalculation> {
             const QString Text = Input->toPlainText();
             if (Text.trimmed().isEmpty() || FCalculation.Messages.Count() > 0 ||
-                GreetingFor(View(Text)))
+                GreetingFor(View(Text)) || IsPlainNumber(FCalculation.Expression))
                 return std::nullopt;
             const QString Result = EditResult->toPlainText();
             if (Result.isEmpty())
@@ -89,8 +96,5 @@ void TfMain::ViewHistory1Click() {
         // Ctrl+K hides the window from the window itself too.
         fHistory->addAction(ViewHistory1);
     }
-    fHistory->setVisible(!fHistory->isVisible());
-    ViewHistory1->setChecked(fHistory->isVisible());
-    if (fHistory->isVisible())
-        fHistory->activateWindow();
+    ToggleCompanion(*ViewHistory1, *fHistory);
 }

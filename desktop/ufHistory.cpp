@@ -108,7 +108,8 @@ TfHistory::TfHistory(THistoryModel& Model, TCalculatorChannel& Calculator, QWidg
 
     EditFilter = new QLineEdit(this);
     EditFilter->setObjectName(QStringLiteral("EditFilter"));
-    EditFilter->setAccessibleName(QStringLiteral("EditFilter"));
+    // Named by its label, whose "&" the screen reader does not read.
+    EditFilter->setAccessibleName(TranslateText(QStringLiteral("Filter")));
     EditFilter->setPlaceholderText(TranslateText(QStringLiteral("Filter")));
     EditFilter->setToolTip(QStringLiteral("Shows the entries that contain this text"));
     EditFilter->setClearButtonEnabled(true);
@@ -121,7 +122,7 @@ TfHistory::TfHistory(THistoryModel& Model, TCalculatorChannel& Calculator, QWidg
     FFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
     DViewHistory = new THistoryTable(this);
     DViewHistory->setObjectName(QStringLiteral("DViewHistory"));
-    DViewHistory->setAccessibleName(QStringLiteral("DViewHistory"));
+    DViewHistory->setAccessibleName(TranslateText(QStringLiteral("History")));
     DViewHistory->setModel(FFilterModel);
     DViewHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
     DViewHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -173,7 +174,7 @@ TfHistory::TfHistory(THistoryModel& Model, TCalculatorChannel& Calculator, QWidg
 
     StatusText = new QLabel(this);
     StatusText->setObjectName(QStringLiteral("StatusText"));
-    StatusText->setAccessibleName(QStringLiteral("StatusText"));
+    // Without a name of its own, the label is read by its text: "7 entries".
     StatusText->setContentsMargins(6, 2, 6, 2);
 
     auto* Layout = new QVBoxLayout(this);
@@ -228,7 +229,6 @@ QAction* TfHistory::AddItem(const char* Name, const QString& Caption, const QKey
 QPushButton* TfHistory::AddButton(const char* Name, const QString& Caption, QAction* Action) {
     auto* Button = new QPushButton(Caption, this);
     Button->setObjectName(QString::fromLatin1(Name));
-    Button->setAccessibleName(QString::fromLatin1(Name));
     Button->setAutoDefault(false);
     connect(Button, &QPushButton::clicked, Action, &QAction::trigger);
     connect(Action, &QAction::enabledChanged, Button, &QWidget::setEnabled);
@@ -356,7 +356,14 @@ void TfHistory::CopyResult1Click() {
 
 void TfHistory::Delete1Click() {
     const int Shown = DViewHistory->currentIndex().row();
-    FModel.Delete(SelectedRows());
+    const std::vector<int32_t> Rows = SelectedRows();
+    if (Rows.empty())
+        return;
+    const std::u16string Question = TranslateText(Rows.size() == 1 ? u"Delete the chosen entry?"
+                                                                   : u"Delete the chosen entries?");
+    if (Confirm(Question, DestructiveButtons({TMsgButton::Yes, TMsgButton::No})) != TMsgButton::Yes)
+        return;
+    FModel.Delete(Rows);
     // The keyboard goes on from where it was.
     if (FFilterModel->rowCount() > 0)
         DViewHistory->setCurrentIndex(
@@ -367,7 +374,7 @@ void TfHistory::ClearAll1Click() {
     if (FModel.rowCount() == 0)
         return;
     const std::u16string Question = TranslateText(u"Clear the whole history?");
-    if (Confirm(Question, MsgButtons({TMsgButton::Yes, TMsgButton::No})) == TMsgButton::Yes)
+    if (Confirm(Question, DestructiveButtons({TMsgButton::Yes, TMsgButton::No})) == TMsgButton::Yes)
         FModel.Clear();
 }
 

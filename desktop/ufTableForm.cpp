@@ -73,7 +73,7 @@ TfTableForm::TfTableForm(TParamDataModel& TableModel, const QString& FormCaption
     FSortModel->setSourceModel(FGridModel);
     DViewTable = new QTableView(this);
     DViewTable->setObjectName(QStringLiteral("DViewTable"));
-    DViewTable->setAccessibleName(QStringLiteral("DViewTable"));
+    DViewTable->setAccessibleName(TranslateText(FormCaption));
     DViewTable->setModel(FSortModel);
     DViewTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     DViewTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -90,7 +90,7 @@ TfTableForm::TfTableForm(TParamDataModel& TableModel, const QString& FormCaption
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setAccessibleName(QStringLiteral("StatusBar"));
+    StatusBar->setAccessibleName(TranslateText(QStringLiteral("Status")));
     StatusBar->setSizeGripEnabled(false);
     // A label, not the bar's message: a screen reader reads a label's text.
     StatusText = new QLabel(StatusBar);
@@ -215,15 +215,14 @@ bool TfTableForm::eventFilter(QObject* Watched, QEvent* Event) {
     if ((Watched == DViewTable || Watched == DViewTable->viewport()) &&
         Event->type() == QEvent::ContextMenu) {
         const auto& Menu = *static_cast<QContextMenuEvent*>(Event);
-        ShowPopupMenu(Menu.reason() == QContextMenuEvent::Keyboard && Watched == DViewTable,
-                      Menu.globalPos());
+        ShowPopupMenu(Menu.reason() == QContextMenuEvent::Keyboard, Menu.globalPos());
         return true;
     }
     return QWidget::eventFilter(Watched, Event);
 }
 
 bool TfTableForm::FormKeyDown(const QKeyEvent& Key) {
-    const bool Selected = DViewTable->selectionModel()->hasSelection();
+    const bool Selected = !SelectedRows().empty();
     if (Key.key() == Qt::Key_Escape) {
         close();
     } else if (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) {
@@ -274,8 +273,10 @@ void TfTableForm::PopupMenuPopup(bool PointerOnRow) {
     Add1->setEnabled(Paste1->isEnabled());
 }
 
+// The menu works on the chosen rows, or on the current row when none is chosen: the keyboard
+// reaches every command without a selection.
 bool TfTableForm::Active(bool PointerOnRow) const {
-    return PointerOnRow && DViewTable->selectionModel()->hasSelection();
+    return PointerOnRow && !SelectedRows().empty();
 }
 
 bool TfTableForm::CanPaste() const {
@@ -302,11 +303,13 @@ std::vector<int32_t> TfTableForm::SelectedRows() const {
     Rows.reserve(static_cast<size_t>(Shown.size()));
     for (const QModelIndex& Index : Shown)
         Rows.push_back(FSortModel->mapToSource(Index).row());
+    if (Rows.empty() && CurrentRow() >= 0)
+        Rows.push_back(CurrentRow());
     return Rows;
 }
 
 void TfTableForm::UpdateStatusBar() {
-    const auto Selected = static_cast<int64_t>(SelectedRows().size());
+    const auto Selected = static_cast<int64_t>(DViewTable->selectionModel()->selectedRows().size());
     const std::u16string Text = Selected > 0 ? ItemCount(Selected) + TranslateText(u" selected")
                                              : ItemCount(FTableModel.RowCount());
     StatusText->setText(QString::fromStdU16String(Text));
@@ -379,7 +382,7 @@ void TfTableForm::Delete1Click() {
         return;
     const std::u16string Question =
         u"Delete " + ItemCount(static_cast<int64_t>(Rows.size())) + u"?";
-    if (Confirm(Question, MsgButtons({TMsgButton::Yes, TMsgButton::No})) != TMsgButton::Yes)
+    if (Confirm(Question, DestructiveButtons({TMsgButton::Yes, TMsgButton::No})) != TMsgButton::Yes)
         return;
     DViewTable->clearSelection();
     FTableModel.DeleteRows(std::move(Rows));

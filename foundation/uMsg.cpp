@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -206,12 +207,13 @@ TMsgButton Confirm(std::u16string_view Text, TMsgButtons Buttons) {
     if (MessageWindow) {
         return MessageWindow(mlConfirmation, Text, Buttons);
     }
+    const bool Destructive = (Buttons & MsgDestructive) != 0;
+    std::optional<TMsgButton> Taken;
     for (int Index = 0; Index < MsgButtonCount; ++Index) {
-        if (Buttons & (1u << Index)) {
-            return static_cast<TMsgButton>(Index);
-        }
+        if ((Buttons & (1u << Index)) != 0 && (Destructive || !Taken))
+            Taken = static_cast<TMsgButton>(Index);
     }
-    return TMsgButton::Ok;
+    return Taken.value_or(TMsgButton::Ok);
 }
 
 void IOError(std::u16string_view FileName, int Code) {

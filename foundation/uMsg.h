@@ -44,6 +44,14 @@ constexpr TMsgButtons MsgButtons(std::initializer_list<TMsgButton> Buttons) {
     return Set;
 }
 
+// Marks a question whose first answer destroys something (Yes of "Delete 3 items?"): the last
+// button of the set (No, Cancel) is the default, which Enter chooses, and a program without a
+// message window takes it.
+inline constexpr TMsgButtons MsgDestructive = 1u << 15;
+constexpr TMsgButtons DestructiveButtons(std::initializer_list<TMsgButton> Buttons) {
+    return static_cast<TMsgButtons>(MsgButtons(Buttons) | MsgDestructive);
+}
+
 // "&Retry" for TMsgButton::Retry; the ampersand marks the keyboard accelerator.
 std::u16string_view MsgButtonCaption(TMsgButton Button);
 // "Confirm", "Warning", "Fatal Error"; empty for mlNone.
@@ -81,7 +89,8 @@ void ExceptionMessage(const std::exception& E, std::u16string_view SenderClass =
 bool ErrorRetry(std::u16string_view Text);
 
 // Asks the user to choose one of Buttons; returns the chosen one. Without a message window
-// the lowest button of the set is taken, since the console cannot offer a choice.
+// the lowest button of the set is taken (the highest for a destructive question), since the
+// console cannot offer a choice.
 TMsgButton Confirm(std::u16string_view Text, TMsgButtons Buttons);
 
 void IOError(std::u16string_view FileName, int Code);

@@ -72,6 +72,7 @@ class FavoritesTest : public TMainWindowTestBase {
     TCalculatorStandIn Calculator;
     std::unique_ptr<TfTableForm> Form;
     std::vector<std::u16string> Questions;
+    TMsgButtons QuestionButtons = 0;
     TMsgButton Answer = TMsgButton::Yes;
     // The row actions that ran, as "Use 2".
     QStringList Ran;
@@ -103,8 +104,9 @@ class FavoritesTest : public TMainWindowTestBase {
 private slots:
     void initTestCase() {
         InitEngine();
-        MessageWindow = [this](TMessageLevel, std::u16string_view Text, TMsgButtons) {
+        MessageWindow = [this](TMessageLevel, std::u16string_view Text, TMsgButtons Buttons) {
             Questions.emplace_back(Text);
+            QuestionButtons = Buttons;
             return Answer;
         };
     }
@@ -218,13 +220,22 @@ private slots:
         QTest::newRow("missing cells are empty")
             << QByteArray("[Favorites]\nCount=2\nName0=a\nText0=1\n") << QStringList{"a|1|", "||"};
         QTest::newRow("no section") << QByteArray("[Other]\nCount=2\n") << QStringList{};
+        // Keys of rows beyond the count remain from earlier saves.
+        QTest::newRow("rows beyond the count")
+            << QByteArray("[Favorites]\nCount=1\nName0=a\nName1=gone\n") << QStringList{"a||"};
+        // A count that no save writes: the rows present are read, up to the first missing one.
         QTest::newRow("negative count")
-            << QByteArray("[Favorites]\nCount=-4\nName0=a\n") << QStringList{};
+            << QByteArray("[Favorites]\nCount=-4\nName0=a\n") << QStringList{"a||"};
         QTest::newRow("count not a number")
-            << QByteArray("[Favorites]\nCount=many\nName0=a\n") << QStringList{};
-        // A 32-bit count like every stored number: 2^32 + 1 keeps its low bits.
+            << QByteArray("[Favorites]\nCount=many\nName0=a\nCreated1=t\n")
+            << QStringList{"a||", "||t"};
         QTest::newRow("count beyond 32 bits")
-            << QByteArray("[Favorites]\nCount=4294967297\nName0=a\n") << QStringList{"a||"};
+            << QByteArray("[Favorites]\nCount=4294967301\nName0=a\n") << QStringList{"a||"};
+        QTest::newRow("count of 2^31")
+            << QByteArray("[Favorites]\nCount=2147483648\nName0=a\nText1=2\n")
+            << QStringList{"a||", "|2|"};
+        QTest::newRow("no count") << QByteArray("[Favorites]\nName0=a\nName2=c\n")
+                                  << QStringList{"a||"};
     }
     void serializeRead() {
         QFETCH(QByteArray, File);
@@ -237,9 +248,10 @@ private slots:
         QTEST(AllRows(Model), "Rows");
     }
 
-    // A damaged count does not take the memory of its number, and the cut is logged.
+    // A damaged count makes up no empty rows, and what is read instead is logged.
     void hugeCount() {
-        WriteFile(Folder->filePath("a.ini").toStdString(), "[Favorites]\nCount=1000000000\n");
+        WriteFile(Folder->filePath("a.ini").toStdString(),
+                  "[Favorites]\nCount=100000000\nName0=a\nText1=b\n");
         const std::u16string LogName = Folder->filePath("a.log").toStdU16String();
         TDIniFile Ini(Folder->filePath("a.ini").toStdU16String());
         TParamDataModel Model(FavoriteOptions);
@@ -249,11 +261,10 @@ private slots:
             Model.Serialize(Ini, u"Favorites", false);
             MainLog = nullptr;
         }
-        QCOMPARE(Model.RowCount(), MaxDataModelRows);
-        QCOMPARE(Cells(Model, MaxDataModelRows - 1), QStringList({"", "", ""}));
+        QCOMPARE(AllRows(Model), QStringList({"a||", "|b|"}));
         const std::string Logged = ReadFile(std::filesystem::path(LogName));
-        QVERIFY2(Logged.find("W\tSection Favorites holds 1000000000 rows; the first "
-                             "100000 are read") != std::string::npos,
+        QVERIFY2(Logged.find("W\tSection Favorites gives the count \"100000000\"; 2 rows are "
+                             "read") != std::string::npos,
                  Logged.c_str());
     }
 
@@ -302,10 +313,10 @@ private slots:
         QVERIFY(One.CellCut);
     }
 
-    // Active: a row selected and the pointer on a row. Paste and Add need text on the
+    // Active: a current row and the pointer on a row. Paste and Add need text on the
     // clipboard; nothing changes rows in a read-only window.
     void menuStates_data() {
-        QTest::addColumn<bool>("Selected");
+        QTest::addColumn<bool>("Current");
         QTest::addColumn<bool>("OnRow");
         QTest::addColumn<bool>("ClipboardText");
         QTest::addColumn<bool>("ReadOnly");
@@ -314,18 +325,21 @@ private slots:
         QTest::newRow("selected, on a row, text") << true << true << true << false << "1111111100";
         QTest::newRow("no text: no Add either") << true << true << false << false << "1101110100";
         QTest::newRow("pointer off the rows") << true << false << true << false << "0010001000";
-        QTest::newRow("nothing selected") << false << true << true << false << "0010001000";
+        QTest::newRow("no current row") << false << true << true << false << "0010001000";
         QTest::newRow("read-only") << true << true << true << true << "1100010000";
     }
     void menuStates() {
-        QFETCH(bool, Selected);
+        QFETCH(bool, Current);
         QFETCH(bool, OnRow);
         QFETCH(bool, ClipboardText);
         QFETCH(bool, ReadOnly);
         AddFavorites(3);
         OpenForm(ReadOnly);
-        if (Selected)
-            SelectRows({1});
+        if (Current) {
+            Form->DViewTable->setCurrentIndex(Form->DViewTable->model()->index(1, 0));
+            // The keyboard moves the current row with Ctrl held without choosing it.
+            Form->DViewTable->clearSelection();
+        }
         if (ClipboardText)
             QGuiApplication::clipboard()->setText(QStringLiteral("x"));
         Form->PopupMenuPopup(OnRow);
@@ -344,20 +358,23 @@ private slots:
         QCOMPARE(Form->PopupMenu->defaultAction()->text(), QStringLiteral("Use"));
     }
 
-    // The menu key and Shift+F10 open the menu at the current row; the mouse below the rows
-    // disables the row commands. Enter and a double click run the first action on the current row,
-    // in the data model's numbering also when the grid is sorted.
+    // The menu key (wherever the pointer is) and Shift+F10 open the menu at the current row,
+    // with its commands; the mouse below the rows disables the row commands. Enter and a double
+    // click run the first action on the current row, in the data model's numbering also when the
+    // grid is sorted.
     void keyboardAndMouse() {
         AddFavorites(3);
         OpenForm();
         QTableView& Grid = *Form->DViewTable;
         Grid.sortByColumn(foName, Qt::DescendingOrder);
         Grid.setCurrentIndex(Grid.model()->index(0, 0));
-        QContextMenuEvent Key(QContextMenuEvent::Keyboard, QPoint(0, 0),
-                              Grid.mapToGlobal(QPoint(0, 0)));
-        QApplication::sendEvent(&Grid, &Key);
+        Grid.clearSelection();
+        const QPoint Off(5, Grid.viewport()->height() - 2);
+        QContextMenuEvent Key(QContextMenuEvent::Keyboard, Off, Grid.viewport()->mapToGlobal(Off));
+        QApplication::sendEvent(Grid.viewport(), &Key);
         QVERIFY(Form->PopupMenu->isVisible());
         QVERIFY(Form->Edit1->isEnabled());
+        QVERIFY(Form->Delete1->isEnabled());
         Form->PopupMenu->hide();
         QTest::keyClick(&Grid, Qt::Key_F10, Qt::ShiftModifier);
         QVERIFY(Form->PopupMenu->isVisible());
@@ -431,6 +448,8 @@ private slots:
         QTest::keyClick(Form->DViewTable, Qt::Key_Delete);
         QCOMPARE(Questions.size(), size_t{1});
         QTEST(QString::fromStdU16String(Questions[0]), "Question");
+        // Enter answers No.
+        QCOMPARE(QuestionButtons, DestructiveButtons({TMsgButton::Yes, TMsgButton::No}));
         QStringList Names;
         for (int32_t Row = 0; Row < FavoritesModel.RowCount(); ++Row)
             Names.append(FavoritesModel.GetCell(Row, foName));
@@ -537,10 +556,19 @@ private slots:
                              << "6*7"
                              << "6*7"
                              << "42";
+        // Appended on a line of its own: the number in the input stays what it was.
         QTest::newRow("Append") << "Append"
                                 << "*3"
-                                << "2*3"
+                                << "2\n*3"
                                 << "6";
+        QTest::newRow("Append of a number") << "Append"
+                                            << "9*9"
+                                            << "2\n9*9"
+                                            << "2";
+        QTest::newRow("Append of a text that begins with a blank") << "Append"
+                                                                   << " *3"
+                                                                   << "2 *3"
+                                                                   << "6";
         QTest::newRow("Use of an empty text") << "Use"
                                               << ""
                                               << ""

@@ -9,10 +9,12 @@
 #include "uMsg.h"
 #include "ufHistory.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -70,6 +72,7 @@ class HistoryTest : public TMainWindowTestBase {
     int64_t Now = Start;
     TMsgButton Answer = TMsgButton::Yes;
     std::vector<std::u16string> Questions;
+    TMsgButtons QuestionButtons = 0;
 
     std::string HistoryFile() const {
         return Folder->filePath(QStringLiteral("History.txt")).toStdString();
@@ -98,8 +101,9 @@ class HistoryTest : public TMainWindowTestBase {
 private slots:
     void initTestCase() {
         InitEngine();
-        MessageWindow = [this](TMessageLevel, std::u16string_view Text, TMsgButtons) {
+        MessageWindow = [this](TMessageLevel, std::u16string_view Text, TMsgButtons Buttons) {
             Questions.emplace_back(Text);
+            QuestionButtons = Buttons;
             return Answer;
         };
     }
@@ -441,6 +445,24 @@ private slots:
         QCOMPARE(Shown().size(), 2);
     }
 
+    // A number alone is its own result: "Result To Input" leaves no entry "25 | 25" behind, nor
+    // does a number typed alone; a sum of numbers is a calculation.
+    void aNumberAloneIsNoEntry() {
+        Open();
+        TypeAndRest(QStringLiteral("5*5"));
+        Now += 2 * Minute;
+        Item(QStringLiteral("ResultToInput1"))->trigger();
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("25"));
+        QTRY_VERIFY(!Main->HistoryRecorder().Resting());
+        Now += 2 * Minute;
+        InputBox()->clear();
+        TypeAndRest(QStringLiteral(" 0x10 "));
+        QCOMPARE(Shown(), QStringList{"5*5"});
+        Now += 2 * Minute;
+        TypeAndRest(QStringLiteral("+1"));
+        QCOMPARE(Shown(), (QStringList{" 0x10 +1", "5*5"}));
+    }
+
     void commandsRecordAtOnce() {
         Open();
         Main->HistoryRecorder().SetRestInterval(1000000);
@@ -488,8 +510,9 @@ private slots:
         Item(QStringLiteral("ActionUndo"))->trigger();
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("7"));
         SelectShown(0);
+        // On a line of its own: the 7 stays a 7.
         QTest::keyClick(&Table(), Qt::Key_Return, Qt::ShiftModifier);
-        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("75*5"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("7\n5*5"));
         QTest::keyClick(&Table(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("5*5"));
         Window().CopyResult1Click();
@@ -513,21 +536,47 @@ private slots:
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("sqrt(144)"));
         Filter->clear();
         QCOMPARE(Window().ShownRows().size(), 3u);
+        // Delete and Clear All ask first, with No for Enter.
         SelectShown(1);
+        Answer = TMsgButton::No;
+        QTest::keyClick(&Table(), Qt::Key_Delete);
+        QCOMPARE(Shown().size(), 3);
+        Answer = TMsgButton::Yes;
         QTest::keyClick(&Table(), Qt::Key_Delete);
         QCOMPARE(Shown(), (QStringList{"sqrt(144)", "12+1"}));
+        QCOMPARE(Questions.back(), u"Delete the chosen entry?");
+        QCOMPARE(QuestionButtons, DestructiveButtons({TMsgButton::Yes, TMsgButton::No}));
         Answer = TMsgButton::No;
         Window().ClearAll1Click();
-        QCOMPARE(Questions.size(), 1u);
+        QCOMPARE(Questions.size(), 3u);
+        QCOMPARE(QuestionButtons, DestructiveButtons({TMsgButton::Yes, TMsgButton::No}));
         QCOMPARE(Shown().size(), 2);
         Answer = TMsgButton::Yes;
         Window().ClearAll1Click();
         QCOMPARE(Shown(), QStringList{});
-        // Every control a screen reader reaches has a name.
+    }
+
+    // A screen reader reads each control by its visible label, and the status by its text.
+    void namesForScreenReaders() {
+        Open();
+        TypeAndRest(QStringLiteral("1+1"));
+        QStringList Names;
         for (const QWidget* Control : Window().findChildren<QWidget*>()) {
-            if (Control->focusPolicy() != Qt::NoFocus && Control->isVisibleTo(&Window()))
-                QVERIFY2(!Control->accessibleName().isEmpty(), qPrintable(Control->objectName()));
+            if (Control->focusPolicy() == Qt::NoFocus || !Control->isVisibleTo(&Window()))
+                continue;
+            const QString Name =
+                QAccessible::queryAccessibleInterface(const_cast<QWidget*>(Control))
+                    ->text(QAccessible::Name);
+            QVERIFY2(!Name.isEmpty() && Name != Control->objectName(),
+                     qPrintable(Control->objectName()));
+            Names.append(Name);
         }
+        for (const char* Label : {"Filter", "History", "Use", "Append", "Copy Expression",
+                                  "Copy Result", "Delete", "Clear All..."})
+            QVERIFY2(Names.contains(QString::fromLatin1(Label)), qPrintable(Names.join(u',')));
+        auto* Status = Window().findChild<QLabel*>(QStringLiteral("StatusText"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Status)->text(QAccessible::Name),
+                 QStringLiteral("1 entry"));
     }
 
     // Switched off, the history is forgotten, its file emptied, and nothing is recorded.

@@ -14,6 +14,7 @@
 #include "uUndoHistory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -824,6 +825,71 @@ private slots:
         QTest::keyClicks(InputBox(), QStringLiteral("2"));
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("1+\n2"));
         QCOMPARE(ResultBox()->toPlainText(), QStringLiteral("3"));
+    }
+
+    // A companion's shortcut opens it with the keyboard; pressed in the main window while the
+    // companion is open, it brings the keyboard back to the companion; pressed in the companion,
+    // it hides it. The menu item shows and hides as its check says.
+    void companionShortcuts_data() {
+        QTest::addColumn<QString>("Key");
+        QTest::addColumn<QString>("Name");
+        QTest::newRow("chart") << "Ctrl+G"
+                               << "Chart1";
+        QTest::newRow("functions") << "Ctrl+F"
+                                   << "ViewFunctions1";
+        QTest::newRow("favorites") << "Ctrl+O"
+                                   << "OrganizeFavorites1";
+        QTest::newRow("history") << "Ctrl+K"
+                                 << "ViewHistory1";
+    }
+    void companionShortcuts() {
+        QFETCH(QString, Key);
+        QFETCH(QString, Name);
+        QTest::keySequence(InputBox(), QKeySequence(Key));
+        QTRY_VERIFY(QApplication::activeWindow() != Main.get());
+        QWidget* Companion = QApplication::activeWindow();
+        QVERIFY(Companion != nullptr && Item(Name)->isChecked());
+        // The main window's handle counts as active while a companion is.
+        Main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Main.get());
+        QTest::keySequence(InputBox(), QKeySequence(Key));
+        QTRY_COMPARE(QApplication::activeWindow(), Companion);
+        QVERIFY(Companion->isVisible() && Item(Name)->isChecked());
+        QWidget* Focus =
+            QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Companion;
+        QTest::keySequence(Focus, QKeySequence(Key));
+        QVERIFY(!Companion->isVisible());
+        QVERIFY(!Item(Name)->isChecked());
+        Item(Name)->trigger();
+        QVERIFY(Companion->isVisible());
+        // The main window's handle counts as active while a companion is.
+        Main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Main.get());
+        Item(Name)->trigger();
+        QVERIFY(!Companion->isVisible());
+    }
+
+    // The end of the program closes every window; the companions open then come back with the
+    // next start.
+    void openCompanionsComeBack() {
+        const QStringList Names = {"Chart1", "ViewFunctions1", "OrganizeFavorites1",
+                                   "ViewHistory1"};
+        for (const QString& Name : Names)
+            Item(Name)->trigger();
+        Main->close();
+        for (QWidget* Window : QApplication::topLevelWidgets())
+            Window->close();
+        const std::string Stored = CloseWindow();
+        for (const char* Key :
+             {"Chart=1", "OrganizeFavorites=1", "ViewFunctions=1", "ViewHistory=1"})
+            QVERIFY2(Stored.find(Key) != std::string::npos, Key);
+        OpenWindow(Stored);
+        for (const QString& Name : Names)
+            QVERIFY2(Item(Name)->isChecked(), qPrintable(Name));
+        int Shown = 0;
+        for (const QWidget* Window : QApplication::topLevelWidgets())
+            Shown += Window != Main.get() && Window->isVisible() ? 1 : 0;
+        QCOMPARE(Shown, 4);
     }
 
     void windowNamesForScreenReaders() {

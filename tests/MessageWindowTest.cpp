@@ -27,7 +27,7 @@ class MessageWindowTest : public QObject {
     QStringList FButtons;
 
     // Once the window is open: notes what it shows, then presses the button with Caption,
-    // or Escape when Caption is empty.
+    // Escape when Caption is empty, or Enter for "Enter".
     void AnswerWith(const QString& Caption) {
         QTimer::singleShot(0, this, [this, Caption] {
             auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -37,8 +37,8 @@ class MessageWindowTest : public QObject {
             FButtons.clear();
             for (QAbstractButton* Button : Box->buttons())
                 FButtons << Button->text();
-            if (Caption.isEmpty()) {
-                QTest::keyClick(Box, Qt::Key_Escape);
+            if (Caption.isEmpty() || Caption == QStringLiteral("Enter")) {
+                QTest::keyClick(Box, Caption.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
                 return;
             }
             for (QAbstractButton* Button : Box->buttons()) {
@@ -74,6 +74,12 @@ private slots:
             << MsgButtons({TMsgButton::Yes, TMsgButton::NoToAll, TMsgButton::Cancel})
             << "N&o to All"
             << "Confirm" << QStringList{"&Yes", "N&o to All", "Cancel"} << TMsgButton::NoToAll;
+        QTest::newRow("Enter answers with the first button")
+            << mlConfirmation << MsgButtons({TMsgButton::Yes, TMsgButton::No}) << "Enter"
+            << "Confirm" << QStringList{"&Yes", "&No"} << TMsgButton::Yes;
+        QTest::newRow("Enter answers a destructive question with No")
+            << mlConfirmation << DestructiveButtons({TMsgButton::Yes, TMsgButton::No}) << "Enter"
+            << "Confirm" << QStringList{"&Yes", "&No"} << TMsgButton::No;
         QTest::newRow("fatal error") << mlFatalError << MsgButtons({TMsgButton::Abort}) << "&Abort"
                                      << "Fatal Error" << QStringList{"&Abort"} << TMsgButton::Abort;
     }

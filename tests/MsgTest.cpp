@@ -185,6 +185,12 @@ const ReportCase ReportCases[] = {
                    TMsgButton::Yes);
      },
      "", "C\tSure?\n"},
+    {"Confirm of a destructive question takes the safe answer",
+     [] {
+         EXPECT_EQ(Confirm(u"Delete?", DestructiveButtons({TMsgButton::Yes, TMsgButton::No})),
+                   TMsgButton::No);
+     },
+     "", "C\tDelete?\n"},
     {"Confirm without buttons", [] { EXPECT_EQ(Confirm(u"Sure?", 0), TMsgButton::Ok); }, "",
      "C\tSure?\n"},
 };

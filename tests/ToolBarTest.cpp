@@ -255,6 +255,17 @@ private slots:
         QCOMPARE(Control("Copy2I")->toolTip(), QStringLiteral("Copy Input"));
     }
 
+    // A screen reader names a button by its caption, and the two "Copy" buttons apart by their
+    // menus, also after a caption changes.
+    void buttonNames() {
+        Build();
+        QCOMPARE(Control("Undo1I")->accessibleName(), QStringLiteral("Undo"));
+        QCOMPARE(Control("Copy2I")->accessibleName(), QStringLiteral("Copy (Input)"));
+        QCOMPARE(Control("CopyResult1I")->accessibleName(), QStringLiteral("Copy (Result)"));
+        Command(*Main, QStringLiteral("CopyResult1"))->setText(QStringLiteral("&Kopieren"));
+        QCOMPARE(Control("CopyResult1I")->accessibleName(), QStringLiteral("Kopieren (Result)"));
+    }
+
     void rows_data() {
         QTest::addColumn<int>("Width");
         QTest::addColumn<int>("Rows");

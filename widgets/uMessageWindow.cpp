@@ -176,7 +176,8 @@ TMsgButton ShowMessageWindow(TMessageLevel Level, std::u16string_view Text, TMsg
         Shown.emplace_back(
             Box.addButton(ShownCaption(MsgButtonCaption(Button)), ButtonRole(Button)), Button);
     }
-    Box.setDefaultButton(Shown.front().first);
+    Box.setDefaultButton((Buttons & MsgDestructive) != 0 ? Shown.back().first
+                                                         : Shown.front().first);
     Box.setEscapeButton(Shown.back().first);
     Box.exec();
     for (const auto& [Widget, Button] : Shown) {

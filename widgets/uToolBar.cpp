@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
@@ -63,7 +64,24 @@ void AddSeparator(QWidget& Panel, const QString& Name) {
     Line->show();
 }
 
-void AddButton(QWidget& Panel, QAction& Item) {
+// The caption without its "&" marks.
+QString PlainCaption(const QString& Text) {
+    QString Caption;
+    for (qsizetype Index = 0; Index < Text.size(); ++Index) {
+        if (Text[Index] == u'&') {
+            // "&&" stands for one "&".
+            if (Index + 1 < Text.size() && Text[Index + 1] == u'&')
+                Caption += Text[++Index];
+            continue;
+        }
+        Caption += Text[Index];
+    }
+    return Caption;
+}
+
+// Menu: the item's top-level menu, named after the caption when another button has the same
+// caption ("Copy (Input)", "Copy (Result)"), so that a screen reader tells them apart.
+void AddButton(QWidget& Panel, QAction& Item, const QMenu* Menu) {
     auto* Button = new QToolButton(&Panel);
     Button->setObjectName(Item.objectName() + u'I');
     Button->setFocusPolicy(Qt::NoFocus);
@@ -72,7 +90,13 @@ void AddButton(QWidget& Panel, QAction& Item) {
     Button->resize(ButtonSize, ButtonSize);
     Button->setVisible(Item.isVisible());
     // The button takes the item's own tool tip on every change of the item.
-    const auto SetHint = [Button, &Item] { Button->setToolTip(ToolBarHint(Item)); };
+    const auto SetHint = [Button, &Item, Menu] {
+        Button->setToolTip(ToolBarHint(Item));
+        QString Name = PlainCaption(Item.text());
+        if (Menu != nullptr)
+            Name += QStringLiteral(" (") + PlainCaption(Menu->title()) + u')';
+        Button->setAccessibleName(Name);
+    };
     SetHint();
     QObject::connect(&Item, &QAction::changed, Button, SetHint);
     QObject::connect(&Item, &QAction::visibleChanged, Button, [Button, &Item, &Panel] {
@@ -111,17 +135,7 @@ QList<QWidget*> Controls(const QWidget& Panel) {
 } // namespace
 
 QString ToolBarHint(const QAction& Item) {
-    QString Caption;
-    const QString Text = Item.text();
-    for (qsizetype Index = 0; Index < Text.size(); ++Index) {
-        if (Text[Index] == u'&') {
-            // "&&" stands for one "&".
-            if (Index + 1 < Text.size() && Text[Index + 1] == u'&')
-                Caption += Text[++Index];
-            continue;
-        }
-        Caption += Text[Index];
-    }
+    QString Caption = PlainCaption(Item.text());
     if (!Item.shortcut().isEmpty())
         Caption += QStringLiteral(" (") + Item.shortcut().toString(QKeySequence::NativeText) + u')';
     return Caption;
@@ -138,6 +152,12 @@ QList<const QMenu*> ToolMenus(const QMenuBar& Bar, const QMenu* Except) {
 }
 
 void BuildToolBar(QWidget& Panel, const QList<const QMenu*>& Menus) {
+    QHash<QString, int> Captions;
+    for (const QMenu* Top : Menus)
+        ForEachLeaf(*Top, [&](const QAction& Item) {
+            if (GetsButton(Item))
+                ++Captions[PlainCaption(Item.text())];
+        });
     for (const QMenu* Top : Menus) {
         bool First = true;
         ForEachLeaf(*Top, [&](QAction& Item) {
@@ -146,7 +166,7 @@ void BuildToolBar(QWidget& Panel, const QList<const QMenu*>& Menus) {
             if (First && !Controls(Panel).isEmpty())
                 AddSeparator(Panel, Top->objectName() + QStringLiteral("Bevel"));
             First = false;
-            AddButton(Panel, Item);
+            AddButton(Panel, Item, Captions.value(PlainCaption(Item.text())) > 1 ? Top : nullptr);
         });
     }
     new TPanelResize(Panel);

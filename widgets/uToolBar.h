@@ -16,7 +16,8 @@ class QWidget;
 // The top-level menus of Bar in menu order, without Except.
 QList<const QMenu*> ToolMenus(const QMenuBar& Bar, const QMenu* Except);
 // Fills the empty Panel from Menus once and lays it out; every later resize of the panel, and
-// every change of a button's visibility, lays it out again.
+// every change of a button's visibility, lays it out again. A screen reader names each button
+// by its item's caption, followed by its menu's caption where two captions are the same.
 void BuildToolBar(QWidget& Panel, const QList<const QMenu*>& Menus);
 // Places the panel's shown controls left to right in rows 22 pixels high, a control that does
 // not fit starting a new row; the panel becomes 22 pixels high per row.
