@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "uFiles.h"
 
+#include "uLog.h"
 #include "uMsg.h"
 #include "uUnicode.h"
 
@@ -165,13 +166,18 @@ std::u16string TempDirUnder(std::u16string_view Parent) {
     const int Problem = PrivateFolderProblem(Folder);
     if (Problem == 0)
         return Folder;
-    // Someone else's folder, or one that others can write into, could hold planted links.
+    // Someone else's folder, or one that others can write into, could hold planted links. Only
+    // logged: another user can plant it, and the private folder beside it serves as well.
     if (Problem == EPERM)
-        ErrorMessage(u"The temporary folder %1 is not private to this user and is not used.",
-                     {Folder});
+        MainLogAdd(ReplaceParams(u"The temporary folder %1 is not private to this user and is "
+                                 u"not used.",
+                                 {Folder}),
+                   mlWarning);
     else
-        ErrorMessage(u"The temporary folder %1 cannot be made: " + ErrorCodeToText(Problem) + u".",
-                     {Folder});
+        MainLogAdd(ReplaceParams(u"The temporary folder %1 cannot be made: " +
+                                     ErrorCodeToText(Problem) + u".",
+                                 {Folder}),
+                   mlWarning);
     return UniqueTempDir(Base);
 }
 

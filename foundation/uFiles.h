@@ -41,7 +41,7 @@ std::u16string AppDataDirFrom(const char* XdgConfigHome, const char* Home);
 // absolute folder that can hold one, otherwise under /tmp.
 std::u16string TempDirFrom(const char* TmpDir);
 // Parent + "_Tallix-" + user id + "/" when that is, or can be made, a private folder.
-// Otherwise reports why and falls back to a fresh folder of a unique name beside it, which
+// Otherwise logs why and falls back to a fresh folder of a unique name beside it, which
 // is removed when the program ends; empty when not even that can be made.
 std::u16string TempDirUnder(std::u16string_view Parent);
 // 0 when Folder is a real folder (not a link) owned by this user with no group or other

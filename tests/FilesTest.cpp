@@ -126,9 +126,8 @@ TEST_F(FilesTest, AnUnsafeTempDirIsNotUsed) {
         EXPECT_NE(Made, Utf8ToUtf16(Expected + "/"));
         EXPECT_TRUE(Made.starts_with(Utf8ToUtf16(Expected + "-")));
         EXPECT_TRUE(IsPrivateFolder(Made));
-        ASSERT_EQ(Shown.size(), 1u);
-        EXPECT_EQ(Shown[0], "The temporary folder '" + Expected +
-                                "/' is not private to this user and is not used.");
+        // Logged, not shown: a folder another user planted raises no box.
+        EXPECT_TRUE(Shown.empty());
     }
 }
 
@@ -192,15 +191,12 @@ TEST_F(FilesTest, AbsoluteFileNames) {
     }
 }
 
-// $TMPDIR naming no folder, as when it points nowhere: the message says so and /tmp serves.
+// $TMPDIR naming no folder, as when it points nowhere: the log says so and /tmp serves.
 TEST_F(FilesTest, ATempDirThatCannotBeMadeIsReportedAndReplaced) {
     const std::string Uid = std::to_string(geteuid());
     const std::string Missing = Folder + "missing";
     EXPECT_EQ(TempDirFrom(Missing.c_str()), u"/tmp/_Tallix-" + Utf8ToUtf16(Uid) + u"/");
-    ASSERT_EQ(Shown.size(), 1u);
-    EXPECT_EQ(Shown[0], "The temporary folder '" + Missing + "/_Tallix-" + Uid +
-                            "/' cannot be made: Error Code 2 - No such file or directory.");
-    Shown.clear();
+    EXPECT_TRUE(Shown.empty());
     EXPECT_EQ(TempDirFrom("relative"), u"/tmp/_Tallix-" + Utf8ToUtf16(Uid) + u"/");
     EXPECT_EQ(TempDirFrom(nullptr), u"/tmp/_Tallix-" + Utf8ToUtf16(Uid) + u"/");
     EXPECT_TRUE(Shown.empty());
