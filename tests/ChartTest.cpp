@@ -701,6 +701,13 @@ private slots:
                 if (Each->accessibleName() == Names[Index])
                     Box = Each;
             QVERIFY(Box != nullptr);
+            // Typed into the dialog, + and - are text, not the chart's zoom keys.
+            if (Index == 0) {
+                QApplication::setActiveWindow(&Dialog);
+                QTest::keyClicks(Box, QStringLiteral("-+"));
+                QVERIFY(Box->text().endsWith(QStringLiteral("-+")));
+                QCOMPARE(Window->View(), Before);
+            }
             Box->setText(boxes[Index]);
         }
         Dialog.Accept();
