@@ -167,11 +167,20 @@ constexpr TOperation OperationOf(TAction Action) {
     return static_cast<TOperation>(Action);
 }
 
+constexpr TAction ActionOf(TOperation Operation) {
+    return static_cast<TAction>(Operation);
+}
+
+// An action as RunOnes dispatches it: the code of an operator's action is its operation's.
+constexpr uint8_t Code(TAction Action) {
+    return static_cast<uint8_t>(Action);
+}
+
 TAction ActionOf(const TFunction* Function, bool OneX) {
     if (Function == nullptr)
         return TAction::Stop;
     if (IsOperator(Function->Operation))
-        return static_cast<TAction>(Function->Operation);
+        return ActionOf(Function->Operation);
     if (IsVariable(Function))
         return OneX ? TAction::X : TAction::Stop;
     const TScalarHandler& Scalar = Function->Scalar;
@@ -247,23 +256,33 @@ private:
                 // An operator takes the value below the last, and the last; a function
                 // reads its arguments side by side.
                 const TAction Action = Actions[Node.CalleeIndex()];
-                switch (Action) {
-                case TAction::Stop:
-                    return Stop(At);
-                case TAction::X:
+                switch (Code(Action)) {
+                case Code(ActionOf(TOperation::Add)):
+                    Last = Operate<TOperation::Add>(*--LastSlot, Last);
+                    continue;
+                case Code(ActionOf(TOperation::Sub)):
+                    Last = Operate<TOperation::Sub>(*--LastSlot, Last);
+                    continue;
+                case Code(ActionOf(TOperation::Mul)):
+                    Last = Operate<TOperation::Mul>(*--LastSlot, Last);
+                    continue;
+                case Code(ActionOf(TOperation::Div)):
+                    Last = Operate<TOperation::Div>(*--LastSlot, Last);
+                    continue;
+                case Code(TAction::X):
                     Leaf = *XElement;
                     break;
-                case TAction::Scalar1:
+                case Code(TAction::Scalar1):
                     *LastSlot = Last;
                     Last = Tree.Callee(Node).Function->Scalar.Scalar1(*LastSlot, Context);
                     continue;
-                case TAction::Scalar2:
+                case Code(TAction::Scalar2):
                     *LastSlot = Last;
                     --LastSlot;
                     Last = Tree.Callee(Node).Function->Scalar.Scalar2(LastSlot[0], LastSlot[1],
                                                                       Context);
                     continue;
-                case TAction::ScalarN: {
+                case Code(TAction::ScalarN): {
                     const std::size_t Count = Node.ArgCount();
                     if (Count == 0)
                         return Stop(At);
@@ -273,8 +292,7 @@ private:
                     continue;
                 }
                 default:
-                    Last = Operate(OperationOf(Action), *--LastSlot, Last);
-                    continue;
+                    return Stop(At);
                 }
             }
             if (std::size_t After = Next; After < End) {
@@ -305,23 +323,42 @@ private:
 enum class TStepKind : uint8_t {
     Number,
     X,
-    // An operator on the two values held last, on the last and a number, on the last and x.
-    Operate,
-    OperateNumber,
-    OperateX,
     Call1,
     Call1X,
     Call2,
     Call2Number,
     Call2X,
     CallN,
+    // The operators follow, for each place of their second value, in the order of TOperation.
+    Operators,
+};
+
+// Where an operator's second value comes from: the value held last, the step's number or x.
+enum class TOperand : uint8_t { Held, Number, X };
+
+// The kind of a step of Operation, each a kind of its own: the loop dispatches every step once.
+constexpr TStepKind OperatorStep(TOperand Second, TOperation Operation) {
+    return static_cast<TStepKind>(static_cast<int>(TStepKind::Operators) +
+                                  static_cast<int>(Second) * OperatorCount +
+                                  static_cast<int>(Operation) - static_cast<int>(FirstOperator));
+}
+
+// A step kind as RunSteps dispatches it.
+constexpr uint8_t Code(TStepKind Kind) {
+    return static_cast<uint8_t>(Kind);
+}
+
+// What every step of one evaluation reads besides its own fields, in one place, so that the
+// loop keeps a single register for them.
+struct TStepInputs {
+    long double X;
+    TEvaluationContext Context;
 };
 
 } // namespace
 
 struct TEvaluationStep {
     TStepKind Kind;
-    TOperation Operation = TOperation::Call;
     // The arguments of CallN.
     uint32_t Count = 0;
     // The node's offset, for the depth reached when its function throws.
@@ -356,13 +393,13 @@ std::vector<TStep> PlanSteps(const TExpression& Tree) {
         if (IsOperator(Action)) {
             // A number or x just before is the operator's second value.
             TStep& Previous = Steps.back();
-            if (Previous.Kind == TStepKind::Number || Previous.Kind == TStepKind::X) {
-                Previous.Kind = Previous.Kind == TStepKind::Number ? TStepKind::OperateNumber
-                                                                   : TStepKind::OperateX;
-                Previous.Operation = OperationOf(Action);
-            } else {
-                Steps.push_back({.Kind = TStepKind::Operate, .Operation = OperationOf(Action)});
-            }
+            const TOperation Operation = OperationOf(Action);
+            if (Previous.Kind == TStepKind::Number)
+                Previous.Kind = OperatorStep(TOperand::Number, Operation);
+            else if (Previous.Kind == TStepKind::X)
+                Previous.Kind = OperatorStep(TOperand::X, Operation);
+            else
+                Steps.push_back({.Kind = OperatorStep(TOperand::Held, Operation)});
             continue;
         }
         TStep Step{.Kind = TStepKind::X,
@@ -411,55 +448,83 @@ std::vector<TStep> PlanSteps(const TExpression& Tree) {
 
 // The steps on the one element of x. Elements holds the values below the last, from the
 // spare slot on. Where a function throws, Failed is its node's offset.
-[[gnu::noinline]] long double RunSteps(std::span<const TStep> Steps, const long double& X,
-                                       const TEvaluationContext& Context, long double* Elements,
-                                       std::size_t& Failed) {
+[[gnu::noinline]] long double RunSteps(std::span<const TStep> Steps, const TStepInputs& Inputs,
+                                       long double* Elements, std::size_t& Failed) {
+    const long double& X = Inputs.X;
+    const TEvaluationContext& Context = Inputs.Context;
     long double* LastSlot = Elements - 1;
     long double Last = 0;
     const TStep* Step = Steps.data();
     const TStep* const End = Step + Steps.size();
     try {
         for (; Step != End; ++Step) {
-            switch (Step->Kind) {
-            case TStepKind::Number:
+            switch (Code(Step->Kind)) {
+            case Code(TStepKind::Number):
                 *LastSlot++ = Last;
                 Last = Step->Number;
                 break;
-            case TStepKind::X:
+            case Code(TStepKind::X):
                 *LastSlot++ = Last;
                 Last = X;
                 break;
-            case TStepKind::Operate:
-                Last = Operate(Step->Operation, *--LastSlot, Last);
+            case Code(OperatorStep(TOperand::Held, TOperation::Add)):
+                Last = Operate<TOperation::Add>(*--LastSlot, Last);
                 break;
-            case TStepKind::OperateNumber:
-                Last = Operate(Step->Operation, Last, Step->Number);
+            case Code(OperatorStep(TOperand::Held, TOperation::Sub)):
+                Last = Operate<TOperation::Sub>(*--LastSlot, Last);
                 break;
-            case TStepKind::OperateX:
-                Last = Operate(Step->Operation, Last, X);
+            case Code(OperatorStep(TOperand::Held, TOperation::Mul)):
+                Last = Operate<TOperation::Mul>(*--LastSlot, Last);
                 break;
-            case TStepKind::Call1:
+            case Code(OperatorStep(TOperand::Held, TOperation::Div)):
+                Last = Operate<TOperation::Div>(*--LastSlot, Last);
+                break;
+            case Code(OperatorStep(TOperand::Number, TOperation::Add)):
+                Last = Operate<TOperation::Add>(Last, Step->Number);
+                break;
+            case Code(OperatorStep(TOperand::Number, TOperation::Sub)):
+                Last = Operate<TOperation::Sub>(Last, Step->Number);
+                break;
+            case Code(OperatorStep(TOperand::Number, TOperation::Mul)):
+                Last = Operate<TOperation::Mul>(Last, Step->Number);
+                break;
+            case Code(OperatorStep(TOperand::Number, TOperation::Div)):
+                Last = Operate<TOperation::Div>(Last, Step->Number);
+                break;
+            case Code(OperatorStep(TOperand::X, TOperation::Add)):
+                Last = Operate<TOperation::Add>(Last, X);
+                break;
+            case Code(OperatorStep(TOperand::X, TOperation::Sub)):
+                Last = Operate<TOperation::Sub>(Last, X);
+                break;
+            case Code(OperatorStep(TOperand::X, TOperation::Mul)):
+                Last = Operate<TOperation::Mul>(Last, X);
+                break;
+            case Code(OperatorStep(TOperand::X, TOperation::Div)):
+                Last = Operate<TOperation::Div>(Last, X);
+                break;
+            case Code(TStepKind::Call1):
                 *LastSlot = Last;
                 Last = Step->Scalar.Scalar1(*LastSlot, Context);
                 break;
-            case TStepKind::Call1X:
+            case Code(TStepKind::Call1X):
                 *LastSlot++ = Last;
                 Last = Step->Scalar.Scalar1(X, Context);
                 break;
-            case TStepKind::Call2:
+            case Code(TStepKind::Call2):
                 *LastSlot = Last;
                 --LastSlot;
                 Last = Step->Scalar.Scalar2(LastSlot[0], LastSlot[1], Context);
                 break;
-            case TStepKind::Call2Number:
+            case Code(TStepKind::Call2Number):
                 *LastSlot = Last;
                 Last = Step->Scalar.Scalar2(*LastSlot, Step->Number, Context);
                 break;
-            case TStepKind::Call2X:
+            case Code(TStepKind::Call2X):
                 *LastSlot = Last;
                 Last = Step->Scalar.Scalar2(*LastSlot, X, Context);
                 break;
-            case TStepKind::CallN:
+            case Code(TStepKind::CallN):
                 *LastSlot = Last;
                 LastSlot -= Step->Count - 1;
                 Last = Step->Scalar.ScalarN(LastSlot, Step->Count, Context);
@@ -644,9 +709,10 @@ TVector TPreparedExpression::Evaluate(long double X, int32_t& Depth) const {
         FContext.FloatPolicy, Depth,
         [&](std::size_t& Deepest) {
             TValueSlots Slots(Tree.MaxPending());
+            const TStepInputs Inputs{X, FContext};
             std::size_t Failed = 0;
             try {
-                const long double Value = RunSteps(FSteps, X, FContext, Slots.Elements(), Failed);
+                const long double Value = RunSteps(FSteps, Inputs, Slots.Elements(), Failed);
                 Deepest = static_cast<std::size_t>(Tree.Depth());
                 return NumToVector(Value);
             } catch (...) {
