@@ -55,5 +55,8 @@ QVariant TDataTableModel::headerData(int Section, Qt::Orientation Orientation, i
     if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 ||
         Section >= FData.ColumnCount())
         return {};
-    return TranslateText(FData.GetColumnName(Section));
+    // A column's name may mean something else elsewhere: the favorites' "Text" is not the Result
+    // menu's "Text" (in words).
+    const QString Name = FData.GetColumnName(Section);
+    return TranslateKeyed(QStringLiteral("@Column") + Name, Name);
 }

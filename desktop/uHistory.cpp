@@ -208,9 +208,11 @@ QVariant THistoryModel::data(const QModelIndex& Index, int Role) const {
 QVariant THistoryModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
     if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
         return {};
-    static const QString Names[] = {QStringLiteral("Calculation"), QStringLiteral("Result"),
-                                    QStringLiteral("Time")};
-    return Section >= 0 && Section < 3 ? TranslateText(Names[Section]) : QVariant();
+    // When the entry was made: not the Result menu's "Time", a duration.
+    if (Section == hcTime)
+        return TranslateKeyed(QStringLiteral("@HistoryTime"), QStringLiteral("Time"));
+    static const QString Names[] = {QStringLiteral("Calculation"), QStringLiteral("Result")};
+    return Section >= 0 && Section < hcTime ? TranslateText(Names[Section]) : QVariant();
 }
 
 THistoryChange THistoryModel::Record(const QString& Expression, const QString& Result,

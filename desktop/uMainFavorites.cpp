@@ -24,12 +24,13 @@ void TfMain::AddToFavorites1Click() {
     Dialog.setOkButtonText(TranslateText(QStringLiteral("OK")));
     Dialog.setCancelButtonText(TranslateText(QStringLiteral("Cancel")));
     // An empty name takes the default that the box shows.
+    const QString NewName = TranslateKeyed(QStringLiteral("@NewFavorite"), QStringLiteral("New"));
     if (auto* Edit = Dialog.findChild<QLineEdit*>())
-        Edit->setPlaceholderText(QStringLiteral("New"));
+        Edit->setPlaceholderText(NewName);
     if (Dialog.exec() != QDialog::Accepted)
         return;
     RecordHistory();
-    const QString Name = Dialog.textValue().isEmpty() ? QStringLiteral("New") : Dialog.textValue();
+    const QString Name = Dialog.textValue().isEmpty() ? NewName : Dialog.textValue();
     FavoritesModel.AddRow(
         QStringList{Name, Input->toPlainText(),
                     QString::fromStdU16String(DateTimeToText(0, ofIO, LocalNow()))});
@@ -42,10 +43,10 @@ void TfMain::OrganizeFavorites1Click() {
         fTableForm =
             new TfTableForm(FavoritesModel, QStringLiteral("Favorites"), false, *this, this);
         // Using a favorite leaves the keys with the favorites window.
-        fTableForm->AddAction(QStringLiteral("Use"), [this](int32_t Row) {
+        fTableForm->AddAction(QStringLiteral("&Use"), [this](int32_t Row) {
             SetInputText(FavoritesModel.GetCell(Row, foText));
         });
-        fTableForm->AddAction(QStringLiteral("Append"), [this](int32_t Row) {
+        fTableForm->AddAction(QStringLiteral("Appe&nd"), [this](int32_t Row) {
             SetInputText(AppendedText(Input->toPlainText(), FavoritesModel.GetCell(Row, foText)));
         });
         // Ctrl+O hides the window from the window itself too.

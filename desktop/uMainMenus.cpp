@@ -54,11 +54,11 @@ void RadioGroup(QObject* Owner, std::initializer_list<QAction*> Items) {
 void TfMain::CreateActions() {
     // The actions stay enabled, so that their shortcuts reach the handler, which ignores an
     // undo or redo that has nothing to restore; only the menu items show that state.
-    ActionUndo = new QAction(QStringLiteral("Undo"), this);
+    ActionUndo = new QAction(QStringLiteral("&Undo"), this);
     ActionUndo->setObjectName(QStringLiteral("ActionUndo"));
     ActionUndo->setData(-1);
     ActionUndo->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Backspace), Ctrl(Qt::Key_Z)});
-    ActionRedo = new QAction(QStringLiteral("Redo"), this);
+    ActionRedo = new QAction(QStringLiteral("&Redo"), this);
     ActionRedo->setObjectName(QStringLiteral("ActionRedo"));
     ActionRedo->setData(1);
     ActionRedo->setShortcuts({QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace),
@@ -98,127 +98,128 @@ void TfMain::CreateInputMenu() {
     Redo1->setData(ActionRedo->data());
     Input1->addSeparator();
     AvailableFunctionList1 =
-        AddItem(*Input1, "AvailableFunctionList1", QStringLiteral("Available Function List..."),
+        AddItem(*Input1, "AvailableFunctionList1", QStringLiteral("&Available Function List..."),
                 {Ctrl(Qt::Key_Space)});
     connect(AvailableFunctionList1, &QAction::triggered, this,
             &TfMain::AvailableFunctionList1Click);
-    AddToFavorites1 = AddItem(*Input1, "AddToFavorites1", QStringLiteral("Add to Favorites..."),
+    AddToFavorites1 = AddItem(*Input1, "AddToFavorites1", QStringLiteral("Add to &Favorites..."),
                               {Ctrl(Qt::Key_S)});
     connect(AddToFavorites1, &QAction::triggered, this, &TfMain::AddToFavorites1Click);
-    Copy2 = AddItem(*Input1, "Copy2", QStringLiteral("Copy"));
+    Copy2 = AddItem(*Input1, "Copy2", QStringLiteral("&Copy"));
     connect(Copy2, &QAction::triggered, this, &TfMain::Copy2Click);
-    Paste1 = AddItem(*Input1, "Paste1", QStringLiteral("Paste"));
+    Paste1 = AddItem(*Input1, "Paste1", QStringLiteral("&Paste"));
     connect(Paste1, &QAction::triggered, this, &TfMain::Paste1Click);
     Input1->addSeparator();
-    SyntaxHighlight1 = AddCheck(*Input1, "SyntaxHighlight1", QStringLiteral("Highlight Errors"),
+    SyntaxHighlight1 = AddCheck(*Input1, "SyntaxHighlight1", QStringLiteral("Highlight &Errors"),
                                 true, {Ctrl(Qt::Key_H)});
     HighlightBrackets1 = AddCheck(*Input1, "HighlightBrackets1",
-                                  QStringLiteral("Highlight Brackets"), true, {Ctrl(Qt::Key_B)});
+                                  QStringLiteral("Highlight &Brackets"), true, {Ctrl(Qt::Key_B)});
     for (QAction* Item : {SyntaxHighlight1, HighlightBrackets1})
         connect(Item, &QAction::triggered, this, &TfMain::HighlightInput);
 }
 
 void TfMain::CreateCommonMenu() {
     ResultToInput1 =
-        AddItem(*Common1, "ResultToInput1", QStringLiteral("Result To Input"), {Ctrl(Qt::Key_Q)});
+        AddItem(*Common1, "ResultToInput1", QStringLiteral("Result To &Input"), {Ctrl(Qt::Key_Q)});
     connect(ResultToInput1, &QAction::triggered, this, &TfMain::ResultToInput1Click);
     Common1->addSeparator();
     UseWindowsFormat1 = AddCheck(*Common1, "UseWindowsFormat1",
-                                 QStringLiteral("Use Windows Format"), true, {Ctrl(Qt::Key_W)});
+                                 QStringLiteral("Use &Windows Format"), true, {Ctrl(Qt::Key_W)});
     connect(UseWindowsFormat1, &QAction::triggered, this, &TfMain::UseWindowsFormat1Click);
     UseThousandSeparator1 =
-        AddCheck(*Common1, "UseThousandSeparator1", QStringLiteral("|- Use Thousand Separator"),
+        AddCheck(*Common1, "UseThousandSeparator1", QStringLiteral("|- Use &Thousand Separator"),
                  false, {Ctrl(Qt::Key_T)});
     connect(UseThousandSeparator1, &QAction::triggered, this, &TfMain::UseThousandSeparator1Click);
     Common1->addSeparator();
-    Rad1 = AddTagged(*Common1, "Rad1", QStringLiteral("Radians"), gfRad);
-    Grad1 = AddTagged(*Common1, "Grad1", QStringLiteral("Gradians"), gfGrad);
-    Cycle1 = AddTagged(*Common1, "Cycle1", QStringLiteral("Cycles"), gfCycle);
-    Deg1 = AddTagged(*Common1, "Deg1", QStringLiteral("Degrees"), gfDeg);
+    Rad1 = AddTagged(*Common1, "Rad1", QStringLiteral("&Radians"), gfRad);
+    Grad1 = AddTagged(*Common1, "Grad1", QStringLiteral("&Gradians"), gfGrad);
+    Cycle1 = AddTagged(*Common1, "Cycle1", QStringLiteral("&Cycles"), gfCycle);
+    Deg1 = AddTagged(*Common1, "Deg1", QStringLiteral("&Degrees"), gfDeg);
     RadioGroup(this, {Rad1, Grad1, Cycle1, Deg1});
     for (QAction* Item : {Rad1, Grad1, Cycle1, Deg1})
         connect(Item, &QAction::triggered, this, [this, Item] { Rad1Click(Item); });
 }
 
 void TfMain::CreateResultMenu() {
-    CopyResult1 = AddItem(*Result1, "CopyResult1", QStringLiteral("Copy"));
+    CopyResult1 = AddItem(*Result1, "CopyResult1", QStringLiteral("&Copy"));
     connect(CopyResult1, &QAction::triggered, this, &TfMain::CopyResult1Click);
     Result1->addSeparator();
 
-    Normal1 = AddTagged(*Result1, "Normal1", QStringLiteral("Normal Number"), otNumber);
-    Base1 = AddSubmenu(*Result1, "Base1", QStringLiteral("|-Base"));
-    Bin2 = AddTagged(*Base1, "Bin2", QStringLiteral("Binary (prefix #)"), 2, {Ctrl(Qt::Key_2)});
-    Oct2 = AddTagged(*Base1, "Oct2", QStringLiteral("Octal (prefix 0o)"), 8, {Ctrl(Qt::Key_8)});
-    Dec2 = AddTagged(*Base1, "Dec2", QStringLiteral("Decimal (w/o prefix)"), 10, {Ctrl(Qt::Key_1)});
-    Hex2 = AddTagged(*Base1, "Hex2", QStringLiteral("Hexadecimal (prefix $ or 0x)"), 16,
+    Normal1 = AddTagged(*Result1, "Normal1", QStringLiteral("&Normal Number"), otNumber);
+    Base1 = AddSubmenu(*Result1, "Base1", QStringLiteral("|-&Base"));
+    Bin2 = AddTagged(*Base1, "Bin2", QStringLiteral("&Binary (prefix #)"), 2, {Ctrl(Qt::Key_2)});
+    Oct2 = AddTagged(*Base1, "Oct2", QStringLiteral("&Octal (prefix 0o)"), 8, {Ctrl(Qt::Key_8)});
+    Dec2 =
+        AddTagged(*Base1, "Dec2", QStringLiteral("&Decimal (w/o prefix)"), 10, {Ctrl(Qt::Key_1)});
+    Hex2 = AddTagged(*Base1, "Hex2", QStringLiteral("&Hexadecimal (prefix $ or 0x)"), 16,
                      {Ctrl(Qt::Key_6)});
-    Custom1 = AddTagged(*Base1, "Custom1", QStringLiteral("Custom..."), 0, {Ctrl(Qt::Key_0)});
+    Custom1 = AddTagged(*Base1, "Custom1", QStringLiteral("&Custom..."), 0, {Ctrl(Qt::Key_0)});
     RadioGroup(this, {Bin2, Oct2, Dec2, Hex2, Custom1});
     for (QAction* Item : {Bin2, Oct2, Dec2, Hex2})
         connect(Item, &QAction::triggered, this, [this, Item] { CurBase1Click(Item); });
     connect(Custom1, &QAction::triggered, this, &TfMain::Custom1Click);
 
-    Time1 = AddTagged(*Result1, "Time1", QStringLiteral("Time"), otTime);
-    XTimeFormat1 = AddSubmenu(*Result1, "XTimeFormat1", QStringLiteral("|-Time Format"));
-    SS1 = AddCheck(*XTimeFormat1, "SS1", QStringLiteral("SS"), false);
-    MMSS1 = AddCheck(*XTimeFormat1, "MMSS1", QStringLiteral("M:SS"), false);
-    HMMSS1 = AddCheck(*XTimeFormat1, "HMMSS1", QStringLiteral("H:MM:SS"), false);
+    Time1 = AddTagged(*Result1, "Time1", QStringLiteral("&Time"), otTime);
+    XTimeFormat1 = AddSubmenu(*Result1, "XTimeFormat1", QStringLiteral("|-Time &Format"));
+    SS1 = AddCheck(*XTimeFormat1, "SS1", QStringLiteral("&SS"), false);
+    MMSS1 = AddCheck(*XTimeFormat1, "MMSS1", QStringLiteral("&M:SS"), false);
+    HMMSS1 = AddCheck(*XTimeFormat1, "HMMSS1", QStringLiteral("&H:MM:SS"), false);
     HHMMSS1 = AddCheck(*XTimeFormat1, "HHMMSS1", QStringLiteral("HH:MM:SS"), false);
-    DaysHHMMSS1 = AddCheck(*XTimeFormat1, "DaysHHMMSS1", QStringLiteral("Days, H:MM:SS"), false);
+    DaysHHMMSS1 = AddCheck(*XTimeFormat1, "DaysHHMMSS1", QStringLiteral("&Days, H:MM:SS"), false);
     RadioGroup(this, {SS1, MMSS1, HMMSS1, HHMMSS1, DaysHHMMSS1});
     for (QAction* Item : {SS1, MMSS1, HMMSS1, HHMMSS1, DaysHHMMSS1})
         connect(Item, &QAction::triggered, this, [this, Item] { SS1Click(Item); });
 
     RomanNumerals1 =
-        AddTagged(*Result1, "RomanNumerals1", QStringLiteral("Roman Numerals"), otRomanNumerals);
-    ext1 = AddTagged(*Result1, "ext1", QStringLiteral("Text"), otText);
+        AddTagged(*Result1, "RomanNumerals1", QStringLiteral("&Roman Numerals"), otRomanNumerals);
+    ext1 = AddTagged(*Result1, "ext1", QStringLiteral("T&ext"), otText);
     RadioGroup(this, {Normal1, Time1, RomanNumerals1, ext1});
     for (QAction* Item : {Normal1, Time1, RomanNumerals1, ext1})
         connect(Item, &QAction::triggered, this, [this, Item] { Normal1Click(Item); });
 
-    TextLanguage1 = AddSubmenu(*Result1, "TextLanguage1", QStringLiteral("|-Text Language"));
-    EnText1 = AddTagged(*TextLanguage1, "EnText1", QStringLiteral("English Text"), nlEnglish);
+    TextLanguage1 = AddSubmenu(*Result1, "TextLanguage1", QStringLiteral("|-Text &Language"));
+    EnText1 = AddTagged(*TextLanguage1, "EnText1", QStringLiteral("&English Text"), nlEnglish);
     FrText1 =
-        AddTagged(*TextLanguage1, "FrText1", QStringLiteral("French Text (français)"), nlFrench);
-    CzText1 = AddTagged(*TextLanguage1, "CzText1", QStringLiteral("Czech Text (český)"), nlCzech);
+        AddTagged(*TextLanguage1, "FrText1", QStringLiteral("&French Text (français)"), nlFrench);
+    CzText1 = AddTagged(*TextLanguage1, "CzText1", QStringLiteral("&Czech Text (český)"), nlCzech);
     RadioGroup(this, {EnText1, FrText1, CzText1});
     for (QAction* Item : {EnText1, FrText1, CzText1})
         connect(Item, &QAction::triggered, this, [this, Item] { LanguageText1Click(Item); });
     Result1->addSeparator();
 
-    Precision1 = AddSubmenu(*Result1, "Precision1", QStringLiteral("Precision"));
-    Single32bit1 = AddTagged(*Precision1, "Single32bit1", QStringLiteral("Single (32bit)"), 0);
-    Double64bit1 = AddTagged(*Precision1, "Double64bit1", QStringLiteral("Double (64bit)"), 1);
+    Precision1 = AddSubmenu(*Result1, "Precision1", QStringLiteral("&Precision"));
+    Single32bit1 = AddTagged(*Precision1, "Single32bit1", QStringLiteral("&Single (32bit)"), 0);
+    Double64bit1 = AddTagged(*Precision1, "Double64bit1", QStringLiteral("&Double (64bit)"), 1);
     Extended80bit1 =
-        AddTagged(*Precision1, "Extended80bit1", QStringLiteral("Extended (80bit)"), 2);
+        AddTagged(*Precision1, "Extended80bit1", QStringLiteral("&Extended (80bit)"), 2);
     Extended80bit1->setChecked(true);
     RadioGroup(this, {Single32bit1, Double64bit1, Extended80bit1});
     for (QAction* Item : {Single32bit1, Double64bit1, Extended80bit1})
         connect(Item, &QAction::triggered, this, [this, Item] { Extended80bit1Click(Item); });
-    ChangePrecision1 = AddItem(*Result1, "ChangePrecision1", QStringLiteral("Change Precision"),
+    ChangePrecision1 = AddItem(*Result1, "ChangePrecision1", QStringLiteral("C&hange Precision"),
                                {Ctrl(Qt::Key_P)});
     connect(ChangePrecision1, &QAction::triggered, this, &TfMain::ChangePrecision1Click);
 }
 
 void TfMain::CreateOptionsMenu() {
-    ViewFunctions1 = AddCheck(*Options1, "ViewFunctions1", QStringLiteral("View Functions"), false,
+    ViewFunctions1 = AddCheck(*Options1, "ViewFunctions1", QStringLiteral("View &Functions"), false,
                               {Ctrl(Qt::Key_F)});
     connect(ViewFunctions1, &QAction::triggered, this, &TfMain::ViewFunctions1Click);
-    OrganizeFavorites1 = AddCheck(*Options1, "OrganizeFavorites1", QStringLiteral("View Favorites"),
-                                  false, {Ctrl(Qt::Key_O)});
+    OrganizeFavorites1 = AddCheck(*Options1, "OrganizeFavorites1",
+                                  QStringLiteral("View F&avorites"), false, {Ctrl(Qt::Key_O)});
     connect(OrganizeFavorites1, &QAction::triggered, this, &TfMain::OrganizeFavorites1Click);
-    ViewHistory1 = AddCheck(*Options1, "ViewHistory1", QStringLiteral("View History"), false,
+    ViewHistory1 = AddCheck(*Options1, "ViewHistory1", QStringLiteral("View &History"), false,
                             {Ctrl(Qt::Key_K)});
     connect(ViewHistory1, &QAction::triggered, this, &TfMain::ViewHistory1Click);
-    Chart1 = AddCheck(*Options1, "Chart1", QStringLiteral("View Chart"), false, {Ctrl(Qt::Key_G)});
+    Chart1 = AddCheck(*Options1, "Chart1", QStringLiteral("View &Chart"), false, {Ctrl(Qt::Key_G)});
     connect(Chart1, &QAction::triggered, this, &TfMain::Chart1Click);
-    CopyChart1 = AddItem(*Options1, "CopyChart1", QStringLiteral("Copy Chart"));
+    CopyChart1 = AddItem(*Options1, "CopyChart1", QStringLiteral("Co&py Chart"));
     connect(CopyChart1, &QAction::triggered, this, &TfMain::CopyChart1Click);
-    SaveChartAs1 = AddItem(*Options1, "SaveChartAs1", QStringLiteral("Save Chart As..."));
+    SaveChartAs1 = AddItem(*Options1, "SaveChartAs1", QStringLiteral("Save Cha&rt As..."));
     connect(SaveChartAs1, &QAction::triggered, this, &TfMain::SaveChartAs1Click);
-    ViewErrors1 = AddCheck(*Options1, "ViewErrors1", QStringLiteral("View Errors"), true);
+    ViewErrors1 = AddCheck(*Options1, "ViewErrors1", QStringLiteral("View &Errors"), true);
     connect(ViewErrors1, &QAction::triggered, this, &TfMain::ViewErrors1Click);
-    ViewStatus1 = AddCheck(*Options1, "ViewStatus1", QStringLiteral("View Status"), true);
+    ViewStatus1 = AddCheck(*Options1, "ViewStatus1", QStringLiteral("View S&tatus"), true);
     connect(ViewStatus1, &QAction::triggered, this, &TfMain::ViewStatus1Click);
 }
 

@@ -103,8 +103,8 @@ private:
 TfHistory::TfHistory(THistoryModel& Model, TCalculatorChannel& Calculator, QWidget* Owner)
     : QWidget(Owner, Qt::Window), FModel(Model), FCalculator(Calculator) {
     setObjectName(QStringLiteral("fHistory"));
+    // Screen readers read the title, translated with the window.
     setWindowTitle(QStringLiteral("History"));
-    setAccessibleName(windowTitle());
 
     EditFilter = new QLineEdit(this);
     EditFilter->setObjectName(QStringLiteral("EditFilter"));
@@ -145,22 +145,22 @@ TfHistory::TfHistory(THistoryModel& Model, TCalculatorChannel& Calculator, QWidg
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    Use1 =
-        AddItem("Use1", QStringLiteral("Use"), QKeySequence(Qt::Key_Return), &TfHistory::Use1Click);
-    Append1 = AddItem("Append1", QStringLiteral("Append"), QKeySequence(Qt::SHIFT | Qt::Key_Return),
-                      &TfHistory::Append1Click);
+    Use1 = AddItem("Use1", QStringLiteral("&Use"), QKeySequence(Qt::Key_Return),
+                   &TfHistory::Use1Click);
+    Append1 = AddItem("Append1", QStringLiteral("&Append"),
+                      QKeySequence(Qt::SHIFT | Qt::Key_Return), &TfHistory::Append1Click);
     PopupMenu->setDefaultAction(Use1);
     PopupMenu->addSeparator();
-    CopyExpression1 = AddItem("CopyExpression1", QStringLiteral("Copy Expression"),
+    CopyExpression1 = AddItem("CopyExpression1", QStringLiteral("Copy &Expression"),
                               QKeySequence(Qt::CTRL | Qt::Key_C), &TfHistory::CopyExpression1Click);
     CopyResult1 =
-        AddItem("CopyResult1", QStringLiteral("Copy Result"),
+        AddItem("CopyResult1", QStringLiteral("Copy &Result"),
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TfHistory::CopyResult1Click);
     PopupMenu->addSeparator();
-    Delete1 = AddItem("Delete1", QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete),
+    Delete1 = AddItem("Delete1", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete),
                       &TfHistory::Delete1Click);
     ClearAll1 =
-        AddItem("ClearAll1", QStringLiteral("Clear All..."), {}, &TfHistory::ClearAll1Click);
+        AddItem("ClearAll1", QStringLiteral("C&lear All..."), {}, &TfHistory::ClearAll1Click);
 
     auto* Buttons = new QHBoxLayout;
     Buttons->setContentsMargins(6, 0, 6, 0);

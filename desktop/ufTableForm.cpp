@@ -3,6 +3,7 @@
 // the layout in the settings file.
 #include "ufTableForm.h"
 
+#include "uAccessKeys.h"
 #include "uDIniFile.h"
 #include "uDataTableModel.h"
 #include "uDictionary.h"
@@ -133,26 +134,26 @@ TfTableForm::~TfTableForm() {
 void TfTableForm::CreatePopupMenu() {
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    Add1 = AddItem(*PopupMenu, "Add1", QStringLiteral("Add..."));
+    Add1 = AddItem(*PopupMenu, "Add1", QStringLiteral("&Add..."));
     connect(Add1, &QAction::triggered, this, &TfTableForm::Add1Click);
-    Edit1 = AddItem(*PopupMenu, "Edit1", QStringLiteral("Edit..."));
+    Edit1 = AddItem(*PopupMenu, "Edit1", QStringLiteral("&Edit..."));
     connect(Edit1, &QAction::triggered, this, &TfTableForm::Edit1Click);
     PopupMenu->addSeparator();
-    Cut1 = AddItem(*PopupMenu, "Cut1", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    Cut1 = AddItem(*PopupMenu, "Cut1", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
     connect(Cut1, &QAction::triggered, this, &TfTableForm::Cut1Click);
     Copy1 =
-        AddItem(*PopupMenu, "Copy1", QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+        AddItem(*PopupMenu, "Copy1", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
     connect(Copy1, &QAction::triggered, this, &TfTableForm::Copy1Click);
     Paste1 =
-        AddItem(*PopupMenu, "Paste1", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+        AddItem(*PopupMenu, "Paste1", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
     connect(Paste1, &QAction::triggered, this, &TfTableForm::Paste1Click);
     Delete1 =
-        AddItem(*PopupMenu, "Delete1", QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
+        AddItem(*PopupMenu, "Delete1", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete));
     connect(Delete1, &QAction::triggered, this, &TfTableForm::Delete1Click);
     PopupMenu->addSeparator();
     // Kept in the menu for the layout users know; no CSV exchange is offered.
-    ImportFromCSV1 = AddItem(*PopupMenu, "ImportFromCSV1", QStringLiteral("Import From CSV..."));
-    ExportToCSV1 = AddItem(*PopupMenu, "ExportToCSV1", QStringLiteral("Export To CSV..."));
+    ImportFromCSV1 = AddItem(*PopupMenu, "ImportFromCSV1", QStringLiteral("&Import From CSV..."));
+    ExportToCSV1 = AddItem(*PopupMenu, "ExportToCSV1", QStringLiteral("E&xport To CSV..."));
     ImportFromCSV1->setEnabled(false);
     ExportToCSV1->setEnabled(false);
 }
@@ -161,6 +162,7 @@ void TfTableForm::AddAction(const QString& Title, TRowAction RowAction) {
     // Added after the window was translated.
     auto* Item = new QAction(TranslateText(Title), PopupMenu);
     PopupMenu->insertAction(Add1, Item);
+    MarkAccessKeys(PopupMenu->actions());
     const size_t Index = FRowActions.size();
     connect(Item, &QAction::triggered, this, [this, Index] { RunAction(Index); });
     FRowActions.emplace_back(Item, std::move(RowAction));

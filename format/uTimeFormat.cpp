@@ -91,7 +91,7 @@ void AppendUnitWord(std::u16string& Text, std::u16string_view Word, uint64_t Cou
     }
     std::u16string Whole(Word);
     Whole += Suffix;
-    Text += TranslateUnitWord(Whole);
+    Text += TranslateUnitWord(Whole, Count);
 }
 
 // "1 year; 2 weeks; " in front of the clock of a diDHMSD duration; leaves the rest of the day.

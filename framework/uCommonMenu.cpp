@@ -28,9 +28,11 @@
 
 namespace {
 
-// The levels' names as the menu shows them, by their values (tags 0 to 6).
-constexpr std::array<const char16_t*, 7> LevelNames{
-    u"Confirmation", u"Debug", u"Information", u"Warning", u"Error", u"Fatal Error", u"None"};
+// The levels' names as the menu shows them, with their access keys, by their values (tags 0
+// to 6).
+constexpr std::array<const char16_t*, 7> LevelNames{u"&Confirmation", u"&Debug", u"&Information",
+                                                    u"&Warning",      u"&Error", u"&Fatal Error",
+                                                    u"&None"};
 
 // The common items follow a separator only where the window has items of its own.
 void Separate(QMenu& Menu) {
@@ -52,7 +54,7 @@ void TCommonMenu::AddItems(const TMainAnchors& Anchors) {
 
 void TCommonMenu::AddFileItems(QMenu& Menu) {
     Separate(Menu);
-    Exit1 = AddItem(Menu, "Exit1", u"Exit"_qs);
+    Exit1 = AddItem(Menu, "Exit1", u"E&xit"_qs);
     Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(Exit1, &QAction::triggered, FForm, &QWidget::close);
 }
@@ -63,30 +65,30 @@ void TCommonMenu::AddOptionsItems(QMenu& Menu) {
         Dictionary->CreateLanguageMenu(Menu);
         Separate(Menu);
     }
-    GlobalOptions1 = AddItem(Menu, "GlobalOptions1", u"Global Options..."_qs);
+    GlobalOptions1 = AddItem(Menu, "GlobalOptions1", u"&Global Options..."_qs);
     connect(GlobalOptions1, &QAction::triggered, this, &TCommonMenu::GlobalOptions1Click);
-    Sounds1 = AddItem(Menu, "Sounds1", u"Sounds..."_qs);
+    Sounds1 = AddItem(Menu, "Sounds1", u"&Sounds..."_qs);
     connect(Sounds1, &QAction::triggered, this, &TCommonMenu::Sounds1Click);
-    ViewIniFile1 = AddItem(Menu, "ViewIniFile1", u"View Options File"_qs);
+    ViewIniFile1 = AddItem(Menu, "ViewIniFile1", u"View Options F&ile"_qs);
     connect(ViewIniFile1, &QAction::triggered, this, &TCommonMenu::ViewIniFile1Click);
-    Log1 = AddSubmenu(Menu, "Log1", u"Log"_qs);
+    Log1 = AddSubmenu(Menu, "Log1", u"L&og"_qs);
     AddLogItems(*Log1);
 }
 
 void TCommonMenu::AddLogItems(QMenu& Menu) {
-    ViewLogFile1 = AddItem(Menu, "ViewLogFile1", u"View Log File"_qs);
+    ViewLogFile1 = AddItem(Menu, "ViewLogFile1", u"View Log &File"_qs);
     connect(ViewLogFile1, &QAction::triggered, this, [] {
         ShellOpen(ToQString(MainLog != nullptr ? MainLog->FileName() : MainLogFileName()));
     });
-    ViewAllLogFiles1 = AddItem(Menu, "ViewAllLogFiles1", u"View All Log Files"_qs);
+    ViewAllLogFiles1 = AddItem(Menu, "ViewAllLogFiles1", u"View &All Log Files"_qs);
     connect(ViewAllLogFiles1, &QAction::triggered, this,
             [] { ShellOpen(QFileInfo(ToQString(MainLogFileName())).absolutePath()); });
-    LoggingLevel1 = AddSubmenu(Menu, "LoggingLevel1", u"Logging Level"_qs);
+    LoggingLevel1 = AddSubmenu(Menu, "LoggingLevel1", u"&Logging Level"_qs);
     auto* Group = new QActionGroup(LoggingLevel1);
     for (size_t Tag = 0; Tag < LevelNames.size(); ++Tag) {
         const QString Caption = QString::fromUtf16(LevelNames[Tag]);
         QAction* Item = LoggingLevel1->addAction(Caption);
-        Item->setObjectName(QString(Caption).remove(u' ') + u"1"_qs);
+        Item->setObjectName(QString(Caption).remove(u' ').remove(u'&') + u"1"_qs);
         Item->setCheckable(true);
         Item->setData(static_cast<int>(Tag));
         Group->addAction(Item);
@@ -108,22 +110,22 @@ void TCommonMenu::LoggingLevel1Popup() {
 
 void TCommonMenu::AddHelpItems(QMenu& Menu) {
     Separate(Menu);
-    WebHomepage1 = AddItem(Menu, "WebHomepage1", u"Web Homepage"_qs);
+    WebHomepage1 = AddItem(Menu, "WebHomepage1", u"&Web Homepage"_qs);
     connect(WebHomepage1, &QAction::triggered, this, [] { ShellOpen(QString::fromUtf16(Web)); });
     const QString LocalHomepage = ToQString(ExeDir()) + u"ReadMe/index.html"_qs;
     if (QFileInfo::exists(LocalHomepage)) {
-        LocalHomepage1 = AddItem(Menu, "LocalHomepage1", u"Local Homepage"_qs);
+        LocalHomepage1 = AddItem(Menu, "LocalHomepage1", u"&Local Homepage"_qs);
         connect(LocalHomepage1, &QAction::triggered, this,
                 [LocalHomepage] { ShellOpen(LocalHomepage); });
     }
-    Messages1 = AddItem(Menu, "Messages1", u"View Messages..."_qs);
+    Messages1 = AddItem(Menu, "Messages1", u"View &Messages..."_qs);
     connect(Messages1, &QAction::triggered, this, [this] { ShowMessagesWindow(FForm); });
-    Parameters1 = AddItem(Menu, "Parameters1", u"View Parameters..."_qs);
+    Parameters1 = AddItem(Menu, "Parameters1", u"View &Parameters..."_qs);
     connect(Parameters1, &QAction::triggered, this, [] { ShowParameterHelp(); });
     Separate(Menu);
-    CheckForUpdate1 = AddItem(Menu, "CheckForUpdate1", u"Check For Update..."_qs);
+    CheckForUpdate1 = AddItem(Menu, "CheckForUpdate1", u"&Check For Update..."_qs);
     connect(CheckForUpdate1, &QAction::triggered, this, &TCommonMenu::CheckForUpdate1Click);
-    About = AddItem(Menu, "About", u"About..."_qs);
+    About = AddItem(Menu, "About", u"&About..."_qs);
     connect(About, &QAction::triggered, this, &TCommonMenu::About1Click);
 }
 
@@ -150,5 +152,5 @@ void TCommonMenu::Sounds1Click() {
 void TCommonMenu::About1Click() {
     ShowAbout(FForm, {QString::fromUtf16(ProductName), QString::fromUtf16(FileDescription),
                       QString::fromUtf16(ProductVersion), ToQString(CompanyName),
-                      QString::fromUtf16(Web)});
+                      QString::fromUtf16(Web), QString::fromUtf16(License)});
 }

@@ -3,6 +3,7 @@
 // translation of one text.
 #include "uDictionary.h"
 
+#include "uAccessKeys.h"
 #include "uCSVFile.h"
 #include "uCharTable.h"
 #include "uDIniFile.h"
@@ -166,13 +167,13 @@ void TDictionary::RWLanguage(bool Save) {
 void TDictionary::CreateLanguageMenu(QMenu& Menu) {
     if (FAvailableLanguages.empty())
         return;
-    QMenu* Submenu = AddSubmenu(Menu, "Language1", QStringLiteral("Language"));
+    QMenu* Submenu = AddSubmenu(Menu, "Language1", QStringLiteral("&Language"));
     auto* Group = new QActionGroup(Submenu);
     for (int32_t Index = -1; Index < AvailableLanguageCount(); ++Index) {
         QString Caption = ToQString(LanguageName(Index));
         if (Index == FDefaultLanguageIndex)
             Caption += QStringLiteral(" (") + ToQString(Translate(u"Default")) + u')';
-        QAction* Item = Submenu->addAction(Caption);
+        QAction* Item = Submenu->addAction(Caption.replace(u'&', QStringLiteral("&&")));
         Item->setCheckable(true);
         Item->setData(Index);
         Item->setChecked(Index == FLanguageIndex);
@@ -180,6 +181,7 @@ void TDictionary::CreateLanguageMenu(QMenu& Menu) {
         QObject::connect(Item, &QAction::triggered, Submenu,
                          [this, Index] { FLanguageIndex = Index; });
     }
+    MarkAccessKeys(Submenu->actions());
     FLanguageMenuItem = Submenu;
 }
 
@@ -257,11 +259,29 @@ QString TDictionary::Translate(const QString& Line) {
     return QString::fromStdU16String(Translate(View(Line)));
 }
 
+std::u16string TDictionary::TranslateKeyed(std::u16string_view Key, std::u16string_view English) {
+    if (!NamesLanguage(FLanguageIndex))
+        return std::u16string(English);
+    if (FLoaded == TLoaded::loNo)
+        Load();
+    if (FLoaded == TLoaded::loYes) {
+        for (const TDictEntry& Entry : FEntries) {
+            if (Entry.En == Key)
+                return Entry.Other;
+        }
+    }
+    return Translate(English);
+}
+
 void CreateDictionary() {
     Dictionary =
         new TDictionary(DataFolder(u"Languages/"),
                         QLocale::languageToString(QLocale::system().language()).toStdU16String());
-    TranslateUnitWord = [](std::u16string_view Word) { return TranslateText(Word); };
+    TranslateUnitWord = [](std::u16string_view Word, uint64_t Count) {
+        // Czech has a third form for 5 and more ("5 dní", but "2 dny").
+        return Count >= 5 ? TranslateKeyed(u"@" + std::u16string(Word) + u" (5 and more)", Word)
+                          : TranslateText(Word);
+    };
 }
 
 void FreeDictionary() {
@@ -276,6 +296,15 @@ std::u16string TranslateText(std::u16string_view Line) {
 
 QString TranslateText(const QString& Line) {
     return Dictionary != nullptr ? Dictionary->Translate(Line) : Line;
+}
+
+std::u16string TranslateKeyed(std::u16string_view Key, std::u16string_view English) {
+    return Dictionary != nullptr ? Dictionary->TranslateKeyed(Key, English)
+                                 : std::u16string(English);
+}
+
+QString TranslateKeyed(const QString& Key, const QString& English) {
+    return QString::fromStdU16String(TranslateKeyed(View(Key), View(English)));
 }
 
 void TranslateWindow(QWidget& Form) {

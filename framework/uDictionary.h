@@ -64,6 +64,11 @@ public:
     // first; unchanged when English is chosen. Loads the dictionary on first use.
     std::u16string Translate(std::u16string_view Line);
     QString Translate(const QString& Line);
+    // A text whose English means something else elsewhere ("Time" of a history entry is a time
+    // of day, the Result menu's "Time" a duration) has an entry of its own, whose English is a
+    // key: "@" and a name ("@HistoryTime"). The translation of that entry as a whole when the
+    // language has it, else the translation of English.
+    std::u16string TranslateKeyed(std::u16string_view Key, std::u16string_view English);
 
     // Translate the title (except of a main window, which bears the program's name), hints,
     // captions, menus, list items and grid column titles of a window and of what it owns. Windows
@@ -111,5 +116,8 @@ void FreeDictionary();
 // Dictionary->Translate(Line) when the dictionary exists, else Line as it is.
 std::u16string TranslateText(std::u16string_view Line);
 QString TranslateText(const QString& Line);
+// Dictionary->TranslateKeyed(Key, English) when the dictionary exists, else English as it is.
+std::u16string TranslateKeyed(std::u16string_view Key, std::u16string_view English);
+QString TranslateKeyed(const QString& Key, const QString& English);
 // TranslateForm when the dictionary exists.
 void TranslateWindow(QWidget& Form);

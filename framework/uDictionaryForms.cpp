@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The translation of windows: each text of a control, an action or a menu once, walking the
 // objects a window owns without entering the windows it owns.
+#include "uAccessKeys.h"
 #include "uDictionary.h"
 
 #include <QAbstractButton>
@@ -16,8 +17,6 @@
 #include <QSet>
 #include <QToolButton>
 #include <QWidget>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -58,40 +57,6 @@ void TranslateControl(TDictionary& Dictionary, QWidget& Control) {
     } else if (auto* Combo = qobject_cast<QComboBox*>(&Control)) {
         for (int Index = 0; Index < Combo->count(); ++Index)
             Combo->setItemText(Index, Dictionary.Translate(Combo->itemText(Index)));
-    }
-}
-
-// Translation drops the "&" marks, yet a keyboard user opens each menu and chooses each item
-// by a letter: each caption gets one, unique within its menu, the first letter of a word where
-// one is free ("Soubor" takes S, then "Společné" p), else any free letter or digit.
-void MarkAccelerators(const QList<QAction*>& Items) {
-    QSet<QChar> Used;
-    std::vector<std::pair<QAction*, QString>> Captions;
-    for (QAction* Item : Items) {
-        if (Item->isSeparator() || Item->text().isEmpty())
-            continue;
-        QString Caption = Item->text();
-        Caption.replace(u'&', QStringLiteral("&&"));
-        Captions.emplace_back(Item, Caption);
-    }
-    const auto Free = [&Used](QChar C) {
-        return C.isLetterOrNumber() && !Used.contains(C.toLower());
-    };
-    for (auto& [Item, Caption] : Captions) {
-        qsizetype Found = -1;
-        for (qsizetype At = 0; At < Caption.size() && Found < 0; ++At) {
-            if ((At == 0 || !Caption[At - 1].isLetterOrNumber()) && Free(Caption[At]))
-                Found = At;
-        }
-        for (qsizetype At = 0; At < Caption.size() && Found < 0; ++At) {
-            if (Free(Caption[At]))
-                Found = At;
-        }
-        if (Found < 0)
-            continue;
-        Used.insert(Caption[Found].toLower());
-        Caption.insert(Found, u'&');
-        Item->setText(Caption);
     }
 }
 
@@ -152,8 +117,13 @@ private:
             if (!Action->isSeparator())
                 Component(*Action);
         }
-        if (FDictionary.Loaded() == TLoaded::loYes)
-            MarkAccelerators(Actions);
+        // Translation drops the "&" marks, yet a keyboard user opens each menu and chooses each
+        // item by a letter.
+        if (FDictionary.Loaded() != TLoaded::loYes)
+            return;
+        for (QAction* Action : Actions)
+            Action->setText(Action->text().replace(u'&', QStringLiteral("&&")));
+        MarkAccessKeys(Actions);
     }
 };
 

@@ -345,23 +345,23 @@ private slots:
         QTest::addColumn<QStringList>("Names");
         QTest::addColumn<QStringList>("Captions");
         QTest::newRow("File") << u"File1"_qs << QStringList{u"Own1"_qs, {}, u"Exit1"_qs}
-                              << QStringList{u"Own"_qs, {}, u"Exit"_qs};
+                              << QStringList{u"Own"_qs, {}, u"E&xit"_qs};
         QTest::newRow("Options") << u"Options1"_qs
                                  << QStringList{u"GlobalOptions1"_qs, u"Sounds1"_qs,
                                                 u"ViewIniFile1"_qs, u"Log1"_qs}
-                                 << QStringList{u"Global Options..."_qs, u"Sounds..."_qs,
-                                                u"View Options File"_qs, u"Log"_qs};
+                                 << QStringList{u"&Global Options..."_qs, u"&Sounds..."_qs,
+                                                u"View Options F&ile"_qs, u"L&og"_qs};
         QTest::newRow("Log") << u"Log1"_qs
                              << QStringList{u"ViewLogFile1"_qs, u"ViewAllLogFiles1"_qs,
                                             u"LoggingLevel1"_qs}
-                             << QStringList{u"View Log File"_qs, u"View All Log Files"_qs,
-                                            u"Logging Level"_qs};
+                             << QStringList{u"View Log &File"_qs, u"View &All Log Files"_qs,
+                                            u"&Logging Level"_qs};
         QTest::newRow("Help") << u"Help1"_qs << QStringList{u"WebHomepage1"_qs,    u"Messages1"_qs,
                                                             u"Parameters1"_qs,     {},
                                                             u"CheckForUpdate1"_qs, u"About"_qs}
-                              << QStringList{u"Web Homepage"_qs,        u"View Messages..."_qs,
-                                             u"View Parameters..."_qs,  {},
-                                             u"Check For Update..."_qs, u"About..."_qs};
+                              << QStringList{u"&Web Homepage"_qs,        u"View &Messages..."_qs,
+                                             u"View &Parameters..."_qs,  {},
+                                             u"&Check For Update..."_qs, u"&About..."_qs};
     }
     // A separator (empty name) only where the window's own items come first; no local
     // homepage beside the test program.
@@ -423,8 +423,8 @@ private slots:
             QCOMPARE(Item->isChecked(), Item->data().toInt() == mlWarning);
         }
         QCOMPARE(Captions,
-                 QStringList({u"Confirmation"_qs, u"Debug"_qs, u"Information"_qs, u"Warning"_qs,
-                              u"Error"_qs, u"Fatal Error"_qs, u"None"_qs}));
+                 QStringList({u"&Confirmation"_qs, u"&Debug"_qs, u"&Information"_qs, u"&Warning"_qs,
+                              u"&Error"_qs, u"&Fatal Error"_qs, u"&None"_qs}));
         QCOMPARE(Tags, QList<int>({0, 1, 2, 3, 4, 5, 6}));
         QAction* Debug = Menu->LoggingLevel1->actions().at(mlDebug);
         Debug->trigger();
@@ -559,12 +559,13 @@ private slots:
 
     void aboutNamesTheProductAndClosesByKeyboard() {
         TfAbout About(nullptr, {u"Tallix"_qs, u"Tallix Calculator"_qs, u"1.2.3"_qs, u"Orvane"_qs,
-                                u"https://example.org/"_qs});
+                                u"https://example.org/"_qs, u"GNU General Public License"_qs});
         QStringList Texts;
         for (const QLabel* Label : About.findChildren<QLabel*>())
             Texts << Label->text();
         for (const QString& Expected :
              {u"Tallix"_qs, u"Version 1.2.3"_qs, u"https://example.org/"_qs,
+              u"License: GNU General Public License"_qs,
               u"Qt "_qs + QString::fromLatin1(qVersion())})
             QVERIFY2(Texts.contains(Expected), qPrintable(Texts.join(u" | ")));
         About.show();

@@ -232,19 +232,19 @@ private slots:
         QTest::addColumn<QString>("Menu");
         QTest::addColumn<QByteArray>("Written");
         QTest::newRow("system language without a file")
-            << "English (United States)" << QByteArray() << -1 << -2 << "English*|Czech|German"
+            << "English (United States)" << QByteArray() << -1 << -2 << "&English*|&Czech|&German"
             << QByteArray("Language=English");
         QTest::newRow("system language with a file")
-            << "German" << QByteArray() << 1 << 1 << "English|Czech|German (Standard)*"
+            << "German" << QByteArray() << 1 << 1 << "&English|&Czech|&German (Standard)*"
             << QByteArray("Language=German");
         QTest::newRow("English system")
-            << "English" << QByteArray() << -1 << -1 << "English (Default)*|Czech|German"
+            << "English" << QByteArray() << -1 << -1 << "&English (Default)*|&Czech|&German"
             << QByteArray("Language=English");
         QTest::newRow("stored choice in any case")
-            << "German" << QByteArray("czech") << 0 << 1 << "English|Czech*|German (Výchozí)"
+            << "German" << QByteArray("czech") << 0 << 1 << "&English|&Czech*|&German (Výchozí)"
             << QByteArray("Language=Czech");
         QTest::newRow("stored language without a file")
-            << "german" << QByteArray("Klingon") << -1 << 1 << "English*|Czech|German (Default)"
+            << "german" << QByteArray("Klingon") << -1 << 1 << "&English*|&Czech|&German (Default)"
             << QByteArray("Language=English");
     }
     void RWLanguage() {
@@ -267,7 +267,7 @@ private slots:
                 QMenu Options;
                 Dictionary.CreateLanguageMenu(Options);
                 QCOMPARE(Options.actions().size(), 1);
-                QCOMPARE(Options.actions().constFirst()->text(), QStringLiteral("Language"));
+                QCOMPARE(Options.actions().constFirst()->text(), QStringLiteral("&Language"));
                 QCOMPARE(MenuText(*Dictionary.LanguageMenuItem()), Menu);
             }
             MainIniFile = nullptr;
@@ -285,16 +285,16 @@ private slots:
         QMenu Options;
         Dictionary->CreateLanguageMenu(Options);
         QMenu& Language = *Dictionary->LanguageMenuItem();
-        QCOMPARE(MenuText(Language), QStringLiteral("English*|Czech (Default)|German"));
+        QCOMPARE(MenuText(Language), QStringLiteral("&English*|&Czech (Default)|&German"));
         QCOMPARE(Dictionary->Translate(QStringLiteral("Copy")), QStringLiteral("Copy"));
         Language.actions()[1]->trigger();
         QCOMPARE(Dictionary->LanguageIndex(), 0);
-        QCOMPARE(MenuText(Language), QStringLiteral("English|Czech (Default)*|German"));
+        QCOMPARE(MenuText(Language), QStringLiteral("&English|&Czech (Default)*|&German"));
         QCOMPARE(Dictionary->Translate(QStringLiteral("Copy")), QStringLiteral("Kopírovat"));
         Language.actions()[2]->trigger();
         QCOMPARE(Dictionary->Translate(QStringLiteral("Copy")), QStringLiteral("Kopírovat"));
         Dictionary->RWLanguage(false);
-        QCOMPARE(MenuText(Language), QStringLiteral("English|Czech (Default)*|German"));
+        QCOMPARE(MenuText(Language), QStringLiteral("&English|&Czech (Default)*|&German"));
     }
 
     void TheProcessWideDictionary() {

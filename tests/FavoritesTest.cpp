@@ -352,10 +352,10 @@ private slots:
             Captions.append(Item->text());
         }
         QCOMPARE(Captions,
-                 QStringList({"Use", "Append", "Add...", "Edit...", "Cut", "Copy", "Paste",
-                              "Delete", "Import From CSV...", "Export To CSV..."}));
+                 QStringList({"&Use", "Appe&nd", "&Add...", "&Edit...", "Cu&t", "&Copy", "&Paste",
+                              "&Delete", "&Import From CSV...", "E&xport To CSV..."}));
         QTEST(Enabled, "Enabled");
-        QCOMPARE(Form->PopupMenu->defaultAction()->text(), QStringLiteral("Use"));
+        QCOMPARE(Form->PopupMenu->defaultAction()->text(), QStringLiteral("&Use"));
     }
 
     // The menu key (wherever the pointer is) and Shift+F10 open the menu at the current row,
@@ -590,7 +590,7 @@ private slots:
             QTest::keyClick(Window.DViewTable, Qt::Key_Return);
         } else {
             for (QAction* Item : Window.PopupMenu->actions())
-                if (Item->text() == Action)
+                if (QString(Item->text()).remove(u'&') == Action)
                     Item->trigger();
         }
         QTEST(InputBox()->toPlainText(), "Input");

@@ -12,12 +12,15 @@
 #include "uMessageHistory.h"
 #include "uMsg.h"
 #include "uOptionDialog.h"
+#include "uOutputFormat.h"
 #include "uToolBar.h"
+#include "uVersionInfo.h"
 #include "ufHistory.h"
 #include "ufTableForm.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -219,6 +223,9 @@ class LanguagesTest : public TMainWindowTestBase {
         Main->findChild<QAction*>(QStringLiteral("Time1"))->trigger();
         InputBox()->setPlainText(QStringLiteral("1000000+31536000"));
         AddText(Texts, ResultBox()->toPlainText());
+        // Five units and more: "5 years;5 weeks;5 days;0:00:00".
+        InputBox()->setPlainText(QStringLiteral("5*31536000+5*604800+5*86400"));
+        AddText(Texts, ResultBox()->toPlainText());
         Main->findChild<QAction*>(QStringLiteral("Normal1"))->trigger();
         QTimer::singleShot(0, this, [&Texts] {
             QWidget* Dialog = QApplication::activeModalWidget();
@@ -254,9 +261,10 @@ class LanguagesTest : public TMainWindowTestBase {
         AddWindow(Texts, TOptionDialog(nullptr, QStringLiteral("Global Options"), Common.Options(),
                                        Values));
         AddWindow(Texts,
-                  TfAbout(nullptr, {QStringLiteral("Tallix"), QStringLiteral("Tallix Calculator"),
-                                    QStringLiteral("1.0"), QStringLiteral("Orvane"),
-                                    QStringLiteral("https://example.org/")}));
+                  TfAbout(nullptr,
+                          {QStringLiteral("Tallix"), QStringLiteral("Tallix Calculator"),
+                           QStringLiteral("1.0"), QStringLiteral("Orvane"),
+                           QStringLiteral("https://example.org/"), QString::fromUtf16(License)}));
         AddWindow(Texts, TfMessages(nullptr));
         for (const QString& Text : FrameTexts())
             AddText(Texts, Text);
@@ -292,10 +300,26 @@ private slots:
         ExpectTranslations(Asked);
     }
 
-    // The menus of a translated window keep a letter each for the keyboard.
-    void TranslatedMenusKeepTheirLetters() {
+    // Every menu, in English and in each language, the companions' context menus among them:
+    // each item has a letter of its own for the keyboard.
+    void EveryMenuItemHasItsOwnLetter_data() {
+        QTest::addColumn<QString>("Language");
+        QTest::addColumn<QString>("File");
+        QTest::newRow("English") << "English"
+                                 << "&File";
+        QTest::newRow("Czech") << "Czech"
+                               << "&Soubor";
+        QTest::newRow("French") << "French"
+                                << "&Fichier";
+        QTest::newRow("German") << "German"
+                                << "&Datei";
+    }
+    void EveryMenuItemHasItsOwnLetter() {
+        QFETCH(QString, Language);
+        QFETCH(QString, File);
         Folder = std::make_unique<QTemporaryDir>();
-        WriteFile(IniFileName().toStdString(), "[Options]\nLanguage=Czech\n");
+        WriteFile(IniFileName().toStdString(),
+                  "[Options]\nLanguage=" + Language.toStdString() + "\n");
         IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
         MainIniFile = IniFile.get();
         Dictionary = new TDictionary((LanguagesDir + u'/').toStdU16String(), u"Czech");
@@ -303,31 +327,35 @@ private slots:
         TCommonMenu Common;
         Common.AddItems(Main->Anchors());
         TranslateWindow(*Main);
-        for (const QMenu* Menu : Main->findChildren<QMenu*>()) {
+        Item(QStringLiteral("ViewHistory1"))->trigger();
+        Item(QStringLiteral("OrganizeFavorites1"))->trigger();
+        const QList<QMenu*> Menus = Main->findChildren<QMenu*>();
+        QVERIFY(Menus.size() > 20);
+        for (const QMenu* Menu : Menus) {
             QSet<QChar> Letters;
-            const QList<QAction*> Items =
-                Menu->objectName().startsWith(u"PopupMenu") ? QList<QAction*>() : Menu->actions();
-            for (const QAction* Item : Items) {
+            for (const QAction* Item : Menu->actions()) {
                 if (Item->isSeparator())
                     continue;
                 const QString Text = Item->text();
+                const QString Where = Menu->objectName() + QStringLiteral(": ") + Text;
                 const qsizetype Mark = Text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+                QVERIFY2(Text.indexOf(u'&', Mark + 1) < 0, qPrintable(Where));
                 // Only a caption whose every letter is taken ("HH:MM:SS" after "H:MM:SS") has
                 // none; the arrow keys still reach it.
                 if (Mark < 0) {
                     for (const QChar C : Text)
                         QVERIFY2(!C.isLetterOrNumber() || Letters.contains(C.toLower()),
-                                 qPrintable(Text));
+                                 qPrintable(Where));
                     continue;
                 }
-                QVERIFY2(!Letters.contains(Text[Mark + 1].toLower()), qPrintable(Text));
+                QVERIFY2(!Letters.contains(Text[Mark + 1].toLower()), qPrintable(Where));
                 Letters.insert(Text[Mark + 1].toLower());
             }
         }
         QStringList Bar;
         for (const QAction* Top : Main->menuBar()->actions())
             Bar += Top->text();
-        QCOMPARE(Bar.first(), QStringLiteral("&Soubor"));
+        QCOMPARE(Bar.first(), File);
         QCOMPARE(Bar.size(), QSet<QString>(Bar.begin(), Bar.end()).size());
 
         Main.reset();
@@ -336,7 +364,119 @@ private slots:
         IniFile.reset();
     }
 
+    // Texts whose English means something else elsewhere keep their own meaning: the time a
+    // history entry was made is no duration, a favorite's text is not "in words".
+    void TextsOfTheirOwnMeaning_data() {
+        QTest::addColumn<QString>("Language");
+        QTest::addColumn<QString>("History");
+        QTest::addColumn<QString>("Time");
+        QTest::addColumn<QString>("Text");
+        QTest::addColumn<QString>("New");
+        QTest::newRow("English") << "English"
+                                 << "History"
+                                 << "Time"
+                                 << "Text"
+                                 << "New";
+        QTest::newRow("Czech") << "Czech"
+                               << "Historie"
+                               << "Čas"
+                               << "Text"
+                               << "Nová";
+        QTest::newRow("French") << "French"
+                                << "Historique"
+                                << "Heure"
+                                << "Texte"
+                                << "Nouveau";
+        QTest::newRow("German") << "German"
+                                << "Verlauf"
+                                << "Zeit"
+                                << "Text"
+                                << "Neu";
+    }
+    void TextsOfTheirOwnMeaning() {
+        QFETCH(QString, Language);
+        ChooseLanguage(Language);
+        Main = std::make_unique<TfMain>();
+        TranslateWindow(*Main);
+        QCOMPARE(WithoutAccelerators(Item(QStringLiteral("Time1"))->text()),
+                 TranslateText(QStringLiteral("Time")));
+
+        Item(QStringLiteral("ViewHistory1"))->trigger();
+        auto* History = Main->findChild<QWidget*>(QStringLiteral("fHistory"));
+        QTEST(History->windowTitle(), "History");
+        // As a screen reader names the window.
+        QTEST(QAccessible::queryAccessibleInterface(History)->text(QAccessible::Name), "History");
+        QTEST(History->findChild<QTableView*>()->model()->headerData(2, Qt::Horizontal).toString(),
+              "Time");
+        Item(QStringLiteral("OrganizeFavorites1"))->trigger();
+        auto* Favorites = Main->findChild<QWidget*>(QStringLiteral("fTableForm"));
+        QTEST(
+            Favorites->findChild<QTableView*>()->model()->headerData(1, Qt::Horizontal).toString(),
+            "Text");
+        QString Placeholder;
+        QTimer::singleShot(0, this, [&Placeholder] {
+            QWidget* Dialog = QApplication::activeModalWidget();
+            QVERIFY(Dialog != nullptr);
+            Placeholder = Dialog->findChild<QLineEdit*>()->placeholderText();
+            static_cast<QDialog*>(Dialog)->reject();
+        });
+        Item(QStringLiteral("AddToFavorites1"))->trigger();
+        QTEST(Placeholder, "New");
+
+        Main.reset();
+        ForgetLanguage();
+    }
+
+    // Czech has one form for 1, one for 2 to 4 and one for 5 and more; the other languages
+    // the same plural for all.
+    void LongDurationsInEachLanguage_data() {
+        QTest::addColumn<QString>("Language");
+        QTest::addColumn<qint64>("Days");
+        QTest::addColumn<QString>("Expected");
+        QTest::newRow("Czech 1 day") << "Czech" << qint64(1) << "1 den";
+        QTest::newRow("Czech 2 days") << "Czech" << qint64(2) << "2 dny";
+        QTest::newRow("Czech 5 days") << "Czech" << qint64(5) << "5 dní";
+        QTest::newRow("Czech 4 weeks") << "Czech" << qint64(28) << "4 týdny";
+        QTest::newRow("Czech 5 weeks") << "Czech" << qint64(35) << "5 týdnů";
+        QTest::newRow("Czech 3 years 8 weeks 6 days")
+            << "Czech" << qint64(3 * 365 + 8 * 7 + 6) << "3 roky; 8 týdnů; 6 dní";
+        QTest::newRow("Czech 1 year 1 week 1 day")
+            << "Czech" << qint64(365 + 7 + 1) << "1 rok; 1 týden; 1 den";
+        QTest::newRow("Czech 5 years") << "Czech" << qint64(5 * 365) << "5 let";
+        QTest::newRow("Czech 22 years") << "Czech" << qint64(22 * 365) << "22 let";
+        QTest::newRow("French") << "French" << qint64(5 * 365 + 2 * 7 + 5)
+                                << "5 ans; 2 semaines; 5 jours";
+        QTest::newRow("German") << "German" << qint64(365 + 5 * 7 + 2)
+                                << "1 Jahr; 5 Wochen; 2 Tage";
+        QTest::newRow("English") << "English" << qint64(5 * 365 + 7 + 5)
+                                 << "5 years; 1 week; 5 days";
+    }
+    void LongDurationsInEachLanguage() {
+        QFETCH(QString, Language);
+        QFETCH(qint64, Days);
+        QFETCH(QString, Expected);
+        ChooseLanguage(Language);
+        const std::u16string Text = MillisecondsToText(diDHMSD, 0, ofIO, Days * 86400000);
+        ForgetLanguage();
+        QCOMPARE(QString::fromStdU16String(Text), Expected + QStringLiteral("; 0:00:00"));
+    }
+
 private:
+    // The dictionary as the program makes it, over a settings file that chose Language.
+    void ChooseLanguage(const QString& Language) {
+        Folder = std::make_unique<QTemporaryDir>();
+        WriteFile(IniFileName().toStdString(),
+                  "[Options]\nLanguage=" + Language.toStdString() + "\n");
+        IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
+        MainIniFile = IniFile.get();
+        CreateDictionary();
+    }
+    void ForgetLanguage() {
+        FreeDictionary();
+        MainIniFile = nullptr;
+        IniFile.reset();
+    }
+
     void ExpectTranslations(const QSet<QString>& Texts) {
         QStringList Missing;
         for (const QString& Language : Languages()) {
@@ -369,9 +509,13 @@ private slots:
             for (const TDictEntry& Entry : Dictionary->Entries()) {
                 const QString En = QString::fromStdU16String(Entry.En);
                 QString Expected = QString::fromStdU16String(Entry.Other);
-                if (Expected.front() != En.front() && !IsSmall(En.front()))
+                // A key's entry is taken whole, as it is written.
+                const bool Keyed = En.startsWith(u'@');
+                if (!Keyed && Expected.front() != En.front() && !IsSmall(En.front()))
                     Expected.front() = Expected.front().toUpper();
-                const QString Got = Dictionary->Translate(En);
+                const QString Got =
+                    QString::fromStdU16String(Keyed ? Dictionary->TranslateKeyed(Entry.En, u"")
+                                                    : Dictionary->Translate(Entry.En));
                 if (Got != Expected)
                     Spoiled += Language + QStringLiteral(": \"") + En +
                                QStringLiteral("\" gives \"") + Got + QStringLiteral("\", not \"") +

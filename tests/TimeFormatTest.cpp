@@ -131,13 +131,15 @@ TEST_F(RegionalFormat, ByteSizesUseTheRegionalSeparators) {
     EXPECT_EQ(BytesToText(1023, ofDisplay), u"1.023 bytes");
 }
 
-TEST(MillisecondsToText, TranslatesTheUnitWordsWhole) {
-    TranslateUnitWord = [](std::u16string_view Word) -> std::u16string {
-        return Word == u"days" ? u"Tage" : u"Woche";
+// Each word whole and with its count, which chooses among a language's plural forms.
+TEST(MillisecondsToText, TranslatesTheUnitWordsWholeWithTheirCounts) {
+    TranslateUnitWord = [](std::u16string_view Word, uint64_t Count) {
+        const std::string Digits = std::to_string(Count);
+        return std::u16string(Word) + u"/" + std::u16string(Digits.begin(), Digits.end());
     };
-    const std::u16string Text = MillisecondsToText(diDHMSD, 0, ofIO, 777600000);
+    const std::u16string Text = MillisecondsToText(diDHMSD, 0, ofIO, 5 * 31536000000 + 777600000);
     TranslateUnitWord = nullptr;
-    EXPECT_EQ(Text, u"1 Woche; 2 Tage; 0:00:00");
+    EXPECT_EQ(Text, u"5 years/5; 1 week/1; 2 days/2; 0:00:00");
 }
 
 TEST(BytesToText, EachUnitAndThreshold) {

@@ -37,6 +37,7 @@ TfAbout::TfAbout(QWidget* Parent, const TAboutInfo& Info) : QDialog(Parent) {
     AddLine(*Layout, this, "LabelVersion", u"Version "_qs + Info.Version);
     AddLine(*Layout, this, "LabelCompany", u"\u00a9 "_qs + Info.CompanyName);
     AddLine(*Layout, this, "LabelWeb", Info.Web);
+    AddLine(*Layout, this, "LabelLicense", u"License: "_qs + Info.License);
     AddLine(*Layout, this, "LabelQt", u"Qt "_qs + QString::fromLatin1(qVersion()));
     auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     QPushButton* Ok = Buttons->button(QDialogButtonBox::Ok);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The about window: the product's name, description, version, company and web address and
-// the version of Qt, in a modal dialog closed by Enter or Escape. It opens nothing itself.
+// The about window: the product's name, description, version, company, web address and licence
+// and the version of Qt, in a modal dialog closed by Enter or Escape. It opens nothing itself.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +12,7 @@ struct TAboutInfo {
     QString Version;
     QString CompanyName;
     QString Web;
+    QString License;
 };
 
 class TfAbout : public QDialog {
