@@ -4,14 +4,17 @@
 // as it is.
 #pragma once
 
+#include "uDefinitions.h"
 #include "uParserMsg.h"
 #include "uParserText.h"
 #include "uTree.h"
 #include "uVector.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 int64_t ReadTicks();
 extern const int64_t TickFrequency;
@@ -33,6 +36,8 @@ struct TCalculation {
     TCalculationFigures Figures;
     // The message of the error that ended the run; the value is empty then.
     std::optional<std::string> Error;
+    // The definitions the text made, in the order written.
+    std::vector<TDefinition> Definitions;
 };
 
 struct TCalculationSettings {
@@ -42,6 +47,8 @@ struct TCalculationSettings {
     bool GroupDigits = true;
     // The value of the variable x: empty, or what the caller's chart plotted last.
     TVector X = {};
+    // The user's stored definitions, none when absent.
+    std::shared_ptr<const TDefinitions> Definitions = {};
 };
 
 // Lexer, grammar and evaluation of Text. Never lets an error of the system escape: it
