@@ -8,11 +8,12 @@
 #include "uNamespace.h"
 #include "uUnicode.h"
 
+#include <array>
 #include <cstdint>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace {
 
@@ -22,10 +23,6 @@ constexpr off_t MaxSettingsBytes = 16 * 1024 * 1024;
 bool IsNameUnit(char16_t C) {
     const TCharType Type = CharType(C, StdCharTable);
     return Type == ctLetter || Type == ctNumber;
-}
-
-std::u16string Decimal(std::size_t Value) {
-    return Utf8ToUtf16(std::to_string(Value));
 }
 
 // As the desktop reads a count: digits after blanks and signs, wrapping, kept to 32 bits
@@ -71,7 +68,8 @@ bool ReadWholeFile(const std::string& Name, std::string& Text) {
 
 } // namespace
 
-bool NamesSomethingNotBuiltIn(TParserText Text) {
+std::vector<std::u16string> NamesNotBuiltIn(TParserText Text) {
+    std::vector<std::u16string> Names;
     std::u16string Name;
     for (std::size_t Index = 0; Index < Text.size();) {
         const char16_t C = Text[Index];
@@ -91,9 +89,9 @@ bool NamesSomethingNotBuiltIn(TParserText Text) {
         Name.clear();
         Text.Append(Name, Start, Index - Start);
         if (FindFunction(Name, -1) == nullptr && DefinitionKey(Name) != u"NIL")
-            return true;
+            Names.push_back(Name);
     }
-    return false;
+    return Names;
 }
 
 std::u16string DesktopSettingsFileName() {
@@ -110,8 +108,10 @@ std::vector<TStoredDefinition> DefinitionsInSettings(std::string_view FileText) 
     if (FileText.starts_with("\xEF\xBB\xBF"))
         FileText.remove_prefix(3);
     const std::u16string Text = Utf8ToUtf16(FileText);
-    // The first section of the name, and the first key of each name in it.
-    std::unordered_map<std::u16string, std::u16string> Keys;
+    // The first section of the name, and the first key of each name in it: "Count", then
+    // "Name<i>", "Text<i>" and "Value<i>", kept by their number.
+    std::optional<int32_t> Count;
+    std::vector<std::array<std::optional<std::u16string_view>, 3>> Found;
     int Section = 0; // 0 before it, 1 in it, 2 after it
     for (std::size_t Start = 0; Start < Text.size() && Section < 2;) {
         std::size_t End = Text.find_first_of(u"\r\n", Start);
@@ -126,33 +126,59 @@ std::vector<TStoredDefinition> DefinitionsInSettings(std::string_view FileText) 
             if (Name.ends_with(u']'))
                 Name.remove_suffix(1);
             Section = Section == 1 ? 2 : Name == u"Definitions" ? 1 : 0;
-        } else if (Section == 1) {
-            const std::size_t Equal = Line.find(u'=');
-            const std::u16string_view Value =
-                Equal == std::u16string_view::npos ? std::u16string_view() : Line.substr(Equal + 1);
-            Keys.emplace(std::u16string(Line.substr(0, Equal)), std::u16string(Value));
+            continue;
+        }
+        if (Section != 1)
+            continue;
+        const std::size_t Equal = std::min(Line.find(u'='), Line.size());
+        const std::u16string_view Key = Line.substr(0, Equal);
+        const std::u16string_view Value = Line.substr(std::min(Equal + 1, Line.size()));
+        if (Key == u"Count") {
+            if (!Count)
+                Count = ReadCount(Value);
+            continue;
+        }
+        static constexpr std::u16string_view Prefixes[] = {u"Name", u"Text", u"Value"};
+        for (std::size_t Part = 0; Part < 3; ++Part) {
+            if (!Key.starts_with(Prefixes[Part]))
+                continue;
+            const std::u16string_view Digits = Key.substr(Prefixes[Part].size());
+            std::size_t Number = 0;
+            bool Plain =
+                !Digits.empty() && Digits.size() <= 6 && (Digits == u"0" || Digits[0] != u'0');
+            for (const char16_t C : Digits) {
+                Plain = Plain && C >= u'0' && C <= u'9';
+                Number = Number * 10 + static_cast<std::size_t>(C - u'0');
+            }
+            if (!Plain || Number >= MaxStoredDefinitions)
+                break;
+            if (Number >= Found.size())
+                Found.resize(Number + 1);
+            if (!Found[Number][Part])
+                Found[Number][Part] = Value;
+            break;
         }
     }
-    const auto Key = [&](const std::u16string& Name) {
-        const auto Found = Keys.find(Name);
-        return Found != Keys.end() ? Unescape(Found->second) : std::u16string();
+    const std::size_t Entries =
+        std::min(static_cast<std::size_t>(std::max(Count.value_or(0), 0)), MaxStoredDefinitions);
+    const auto Read = [](const std::optional<std::u16string_view>& Value) {
+        if (!Value)
+            return std::u16string();
+        return Value->find(u'\\') == std::u16string_view::npos ? std::u16string(*Value)
+                                                               : Unescape(*Value);
     };
-    const int32_t Count = ReadCount(Keys[u"Count"]);
-    std::vector<TStoredDefinition> Entries;
-    for (std::size_t I = 0; Count > 0 && I < std::min<std::size_t>(static_cast<std::size_t>(Count),
-                                                                   MaxStoredDefinitions);
-         ++I) {
-        const std::u16string Number = Decimal(I);
-        Entries.push_back({Key(u"Name" + Number), Key(u"Text" + Number), Key(u"Value" + Number)});
-    }
-    return Entries;
+    std::vector<TStoredDefinition> Definitions(Entries);
+    for (std::size_t I = 0; I < std::min(Entries, Found.size()); ++I)
+        Definitions[I] = {Read(Found[I][0]), Read(Found[I][1]), Read(Found[I][2])};
+    return Definitions;
 }
 
 std::shared_ptr<const TDefinitions> StoredDefinitionsFor(TParserText Text) {
-    if (!NamesSomethingNotBuiltIn(Text))
+    const std::vector<std::u16string> Names = NamesNotBuiltIn(Text);
+    if (Names.empty())
         return nullptr;
     std::string FileText;
     if (!ReadWholeFile(Utf16ToUtf8(DesktopSettingsFileName()), FileText))
         return nullptr;
-    return LoadDefinitions(DefinitionsInSettings(FileText));
+    return LoadDefinitions(DefinitionsInSettings(FileText), {}, &Names);
 }

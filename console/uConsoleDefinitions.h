@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-// Whether Text holds a name that is neither a built-in function nor NIL.
-bool NamesSomethingNotBuiltIn(TParserText Text);
+// The names in Text that are neither built-in functions nor NIL, in order.
+std::vector<std::u16string> NamesNotBuiltIn(TParserText Text);
 
 // The settings file the desktop program would use for this user: beside the program when
 // one lies there, else in the user's settings folder. No folder is made.

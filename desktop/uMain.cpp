@@ -15,6 +15,7 @@
 #include "uHighlight.h"
 #include "uMsg.h"
 #include "uOutputFormat.h"
+#include "uParamDataModel.h"
 #include "uQtText.h"
 #include "uStatusLine.h"
 #include "uTree.h"
@@ -92,8 +93,10 @@ TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
 
 TfMain::~TfMain() {
     // Writes the settings once more while every control is still there.
-    if (MainIniFile != nullptr)
+    if (MainIniFile != nullptr) {
         MainIniFile->UnregisterRW(this);
+        MainIniFile->UnregisterRW(&FStoredDefinitions);
+    }
     FreeHistory();
     // Closing the chart stores its position while the settings file is still there.
     if (FChart != nullptr) {
@@ -180,6 +183,11 @@ void TfMain::FormCreate() {
     // the format and the favorites, and a reload of the file reads them again.
     if (MainIniFile != nullptr)
         MainIniFile->RegisterRW(this, [this](bool Save) { RWSettings(Save); });
+    // Before the first calculation, which may use them.
+    if (MainIniFile != nullptr)
+        MainIniFile->RegisterRW(&FStoredDefinitions, [this](bool Save) {
+            FStoredDefinitions.Serialize(*MainIniFile, Save);
+        });
     EditErrors->setVisible(ViewErrors1->isChecked());
     EditStatus->setVisible(ViewStatus1->isChecked());
     UndoIndex = 0;
@@ -324,7 +332,8 @@ void TfMain::Recalculate() {
         FCalculation =
             Calculate(View(Text), {.RegionalSeparators = UseRegional,
                                    .GroupDigits = Grouping,
-                                   .X = FChart != nullptr ? FChart->PlottedX() : TVector()});
+                                   .X = FChart != nullptr ? FChart->PlottedX() : TVector(),
+                                   .Definitions = FStoredDefinitions.Table()});
         ShowResult();
     }
 
@@ -442,6 +451,9 @@ void TfMain::CompanionVisible(TCompanion Window, bool Visible) {
         break;
     case TCompanion::Favorites:
         OrganizeFavorites1->setChecked(Visible);
+        break;
+    case TCompanion::Definitions:
+        ViewDefinitions1->setChecked(Visible);
         break;
     case TCompanion::History:
         ViewHistory1->setChecked(Visible);

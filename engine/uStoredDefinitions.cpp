@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <locale.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -27,22 +28,24 @@ bool IsIdentifier(std::u16string_view Name) {
 
 std::shared_ptr<const TDefinitions>
 LoadDefinitions(const std::vector<TStoredDefinition>& Entries,
-                const std::function<void(std::size_t Index, std::u16string_view Why)>& Skipped) {
+                const std::function<void(std::size_t Index, std::u16string_view Why)>& Skipped,
+                const std::vector<std::u16string>* Wanted) {
     auto Definitions = std::make_shared<TDefinitions>();
     std::unordered_map<std::u16string, std::size_t> Origins;
     const auto Skip = [&](std::size_t Index, std::u16string_view Why) {
         if (Skipped)
             Skipped(Index, Why);
     };
-    for (std::size_t Index = 0; Index < Entries.size(); ++Index) {
+    // True when the entry was sound and is now the definition of its name.
+    const auto Read = [&](std::size_t Index) {
         const TStoredDefinition& Entry = Entries[Index];
         if (!IsIdentifier(Entry.Name) || Entry.Name.size() > MaxStoredTextLength) {
             Skip(Index, u"the name is not a name");
-            continue;
+            return false;
         }
         if (Entry.Text.size() > MaxStoredTextLength) {
             Skip(Index, u"the text is too long");
-            continue;
+            return false;
         }
         std::optional<TDefinition> Definition;
         {
@@ -56,18 +59,47 @@ LoadDefinitions(const std::vector<TStoredDefinition>& Entries,
         }
         if (!Definition || DefinitionKey(Definition->Name) != DefinitionKey(Entry.Name)) {
             Skip(Index, u"the text is not a sound definition of the name");
-            continue;
+            return false;
         }
         if (!Definition->IsFunction) {
             const std::optional<std::optional<long double>> Value = ReadStoredValue(Entry.Value);
             if (!Value) {
                 Skip(Index, u"the value is not a number");
-                continue;
+                return false;
             }
             Definition->Value = *Value;
         }
         Definitions->Set(std::move(*Definition));
         Origins[DefinitionKey(Entry.Name)] = Index;
+        return true;
+    };
+    if (Wanted == nullptr) {
+        for (std::size_t Index = 0; Index < Entries.size(); ++Index)
+            Read(Index);
+    } else {
+        // Only the wanted names and what their functions use, each from its last sound entry:
+        // a text that names one of a thousand reads one.
+        std::unordered_map<std::u16string, std::vector<std::size_t>> ByName;
+        for (std::size_t Index = 0; Index < Entries.size(); ++Index)
+            ByName[DefinitionKey(Entries[Index].Name)].push_back(Index);
+        std::vector<std::u16string> Open;
+        for (const std::u16string& Name : *Wanted)
+            Open.push_back(DefinitionKey(Name));
+        std::unordered_set<std::u16string> Seen;
+        while (!Open.empty()) {
+            const std::u16string Name = std::move(Open.back());
+            Open.pop_back();
+            const auto Found = ByName.find(Name);
+            if (!Seen.insert(Name).second || Found == ByName.end())
+                continue;
+            for (auto Index = Found->second.rbegin(); Index != Found->second.rend(); ++Index) {
+                if (Read(*Index)) {
+                    for (const std::u16string& Used : Definitions->Find(Name)->Uses)
+                        Open.push_back(DefinitionKey(Used));
+                    break;
+                }
+            }
+        }
     }
     for (const TDefinition* Cyclic : DefinitionsInCycles(*Definitions)) {
         Skip(Origins[DefinitionKey(Cyclic->Name)], u"its function uses itself");

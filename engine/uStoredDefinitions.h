@@ -29,10 +29,13 @@ inline constexpr std::size_t MaxStoredTextLength = 65'536;
 // The sound entries, in order; a later entry of a name replaces an earlier one. An entry is
 // skipped, and Skipped told its index and why, when its name is not the one its text defines,
 // its text is not one definition without messages (a built-in name, a function that uses
-// itself through the entries before it), it is too long, or its value is not a number.
-std::shared_ptr<const TDefinitions> LoadDefinitions(
-    const std::vector<TStoredDefinition>& Entries,
-    const std::function<void(std::size_t Index, std::u16string_view Why)>& Skipped = {});
+// itself through the others), it is too long, or its value is not a number. With Wanted,
+// only the entries of those names and of the names their functions use are read, each from
+// the last sound entry of its name.
+std::shared_ptr<const TDefinitions>
+LoadDefinitions(const std::vector<TStoredDefinition>& Entries,
+                const std::function<void(std::size_t Index, std::u16string_view Why)>& Skipped = {},
+                const std::vector<std::u16string>* Wanted = nullptr);
 
 // Enough digits to give the same 80-bit value back ("0.33333333333333333334", "inf");
 // empty for the empty value.
