@@ -125,17 +125,16 @@ BENCHMARK(BM_StartupWithThousandStored)
 // 20 definitions, then an expression that uses them, 1,000 characters in all; and the same
 // expression with each name replaced by its value.
 std::u16string WithDefinitions(bool Written) {
-    std::u16string Text;
-    if (!Written)
-        for (int I = 0; I < 20; ++I)
-            Text += u"v" + Utf8ToUtf16(std::to_string(I)) + u" := " +
-                    Utf8ToUtf16(std::to_string(I * 3 + 1)) + u".25; ";
-    for (int I = 0; Text.size() < 1000; I = (I + 1) % 20) {
-        const std::u16string Value = Written ? Utf8ToUtf16(std::to_string(I * 3 + 1)) + u".25"
-                                             : u"v" + Utf8ToUtf16(std::to_string(I));
-        Text += Value + (I % 2 == 0 ? u"*" : u"+");
+    const auto ValueOf = [](int I) { return Utf8ToUtf16(std::to_string(I * 3 + 1)) + u".25"; };
+    std::u16string Definitions, Expression, WrittenIn;
+    for (int I = 0; I < 20; ++I)
+        Definitions += u"v" + Utf8ToUtf16(std::to_string(I)) + u" := " + ValueOf(I) + u"; ";
+    for (int I = 0; Definitions.size() + Expression.size() < 1000; I = (I + 1) % 20) {
+        const std::u16string Operator = I % 2 == 0 ? u"*" : u"+";
+        Expression += u"v" + Utf8ToUtf16(std::to_string(I)) + Operator;
+        WrittenIn += ValueOf(I) + Operator;
     }
-    return Text + u"1";
+    return Written ? WrittenIn + u"1" : Definitions + Expression + u"1";
 }
 
 void BM_KeyPressWithDefinitions(benchmark::State& State) {

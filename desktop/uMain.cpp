@@ -97,6 +97,10 @@ TfMain::~TfMain() {
         MainIniFile->UnregisterRW(this);
         MainIniFile->UnregisterRW(&FStoredDefinitions);
     }
+    // The definitions window shows a model of this window's own, which goes before the
+    // children do.
+    delete fDefinitions;
+    fDefinitions = nullptr;
     FreeHistory();
     // Closing the chart stores its position while the settings file is still there.
     if (FChart != nullptr) {

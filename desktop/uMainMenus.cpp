@@ -106,7 +106,7 @@ void TfMain::CreateInputMenu() {
                               {Ctrl(Qt::Key_S)});
     connect(AddToFavorites1, &QAction::triggered, this, &TfMain::AddToFavorites1Click);
     StoreDefinitions1 = AddItem(*Input1, "StoreDefinitions1", QStringLiteral("Store Definitions"),
-                                {Ctrl(Qt::Key_T)});
+                                {Ctrl(Qt::Key_M)});
     connect(StoreDefinitions1, &QAction::triggered, this, &TfMain::StoreDefinitions1Click);
     Copy2 = AddItem(*Input1, "Copy2", QStringLiteral("Copy"));
     connect(Copy2, &QAction::triggered, this, &TfMain::Copy2Click);

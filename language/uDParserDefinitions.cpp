@@ -144,7 +144,10 @@ void TDParser::ReadBody(TDefinition& Definition, bool Check) {
         FFrames.pop_back();
     } else {
         const TExpression Value = ReadApart(Operand);
-        if (Operand && EvaluateValue)
+        // "r := 3": a number is its own value.
+        if (Operand && Value.NodeTotal() == 1 && Value.Root().Kind() == TNodeKind::Number)
+            Definition.Value = Value.Root().Number();
+        else if (Operand && EvaluateValue)
             Definition.Value = EvaluateValue(Value);
     }
     if (!Operand)

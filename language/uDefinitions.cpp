@@ -15,7 +15,13 @@ std::u16string DefinitionKey(std::u16string_view Name) {
 const TDefinition* TDefinitions::Find(std::u16string_view Name) const {
     if (FByName.empty())
         return nullptr;
-    const auto Found = FByName.find(DefinitionKey(Name));
+    // Looked up for every name of a text: the key's room is kept from one lookup to the next.
+    thread_local std::u16string Key;
+    Key.assign(Name);
+    for (char16_t& C : Key)
+        if (C >= u'a' && C <= u'z')
+            C = static_cast<char16_t>(C - u'a' + u'A');
+    const auto Found = FByName.find(Key);
     return Found != FByName.end() ? Found->second : nullptr;
 }
 
