@@ -50,8 +50,7 @@ void ParseAndEvaluate(TParserText Text, const TCalculationSettings& Settings,
     Calculation.Expression = Parser.ReadExpression();
     Calculation.Figures.MaxBracketDepth = Parser.MaxBracketDepth();
     Calculation.Figures.NodeCount = Calculation.Expression.NodeCount();
-    for (const TDefinition* Definition : Parser.Definitions())
-        Calculation.Definitions.push_back(*Definition);
+    Calculation.Definitions = Parser.TakeDefinitions();
     if (Parser.TooDeep())
         throw EError(Utf16ToUtf8(NestingTooDeepText()));
     Calculation.Value =

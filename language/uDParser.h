@@ -165,7 +165,8 @@ public:
     // function's body, or the last value's own when none follows.
     TExpression ReadExpression();
     // The definitions the text made, in the order written; a refused one is not among them.
-    const std::vector<const TDefinition*>& Definitions() const { return FMade; }
+    // Taken once the text is read: the reading no longer needs them.
+    std::vector<TDefinition> TakeDefinitions();
     // Reads one definition of a stored text from the current token on, with no messages:
     // none when the text is not exactly one definition of a name that is not built in.
     std::optional<TDefinition> ReadStoredDefinition();
@@ -274,7 +275,7 @@ private:
     bool NodeNot();
     bool NodeCall();
     // Nothing is put in: a fresh expression takes the nodes, and is handed back.
-    TExpression ReadApart(bool& Operand);
+    TExpression& ReadApart(bool& Operand);
     // The user's definitions (uDParserDefinitions.cpp).
     struct TLexerState;
     TLexerState SaveState() const;
@@ -318,7 +319,10 @@ private:
     std::vector<TFrame> FFrames;
     // The text's definitions: all that were made, and those visible by name.
     TDefinitions FTextDefinitions;
-    std::vector<const TDefinition*> FMade;
+    std::vector<TDefinition*> FMade;
+    // The expression of a value's definition or of a body being checked, its room kept for
+    // the next.
+    TExpression FApart;
     TParserText FWholeText;
     bool FHasAssign = false;
     // Reading a definition's body to check it: nothing is put in, unknown names may be defined

@@ -116,17 +116,25 @@ TDefinition TDParser::ReadDefinitionHead(bool& Refused) {
     return Definition;
 }
 
-TExpression TDParser::ReadApart(bool& Operand) {
-    TExpression Outer = std::move(FExpression);
-    FExpression = {};
+TExpression& TDParser::ReadApart(bool& Operand) {
+    std::swap(FExpression, FApart);
+    FExpression.Clear();
     uint32_t OuterCallees[std::size(decltype(FOperatorCallees){})];
     std::copy(std::begin(FOperatorCallees), std::end(FOperatorCallees), OuterCallees);
     std::fill(std::begin(FOperatorCallees), std::end(FOperatorCallees), UINT32_MAX);
     Operand = NodeE(false);
-    TExpression Apart = std::move(FExpression);
-    FExpression = std::move(Outer);
+    std::swap(FExpression, FApart);
     std::copy(std::begin(OuterCallees), std::end(OuterCallees), FOperatorCallees);
-    return Apart;
+    return FApart;
+}
+
+std::vector<TDefinition> TDParser::TakeDefinitions() {
+    std::vector<TDefinition> Made;
+    Made.reserve(FMade.size());
+    for (TDefinition* Definition : FMade)
+        Made.push_back(std::move(*Definition));
+    FMade.clear();
+    return Made;
 }
 
 // A function's body is only checked here; a value's is computed, seeing what is defined
@@ -143,7 +151,7 @@ void TDParser::ReadBody(TDefinition& Definition, bool Check) {
         FChecked = nullptr;
         FFrames.pop_back();
     } else {
-        const TExpression Value = ReadApart(Operand);
+        const TExpression& Value = ReadApart(Operand);
         // "r := 3": a number is its own value.
         if (Operand && Value.NodeTotal() == 1 && Value.Root().Kind() == TNodeKind::Number)
             Definition.Value = Value.Root().Number();
@@ -172,7 +180,7 @@ const TDefinition* TDParser::ReadDefinition() {
         ReadInput();
     if (Refused)
         return nullptr;
-    const TDefinition& Made = FTextDefinitions.Set(std::move(Definition));
+    TDefinition& Made = FTextDefinitions.Set(std::move(Definition));
     FMade.push_back(&Made);
     return &Made;
 }

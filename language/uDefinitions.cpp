@@ -12,10 +12,35 @@ std::u16string DefinitionKey(std::u16string_view Name) {
     return Key;
 }
 
+namespace {
+
+// Name's letters a to z upper-cased equal Key.
+bool HasKey(std::u16string_view Name, std::u16string_view Key) {
+    if (Name.size() != Key.size())
+        return false;
+    for (std::size_t I = 0; I < Name.size(); ++I) {
+        const char16_t C = Name[I];
+        if ((C >= u'a' && C <= u'z' ? static_cast<char16_t>(C - u'a' + u'A') : C) != Key[I])
+            return false;
+    }
+    return true;
+}
+
+// A text defines a few names: looking at each costs less than hashing the one looked for.
+constexpr std::size_t FewNames = 32;
+
+} // namespace
+
 const TDefinition* TDefinitions::Find(std::u16string_view Name) const {
     if (FByName.empty())
         return nullptr;
-    // Looked up for every name of a text: the key's room is kept from one lookup to the next.
+    if (FByName.size() <= FewNames) {
+        for (const auto& [Key, Definition] : FByName)
+            if (HasKey(Name, Key))
+                return Definition;
+        return nullptr;
+    }
+    // The key's room is kept from one lookup to the next.
     thread_local std::u16string Key;
     Key.assign(Name);
     for (char16_t& C : Key)
@@ -25,8 +50,8 @@ const TDefinition* TDefinitions::Find(std::u16string_view Name) const {
     return Found != FByName.end() ? Found->second : nullptr;
 }
 
-const TDefinition& TDefinitions::Set(TDefinition Definition) {
-    const TDefinition& Kept = FDefinitions.emplace_back(std::move(Definition));
+TDefinition& TDefinitions::Set(TDefinition Definition) {
+    TDefinition& Kept = FDefinitions.emplace_back(std::move(Definition));
     FByName[DefinitionKey(Kept.Name)] = &Kept;
     return Kept;
 }

@@ -47,7 +47,7 @@ std::u16string DefinitionKey(std::u16string_view Name);
 class TDefinitions {
 public:
     const TDefinition* Find(std::u16string_view Name) const;
-    const TDefinition& Set(TDefinition Definition);
+    TDefinition& Set(TDefinition Definition);
     // The name is no longer defined; its definition stays where it is.
     void Remove(std::u16string_view Name);
     bool Empty() const { return FByName.empty(); }

@@ -192,3 +192,14 @@ void TExpression::Paste(const TSubtree& Subtree) {
         FDepth = Subtree.Depth;
     FRoot = Start + Subtree.Root;
 }
+
+void TExpression::Clear() {
+    FEnd = 0;
+    FRoot = 0;
+    FNodeTotal = 0;
+    FCallees.clear();
+    FPending.clear();
+    FMaxPending = 0;
+    FDepth = 0;
+    FNodeCount = 0;
+}

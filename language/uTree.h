@@ -86,6 +86,8 @@ struct TUninitialisedAllocator : std::allocator<T> {
 class TExpression {
 public:
     bool Empty() const { return FEnd == 0; }
+    // Empty again, keeping the room it has, for another expression.
+    void Clear();
     // The nodes are read from offset 0 up to End, each moving the offset past it.
     std::size_t End() const { return FEnd; }
     TNode Read(std::size_t& Offset) const;
