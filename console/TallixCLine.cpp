@@ -2,6 +2,7 @@
 // TallixCLine: evaluates its first argument and writes the result line, then the
 // parser's messages, to standard output. No options, no prompt, exit code 0.
 #include "uCalc.h"
+#include "uConsoleDefinitions.h"
 #include "uDriver.h"
 #include "uFile.h"
 #include "uMsg.h"
@@ -23,8 +24,8 @@ int main(int argc, char** argv) {
     const bool Ascii = std::all_of(Argument.begin(), Argument.end(),
                                    [](char C) { return static_cast<unsigned char>(C) < 0x80; });
     const std::u16string Wide = Ascii ? std::u16string() : Utf8ToUtf16(Argument);
-    const TCalculation Calculation =
-        Calculate(Ascii ? TParserText::Latin1(Argument) : TParserText(Wide));
+    const TParserText Text = Ascii ? TParserText::Latin1(Argument) : TParserText(Wide);
+    const TCalculation Calculation = Calculate(Text, {.Definitions = StoredDefinitionsFor(Text)});
 
     std::string Out = Utf16ToUtf8(VectorToText(Calculation.Value, Output)) + '\n';
     for (const TParserMessage& Message : Calculation.Messages.Messages())

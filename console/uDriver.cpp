@@ -34,6 +34,11 @@ void ParseAndEvaluate(TParserText Text, const TCalculationSettings& Settings,
     Parser.Messages = &Calculation.Messages;
     Parser.FindFunction = FindFunction;
     Parser.GroupDigits = Settings.GroupDigits;
+    Parser.StoredDefinitions = Settings.Definitions.get();
+    Parser.EvaluateValue = [&Settings](const TExpression& Value) -> std::optional<long double> {
+        const TVector Result = EvaluateTree(Value, Settings.X);
+        return Result.empty() ? std::nullopt : std::optional<long double>(Result[0]);
+    };
     if (Settings.RegionalSeparators) {
         Parser.DecimalSep = FirstCharacter(RegionalSettings().DecimalSeparator);
         Parser.ThousandSep = FirstCharacter(RegionalSettings().ThousandSeparator);
@@ -45,6 +50,7 @@ void ParseAndEvaluate(TParserText Text, const TCalculationSettings& Settings,
     Calculation.Expression = Parser.ReadExpression();
     Calculation.Figures.MaxBracketDepth = Parser.MaxBracketDepth();
     Calculation.Figures.NodeCount = Calculation.Expression.NodeCount();
+    Calculation.Definitions = Parser.TakeDefinitions();
     if (Parser.TooDeep())
         throw EError(Utf16ToUtf8(NestingTooDeepText()));
     Calculation.Value = EvaluateTree(Calculation.Expression, Calculation.Context,

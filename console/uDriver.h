@@ -4,6 +4,7 @@
 // as it is.
 #pragma once
 
+#include "uDefinitions.h"
 #include "uEvaluationContext.h"
 #include "uParserMsg.h"
 #include "uParserText.h"
@@ -11,8 +12,10 @@
 #include "uVector.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 int64_t ReadTicks();
 extern const int64_t TickFrequency;
@@ -36,6 +39,8 @@ struct TCalculation {
     TCalculationFigures Figures;
     // The message of the error that ended the run; the value is empty then.
     std::optional<std::string> Error;
+    // The definitions the text made, in the order written.
+    std::vector<TDefinition> Definitions;
 };
 
 // Every input of a calculation besides its text: a calculation reads no other setting. The
@@ -52,6 +57,8 @@ struct TCalculationSettings {
     TFloatPolicy FloatPolicy = TFloatPolicy::Raise;
     // The value of the variable x: empty, or what the caller's chart plotted last.
     TVector X = {};
+    // The user's stored definitions, none when absent.
+    std::shared_ptr<const TDefinitions> Definitions = {};
 
     // What the evaluation is handed of these.
     TEvaluationContext Evaluation() const {

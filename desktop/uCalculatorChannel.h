@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one way back from a companion window of the calculator (the chart, the function list,
-// the favorites and the history) to the calculator window: what a companion reads of it and
-// what it asks of it. The calculator window implements it; a companion knows nothing else of
-// that window, and a test can stand in for it.
+// the favorites, the history and the definitions) to the calculator window: what a companion reads
+// of it and what it asks of it. The calculator window implements it; a companion knows nothing else
+// of that window, and a test can stand in for it.
 #pragma once
 
 #include "uDriver.h"
@@ -11,7 +11,7 @@
 
 struct TFunction;
 
-enum class TCompanion { Chart, Functions, Completion, Favorites, History };
+enum class TCompanion { Chart, Functions, Completion, Favorites, History, Definitions };
 
 class TCalculatorChannel {
 public:

@@ -18,6 +18,7 @@
 #include "uHighlight.h"
 #include "uMsg.h"
 #include "uOutputFormat.h"
+#include "uParamDataModel.h"
 #include "uQtText.h"
 #include "uResultInput.h"
 #include "uStatusLine.h"
@@ -97,8 +98,14 @@ TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
 
 TfMain::~TfMain() {
     // Writes the settings once more while every control is still there.
-    if (MainIniFile != nullptr)
+    if (MainIniFile != nullptr) {
         MainIniFile->UnregisterRW(this);
+        MainIniFile->UnregisterRW(&FStoredDefinitions);
+    }
+    // The definitions window shows a model of this window's own, which goes before the
+    // children do.
+    delete fDefinitions;
+    fDefinitions = nullptr;
     FreeHistory();
     // Closing the chart stores its position while the settings file is still there.
     if (FChart != nullptr) {
@@ -183,6 +190,11 @@ void TfMain::FormCreate() {
     // the format and the favorites, and a reload of the file reads them again.
     if (MainIniFile != nullptr)
         MainIniFile->RegisterRW(this, [this](bool Save) { RWSettings(Save); });
+    // Before the first calculation, which may use them.
+    if (MainIniFile != nullptr)
+        MainIniFile->RegisterRW(&FStoredDefinitions, [this](bool Save) {
+            FStoredDefinitions.Serialize(*MainIniFile, Save);
+        });
     EditErrors->setVisible(ViewErrors1->isChecked());
     EditStatus->setVisible(ViewStatus1->isChecked());
     Undos.Reset(Input->toPlainText());
@@ -329,7 +341,8 @@ void TfMain::Recalculate() {
                                    .GroupDigits = Grouping,
                                    .AngleUnit = FAngleUnit,
                                    .FloatPolicy = TFloatPolicy::Mask,
-                                   .X = FChart != nullptr ? FChart->PlottedX() : TVector()});
+                                   .X = FChart != nullptr ? FChart->PlottedX() : TVector(),
+                                   .Definitions = FStoredDefinitions.Table()});
         ShowResult();
     }
 
@@ -477,6 +490,9 @@ void TfMain::CompanionVisible(TCompanion Window, bool Visible) {
         break;
     case TCompanion::Favorites:
         OrganizeFavorites1->setChecked(Visible);
+        break;
+    case TCompanion::Definitions:
+        ViewDefinitions1->setChecked(Visible);
         break;
     case TCompanion::History:
         ViewHistory1->setChecked(Visible);

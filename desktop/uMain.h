@@ -10,12 +10,14 @@
 #include "uCalculatorChannel.h"
 #include "uCommon.h"
 #include "uDriver.h"
+#include "uStoredDefinitionsFile.h"
 #include "uUndoHistory.h"
 #include "uVector.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,7 @@ class TfChart;
 class TfFunctions;
 class TfHistory;
 class TfTableForm;
+class TParamDataModel;
 class THistoryModel;
 class THistoryRecorder;
 
@@ -117,6 +120,8 @@ private:
     QAction* Redo1;
     QAction* AvailableFunctionList1;
     QAction* AddToFavorites1;
+    QAction* StoreDefinitions1;
+    QAction* ViewDefinitions1;
     QAction* Copy2;
     QAction* Paste1;
     QAction* SyntaxHighlight1;
@@ -214,6 +219,10 @@ private:
     void SaveChartAs1Click();
     // Asks for a name and stores the input as a favorite.
     void AddToFavorites1Click();
+    void StoreDefinitions1Click();
+    void ViewDefinitions1Click();
+    // The definitions window's rows from the stored definitions.
+    void RefreshDefinitions();
     void OrganizeFavorites1Click();
     // The history read, its recorder and its switch connected; its window shown when it was.
     void CreateHistory();
@@ -262,6 +271,11 @@ private:
     QString FResultText;
     QString FErrorsText;
     TCalculation FCalculation;
+    // The user's stored definitions, which every calculation may use.
+    TStoredDefinitionsFile FStoredDefinitions;
+    // Their rows in the definitions window, made when it first opens.
+    std::unique_ptr<TParamDataModel> FDefinitionsModel;
+    TfTableForm* fDefinitions = nullptr;
     // The settings file gave the window's size, or the window has been shown once.
     bool FSized = false;
     bool FPartialResult = false;

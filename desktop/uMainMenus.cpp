@@ -105,6 +105,9 @@ void TfMain::CreateInputMenu() {
     AddToFavorites1 = AddItem(*Input1, "AddToFavorites1", QStringLiteral("Add to &Favorites..."),
                               {Ctrl(Qt::Key_S)});
     connect(AddToFavorites1, &QAction::triggered, this, &TfMain::AddToFavorites1Click);
+    StoreDefinitions1 = AddItem(*Input1, "StoreDefinitions1", QStringLiteral("&Store Definitions"),
+                                {Ctrl(Qt::Key_M)});
+    connect(StoreDefinitions1, &QAction::triggered, this, &TfMain::StoreDefinitions1Click);
     Copy2 = AddItem(*Input1, "Copy2", QStringLiteral("&Copy"));
     connect(Copy2, &QAction::triggered, this, &TfMain::Copy2Click);
     Paste1 = AddItem(*Input1, "Paste1", QStringLiteral("&Paste"));
@@ -211,6 +214,9 @@ void TfMain::CreateOptionsMenu() {
     ViewHistory1 = AddCheck(*Options1, "ViewHistory1", QStringLiteral("View &History"), false,
                             {Ctrl(Qt::Key_K)});
     connect(ViewHistory1, &QAction::triggered, this, &TfMain::ViewHistory1Click);
+    ViewDefinitions1 = AddCheck(*Options1, "ViewDefinitions1", QStringLiteral("View &Definitions"),
+                                false, {Ctrl(Qt::Key_J)});
+    connect(ViewDefinitions1, &QAction::triggered, this, &TfMain::ViewDefinitions1Click);
     Chart1 = AddCheck(*Options1, "Chart1", QStringLiteral("View &Chart"), false, {Ctrl(Qt::Key_G)});
     connect(Chart1, &QAction::triggered, this, &TfMain::Chart1Click);
     CopyChart1 = AddItem(*Options1, "CopyChart1", QStringLiteral("Co&py Chart"));

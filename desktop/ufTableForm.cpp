@@ -63,10 +63,12 @@ QAction* AddItem(QMenu& Menu, const char* Name, const QString& Caption,
 } // namespace
 
 TfTableForm::TfTableForm(TParamDataModel& TableModel, const QString& FormCaption, bool ReadOnly,
-                         TCalculatorChannel& Calculator, QWidget* Owner)
+                         TCalculatorChannel& Calculator, QWidget* Owner, TCompanion Companion)
     : QWidget(Owner, Qt::Window), FTableModel(TableModel), FCalculator(Calculator),
-      FReadOnly(ReadOnly) {
-    setObjectName(QStringLiteral("fTableForm"));
+      FReadOnly(ReadOnly), FCompanion(Companion) {
+    // Each window keeps its place in a section of its own.
+    setObjectName(Companion == TCompanion::Favorites ? QStringLiteral("fTableForm")
+                                                     : QStringLiteral("fDefinitions"));
     setWindowTitle(FormCaption);
 
     FGridModel = new TDataTableModel(TableModel, this);
@@ -189,7 +191,7 @@ void TfTableForm::showEvent(QShowEvent* Event) {
 }
 
 void TfTableForm::FormShow() {
-    FCalculator.CompanionVisible(TCompanion::Favorites, true);
+    FCalculator.CompanionVisible(FCompanion, true);
     LoadMenuPictures(*PopupMenu, GraphDir() + QStringLiteral("Images/"));
     Refresh();
 }
@@ -198,7 +200,7 @@ void TfTableForm::FormShow() {
 void TfTableForm::hideEvent(QHideEvent* Event) {
     QWidget::hideEvent(Event);
     if (!Event->spontaneous())
-        FCalculator.CompanionVisible(TCompanion::Favorites, false);
+        FCalculator.CompanionVisible(FCompanion, false);
 }
 
 bool TfTableForm::eventFilter(QObject* Watched, QEvent* Event) {

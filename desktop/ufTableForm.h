@@ -29,8 +29,10 @@ using TRowAction = std::function<void(int32_t RowIndex)>;
 class TfTableForm : public QWidget {
     Q_OBJECT
 public:
+    // Companion: which window of the calculator it is (the favorites, the definitions).
     TfTableForm(TParamDataModel& TableModel, const QString& FormCaption, bool ReadOnly,
-                TCalculatorChannel& Calculator, QWidget* Owner);
+                TCalculatorChannel& Calculator, QWidget* Owner,
+                TCompanion Companion = TCompanion::Favorites);
     // Writes the layout once more and leaves the settings file.
     ~TfTableForm() override;
 
@@ -91,6 +93,7 @@ private:
     QSortFilterProxyModel* FSortModel;
     std::vector<std::pair<QAction*, TRowAction>> FRowActions;
     bool FReadOnly;
+    TCompanion FCompanion;
     // Whether the window has a position: one from the settings file, or the first it showed at.
     bool FPlaced = false;
 };

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "uCharTable.h"
+#include "uDefinitions.h"
 #include "uParserMsg.h"
 #include "uParserText.h"
 #include "uTree.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -126,6 +128,12 @@ public:
     // Whether the numbers in messages group their digits.
     bool GroupDigits = true;
     TFindFunction FindFunction = nullptr;
+    // The user's stored definitions, looked up after the text's own and before the built-in
+    // functions; none when absent.
+    const TDefinitions* StoredDefinitions = nullptr;
+    // The value of a value's definition, computed where it is defined: its element, or
+    // none. May throw as evaluation does. Without it, values are empty.
+    std::function<std::optional<long double>(const TExpression&)> EvaluateValue;
 
     // The current token.
     TInput InputType = itUnknown;
@@ -152,7 +160,16 @@ public:
     // The expression from the current token on, nested as deep as allowed: a text that
     // may nest deeper than an ordinary stack holds is read on a helper thread with a
     // stack large enough, while this one waits.
+    // The text may begin with definitions ("r := 3; area(w;h) := w*h;"): the expression is
+    // then the one after them, every name of a definition put in as its value or its
+    // function's body, or the last value's own when none follows.
     TExpression ReadExpression();
+    // The definitions the text made, in the order written; a refused one is not among them.
+    // Taken once the text is read: the reading no longer needs them.
+    std::vector<TDefinition> TakeDefinitions();
+    // Reads one definition of a stored text from the current token on, with no messages:
+    // none when the text is not exactly one definition of a name that is not built in.
+    std::optional<TDefinition> ReadStoredDefinition();
 
     // Typed readers that do not evaluate (uDParserReaders.cpp); the readers of values
     // that evaluate what they read are the engine's TValueReader.
@@ -257,6 +274,65 @@ private:
     bool NodeGroup();
     bool NodeNot();
     bool NodeCall();
+    // Nothing is put in: a fresh expression takes the nodes, and is handed back.
+    TExpression& ReadApart(bool& Operand);
+    // The user's definitions (uDParserDefinitions.cpp).
+    struct TLexerState;
+    TLexerState SaveState() const;
+    void RestoreState(const TLexerState& State);
+    void ReadText();
+    bool AtDefinition();
+    const TDefinition* ReadDefinition();
+    // Whether the text, a body being read or any stored definition may name a user's
+    // definition: an ordinary text looks up no name of its own.
+    bool UserNames() const {
+        return !FFrames.empty() || !FTextDefinitions.Empty() ||
+               (StoredDefinitions != nullptr && !StoredDefinitions->Empty());
+    }
+    // The user's function of two parameters that Id names, for "3 area 4"; none otherwise.
+    const TDefinition* InfixDefinition() const;
+    TDefinition ReadDefinitionHead(bool& Refused);
+    // Check: the body is only checked, not computed.
+    void ReadBody(TDefinition& Definition, bool Check);
+    // The index of the current token's first unit.
+    std::size_t TokenStart() const;
+    // The text's or the stored definition visible for Name, none when it has none.
+    const TDefinition* FindDefinition(std::u16string_view Name) const;
+    // The parameter of the function being read that Name names, or -1.
+    int ParameterIndex(std::u16string_view Name) const;
+    // An identifier that names a parameter or a user's definition: read, and true.
+    bool NodeUserName(bool& Operand);
+    void NoteUse(const TDefinition* Definition);
+    // The arguments of a call from the current token on: the offset where each starts.
+    std::vector<std::size_t> ReadArguments(bool& Ended);
+    void PutDefinition(const TDefinition& Definition, const std::vector<std::size_t>& Starts,
+                       bool CountChecked);
+    void Expand(const TDefinition& Function, const std::vector<TExpression::TSubtree>& Arguments);
+    void ExpandBody(const TDefinition& Function,
+                    const std::vector<TExpression::TSubtree>& Arguments);
+    // A definition being read, or a function's body being put in for a call.
+    struct TFrame {
+        const TDefinition* Function;
+        // None while the definition is read: its body is only checked then.
+        const std::vector<TExpression::TSubtree>* Arguments;
+    };
+    std::vector<TFrame> FFrames;
+    // The text's definitions: all that were made, and those visible by name.
+    TDefinitions FTextDefinitions;
+    std::vector<TDefinition*> FMade;
+    // The expression of a value's definition or of a body being checked, its room kept for
+    // the next.
+    TExpression FApart;
+    TParserText FWholeText;
+    bool FHasAssign = false;
+    // Reading a definition's body to check it: nothing is put in, unknown names may be defined
+    // before a call. The definition being read, with the names its body uses.
+    TDefinition* FChecked = nullptr;
+    bool FQuiet = false;
+    bool FOnLargeStack = false;
+    bool FAbandoned = false;
+    std::size_t FExpanded = 0;
+
     // Adds an absent operand in place of one that was not read.
     void Present(bool Operand) {
         if (!Operand)

@@ -2,6 +2,8 @@
 // The expression grammar: recursive descent over the lexer's tokens. Every
 // operator shares one precedence level with its siblings and chains are read in
 // loops, so only nesting (groups, "¬", argument lists) recurses.
+#include "uDParserGrammar.h"
+
 #include "uDParser.h"
 #include "uLargeStack.h"
 #include "uOutputFormat.h"
@@ -11,25 +13,6 @@
 #include <string_view>
 
 namespace {
-
-bool IsClosing(TInput Input) {
-    return Input == itRightParenthesis || Input == itRightSquareBracket ||
-           Input == itRightCurlyBracket;
-}
-
-bool IsOpening(TInput Input) {
-    return Input == itLeftParenthesis || Input == itLeftSquareBracket ||
-           Input == itLeftCurlyBracket;
-}
-
-bool StartsOperand(TInput Input) {
-    return Input == itIdent || Input == itInteger || IsOpening(Input) || Input == itNotSign;
-}
-
-bool IsNil(std::u16string_view Name) {
-    return Name.size() == 3 && (Name[0] == u'N' || Name[0] == u'n') &&
-           (Name[1] == u'I' || Name[1] == u'i') && (Name[2] == u'L' || Name[2] == u'l');
-}
 
 // The operators' function names, ready to store in a node.
 enum TOperator {
@@ -53,37 +36,6 @@ constexpr TFunctionName OperatorNames[OperatorCount] = {
 
 constexpr uint32_t OperatorArgCount(int Operator) {
     return Operator == opFact || Operator == opNot ? 1 : 2;
-}
-
-// A text that opens at most this many levels at once is read on the calling thread:
-// its nesting needs well under a megabyte of stack.
-constexpr int32_t OrdinaryStackNesting = 1000;
-constexpr std::size_t ParserStackSize = std::size_t{1} << 30;
-
-// How many levels the text opens in all, which bounds how many it opens at once: a count
-// with no branch per unit, so that the text of a long chain passes quickly.
-template <typename TUnits>
-std::size_t Openings(TUnits Text) {
-    return static_cast<std::size_t>(std::count_if(Text.begin(), Text.end(), [](char16_t C) {
-        return (C == u'(') | (C == u'[') | (C == u'{') | (C == u'\u00AC');
-    }));
-}
-
-// The most levels the text may open at once: brackets open at one time plus every
-// "¬". Brackets in strings and comments count too, which only errs on the safe side.
-template <typename TUnits>
-int32_t NestingBound(TUnits Text) {
-    int32_t Open = 0;
-    int32_t Deepest = 0;
-    int32_t Negations = 0;
-    // Without a branch per unit: brackets of calls alternate too often to be predicted.
-    for (const char16_t C : Text) {
-        Open += (C == u'(') | (C == u'[') | (C == u'{');
-        Open -= ((C == u')') | (C == u']') | (C == u'}')) & (Open > 0);
-        Deepest = std::max(Deepest, Open);
-        Negations += C == u'\u00AC';
-    }
-    return Deepest + Negations;
 }
 
 } // namespace
@@ -120,7 +72,7 @@ void TDParser::AddOperator(int Operator) {
 }
 
 void TDParser::Report(int Code, std::initializer_list<std::u16string_view> Params) {
-    if (!FTooDeep)
+    if (!FTooDeep && !FQuiet)
         AddMes(Code, Params);
 }
 
@@ -146,17 +98,37 @@ TExpression TDParser::ReadExpression() {
     FExpression = {};
     std::fill(std::begin(FOperatorCallees), std::end(FOperatorCallees), UINT32_MAX);
     const std::size_t Start = std::min(FBufferIndex, FText.size());
+    FWholeText = FText;
+    FHasAssign = FText.Find(u":=", Start) != std::u16string_view::npos;
     // A text rarely makes more than 3 bytes of nodes per unit; more comes on demand,
     // and memory reserved but never written costs nothing.
     FExpression.Reserve(3 * (FText.size() - Start) + 16);
     const bool Shallow = FText.Visit(Start, [](auto Rest) {
         return Openings(Rest) <= OrdinaryStackNesting || NestingBound(Rest) <= OrdinaryStackNesting;
     });
-    if (Shallow)
-        NodeE(false);
-    else
-        RunWithLargeStack(ParserStackSize, [this] { NodeE(false); });
+    try {
+        if (Shallow) {
+            ReadText();
+        } else {
+            FOnLargeStack = true;
+            RunWithLargeStack(ParserStackSize, [this] { ReadText(); });
+            FOnLargeStack = false;
+        }
+    } catch (...) {
+        FAbandoned = true;
+        throw;
+    }
     return std::move(FExpression);
+}
+
+// text ::= {definition [';']} [expression]
+void TDParser::ReadText() {
+    const TDefinition* Last = nullptr;
+    while (FHasAssign && InputType == itIdent && AtDefinition())
+        Last = ReadDefinition();
+    // "r := 3" shows 3.
+    if (!NodeE(false) && Last != nullptr && !Last->IsFunction && Last->Value)
+        FExpression.AddNumber(*Last->Value);
 }
 
 // expression ::= [expression] ('+' | '-' | '<' ['='] | '>' ['='] | '=') term | term
@@ -204,15 +176,28 @@ bool TDParser::NodeE(bool Left) {
 
 // term ::= power {('*' | '/' | two-argument-function) power}
 bool TDParser::NodeTerm() {
+    const std::size_t Start = FExpression.End();
     bool Left = NodePower();
     for (;;) {
         int Operator = OperatorCount;
         const TFunction* Function = nullptr;
+        const TDefinition* Definition = nullptr;
         TFunctionName Name;
         if (InputType == itMul) {
             Operator = opMul;
         } else if (InputType == itDiv) {
             Operator = opDiv;
+        } else if (InputType == itIdent && UserNames() &&
+                   (Definition = InfixDefinition()) != nullptr) {
+            // "3 area 4"
+            NoteUse(Definition);
+            ReadInput();
+            Present(Left);
+            const std::size_t Right = FExpression.End();
+            Present(NodePower());
+            PutDefinition(*Definition, {Start, Right}, false);
+            Left = true;
+            continue;
         } else if (InputType == itIdent && (Function = Find(Id, 2)) != nullptr) {
             Name.Assign(Id); // "7 mod 3"
         } else {
@@ -246,7 +231,9 @@ bool TDParser::NodeFactor() {
     bool Operand = false;
     switch (InputType) {
     case itIdent:
-        if (Find(Id, -1) != nullptr) {
+        if (UserNames() && NodeUserName(Operand)) {
+            break;
+        } else if (Find(Id, -1) != nullptr) {
             Operand = NodeCall();
         } else if (IsNil(Id)) {
             FExpression.AddNumber(0);

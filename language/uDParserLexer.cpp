@@ -43,7 +43,7 @@ constexpr std::array<std::u16string_view, 51> MessageTemplates = {
     u"Undeclared identifier '%1'",
     u"Missing operator or semicolon",
     u"';' expected but '%1' found",
-    u"Identifier redeclared: '%1",
+    u"Identifier redeclared: '%1'",
     u"Program or unit '%1' recursively uses itself",
     u"':' expected but '%1' found",
     u"Statements not allowed in interface part",
@@ -176,6 +176,10 @@ std::u16string_view InputName(TInput Input) {
 TDParser::TDParser(TParserText Text) : FText(Text) {}
 
 TDParser::~TDParser() {
+    // A reading given up on an error ends where it was.
+    if (FAbandoned) {
+        return;
+    }
     if (FBufferIndex > FText.size()) {
         AddMes(mcPastEnd);
     }
@@ -534,7 +538,7 @@ inline bool TDParser::ReadSymbol() {
 }
 
 void TDParser::AddMes(int Code, std::initializer_list<std::u16string_view> Params) {
-    if (Messages == nullptr) {
+    if (Messages == nullptr || FQuiet) {
         return;
     }
     // One pass: a parameter that itself holds "%2" is not replaced again.
@@ -560,6 +564,17 @@ void TDParser::AddMes(int Code, std::initializer_list<std::u16string_view> Param
     }
     const int64_t Column = static_cast<int64_t>(FBufferIndex) - static_cast<int64_t>(FLineStart);
     const int64_t First = Column - static_cast<int64_t>(Id.size());
+    // A function's body is read again at every call: what only a call can tell (a name not
+    // defined there, a count of arguments) is given once; the rest was given at its definition.
+    if (!FFrames.empty() && FFrames.back().Arguments != nullptr &&
+        ((Code != mcUndeclared && Code != mcParameterCount) ||
+         std::any_of(Messages->Messages().begin(), Messages->Messages().end(),
+                     [&](const TParserMessage& Message) {
+                         return Message.Line == FLineIndex && Message.X0 == ClampColumn(First) &&
+                                Message.X1 == ClampColumn(Column) && Message.Text == Text;
+                     }))) {
+        return;
+    }
     Messages->Add(0, FLineIndex, ClampColumn(First), ClampColumn(Column), std::move(Text), mlError);
     if (!FTerminated && Messages->Count() >= MessageLimit) {
         FTerminated = true;

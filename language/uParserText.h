@@ -25,6 +25,12 @@ public:
     static TParserText Latin1(std::string_view Bytes);
 
     std::size_t size() const { return FSize; }
+    // The first Size units of the text, all of them when it has fewer.
+    TParserText Prefix(std::size_t Size) const {
+        TParserText Text = *this;
+        Text.FSize = std::min(Size, FSize);
+        return Text;
+    }
     char16_t operator[](std::size_t Index) const {
         return FNarrow != nullptr ? char16_t{FNarrow[Index]} : FWide[Index];
     }

@@ -145,3 +145,61 @@ uint32_t TExpression::CalleeIndex(const TFunctionName& Name, const TFunction* Fu
     FCallees.push_back({Name, Function});
     return static_cast<uint32_t>(FCallees.size() - 1);
 }
+
+std::vector<TExpression::TSubtree> TExpression::Cut(const std::vector<std::size_t>& Starts) {
+    assert(Starts.size() <= FPending.size());
+    std::vector<TSubtree> Cut(Starts.size());
+    const std::size_t FirstPending = FPending.size() - Starts.size();
+    for (std::size_t I = 0; I < Starts.size(); ++I) {
+        TSubtree& Subtree = Cut[I];
+        const std::size_t End = I + 1 < Starts.size() ? Starts[I + 1] : FEnd;
+        Subtree.Bytes.assign(FBytes.begin() + static_cast<std::ptrdiff_t>(Starts[I]),
+                             FBytes.begin() + static_cast<std::ptrdiff_t>(End));
+        Subtree.Depth = FPending[FirstPending + I];
+        // The values the operand holds at once while it is evaluated.
+        std::size_t Held = 0;
+        for (std::size_t Offset = Starts[I]; Offset < End;) {
+            Subtree.Root = Offset - Starts[I];
+            const TNode Node = Read(Offset);
+            ++Subtree.Nodes;
+            if (Node.Kind() == TNodeKind::Call) {
+                Held = Held + 1 - Node.ArgCount();
+                ++Subtree.Counted;
+            } else {
+                ++Held;
+                Subtree.Counted += Node.Kind() == TNodeKind::Number;
+            }
+            Subtree.MaxPending = std::max(Subtree.MaxPending, Held);
+        }
+        FNodeTotal -= Subtree.Nodes;
+        FNodeCount -= Subtree.Counted;
+    }
+    if (!Starts.empty())
+        FEnd = Starts.front();
+    FPending.resize(FirstPending);
+    return Cut;
+}
+
+void TExpression::Paste(const TSubtree& Subtree) {
+    assert(!Subtree.Bytes.empty());
+    FMaxPending = std::max(FMaxPending, FPending.size() + Subtree.MaxPending);
+    Pend(Subtree.Depth);
+    const std::size_t Start = FEnd;
+    std::memcpy(Append(Subtree.Bytes.size()), Subtree.Bytes.data(), Subtree.Bytes.size());
+    FNodeTotal += Subtree.Nodes - 1;
+    FNodeCount += Subtree.Counted;
+    if (Subtree.Depth > 0)
+        FDepth = Subtree.Depth;
+    FRoot = Start + Subtree.Root;
+}
+
+void TExpression::Clear() {
+    FEnd = 0;
+    FRoot = 0;
+    FNodeTotal = 0;
+    FCallees.clear();
+    FPending.clear();
+    FMaxPending = 0;
+    FDepth = 0;
+    FNodeCount = 0;
+}

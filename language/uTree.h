@@ -86,6 +86,8 @@ struct TUninitialisedAllocator : std::allocator<T> {
 class TExpression {
 public:
     bool Empty() const { return FEnd == 0; }
+    // Empty again, keeping the room it has, for another expression.
+    void Clear();
     // The nodes are read from offset 0 up to End, each moving the offset past it.
     std::size_t End() const { return FEnd; }
     TNode Read(std::size_t& Offset) const;
@@ -120,6 +122,22 @@ public:
     void AddCall(uint32_t CalleeIndex, uint32_t ArgCount);
     // The argument slots of a call by name count as nodes of their own.
     void CountSlots(uint32_t Count) { FNodeCount += static_cast<int32_t>(Count); }
+
+    // Nodes taken out of an expression to be put back any number of times: the arguments
+    // of a user's function, put where its body names its parameters.
+    struct TSubtree {
+        std::vector<unsigned char> Bytes;
+        std::size_t Nodes = 0;
+        int32_t Counted = 0;
+        int32_t Depth = 0;
+        std::size_t MaxPending = 0;
+        // The offset of its root, its last node, in Bytes.
+        std::size_t Root = 0;
+    };
+    // Takes out the last Starts.size() operands, each starting at the offset given, in order.
+    std::vector<TSubtree> Cut(const std::vector<std::size_t>& Starts);
+    // Adds a copy of Subtree as one operand.
+    void Paste(const TSubtree& Subtree);
 
 private:
     enum TTag : unsigned char {

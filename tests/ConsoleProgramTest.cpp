@@ -29,6 +29,13 @@ std::string ReadFile(const std::filesystem::path& Path) {
     return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
 }
 
+// Where the program looks for the desktop's settings: a folder of the test's own, so that
+// the user's stored definitions do not reach the cases.
+std::filesystem::path ConfigHome() {
+    return std::filesystem::temp_directory_path() /
+           ("tallix-cline-config-" + std::to_string(getpid()));
+}
+
 TOutcome RunProgram(const std::vector<std::string>& Arguments) {
     std::filesystem::path Folder =
         std::filesystem::temp_directory_path() / ("tallix-cline-test-" + std::to_string(getpid()));
@@ -47,9 +54,10 @@ TOutcome RunProgram(const std::vector<std::string>& Arguments) {
     Argv.push_back(nullptr);
 
     // The plain locale, so that character codes in messages are written without grouping.
-    std::vector<std::string> Environment{"LC_ALL=C"};
+    std::vector<std::string> Environment{"LC_ALL=C", "XDG_CONFIG_HOME=" + ConfigHome().string()};
     for (char** Variable = environ; *Variable != nullptr; ++Variable)
-        if (!std::string_view(*Variable).starts_with("LC_ALL="))
+        if (!std::string_view(*Variable).starts_with("LC_ALL=") &&
+            !std::string_view(*Variable).starts_with("XDG_CONFIG_HOME="))
             Environment.emplace_back(*Variable);
     std::vector<char*> Envp;
     for (std::string& Variable : Environment)
@@ -152,6 +160,63 @@ TEST(ConsoleProgram, ReportsTooDeepANestingOnStandardError) {
     EXPECT_EQ(TooDeep.Out, "\n");
     EXPECT_EQ(TooDeep.Err, "Error: Expression nested more than 100000 levels deep\n");
     EXPECT_EQ(TooDeep.ExitCode, 0);
+}
+
+// The desktop's settings file, as the desktop writes it, with its stored definitions.
+class StoredDefinitions : public testing::Test {
+protected:
+    void TearDown() override { std::filesystem::remove_all(ConfigHome()); }
+
+    std::filesystem::path Write(const std::string& Section) {
+        const std::filesystem::path Folder = ConfigHome() / "Orvane" / "Tallix";
+        std::filesystem::create_directories(Folder);
+        const std::filesystem::path File = Folder / "Tallix.ini";
+        std::ofstream(File, std::ios::binary)
+            << "\xEF\xBB\xBF\r\n[Favorites]\r\nCount=0\r\n\r\n[Definitions]\r\n"
+            << Section;
+        return File;
+    }
+};
+
+TEST_F(StoredDefinitions, AreReadWhenTheTextNamesThemAndNeverWritten) {
+    const std::filesystem::path File =
+        Write("Count=4\r\nName0=r\r\nText0=r := 1+2\r\nValue0=3\r\nName1=area\r\n"
+              "Text1=area(w;h) := w*h\r\nName2=k\r\nText2=k := 5\r\nValue2=5\r\n"
+              "Name3=scale\r\nText3=scale(a) := a*k\r\n");
+    const std::string Before = ReadFile(File);
+    const auto Time = std::filesystem::last_write_time(File);
+    EXPECT_EQ(RunProgram({"r*2 + area(2;3)"}).Out, "12\n");
+    EXPECT_EQ(RunProgram({"k := 100; scale(2) + k"}).Out, "110\n");
+    EXPECT_EQ(RunProgram({"r := 3; 2*r"}).Out, "6\n");
+    EXPECT_EQ(RunProgram({"1+2*3"}).Out, "7\n");
+    EXPECT_EQ(ReadFile(File), Before);
+    EXPECT_EQ(std::filesystem::last_write_time(File), Time);
+}
+
+TEST_F(StoredDefinitions, CreateNothingWhenThereAreNone) {
+    EXPECT_EQ(RunProgram({"r := 3\nh := 10\nr*r*h"}).Out, "90\n");
+    EXPECT_EQ(RunProgram({"foo"}).Out, "\n[Error] (1, 1..4): Undeclared identifier 'foo'\n");
+    EXPECT_FALSE(std::filesystem::exists(ConfigHome()));
+}
+
+// Damaged, hand-edited, cyclic, huge or not text at all: each bad entry is skipped without
+// a word, and the sound ones work.
+TEST_F(StoredDefinitions, SkipBadEntriesSilently) {
+    const std::string Sections[] = {
+        "Count=4294967297\r\nName0=r\r\nText0=r := 2\r\nValue0=2\r\n",
+        "Count=6\r\nName0=pi\r\nText0=pi := 3\r\nValue0=3\r\nName1=g\r\nText1=g() := h()\r\n"
+        "Name2=h\r\nText2=h() := g()\r\nName3=q\r\nText3=q := \xff\xfe\r\nValue3=1\r\n"
+        "Name4=big\r\nText4=big := " +
+            std::string(1'000'000, '(') + "\r\nName5=r\r\nText5=r := 2\r\nValue5=2\r\n",
+        "Count=1\r\nName0=r\r\nText0=r := 2\r\nValue0=2\r\n[Definitions]\r\nCount=0\r\n",
+        "Count=2\r\nName0=r\r\nText0=r := 1\r\nValue0=nan(\r\nName1=r\r\nText1=r := 2\r\n"
+        "Value1=2\r\nName1=x\r\n",
+    };
+    for (const std::string& Section : Sections) {
+        SCOPED_TRACE(Section.substr(0, 60));
+        Write(Section);
+        EXPECT_EQ(RunProgram({"r*pi/pi"}).Out, "2\n");
+    }
 }
 
 } // namespace

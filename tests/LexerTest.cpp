@@ -429,7 +429,7 @@ TEST(Lexer, MessageParameters) {
         {23, 2, u"')' expected but '' found", u")", u""},
         {9, 3, u"Identifier 'a' case mishmash 'b'", u"a", u"b", u"c"},
         {15, 1, u"Value out of range.", u"Value out of range."},
-        {29, 1, u"Identifier redeclared: 'x", u"x"},
+        {29, 1, u"Identifier redeclared: 'x'", u"x"},
         {50, 0, u"Compile terminated by user"},
         {51, 1, u"", u"x"},
         {-1, 0, u""},

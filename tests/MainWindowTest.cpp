@@ -448,6 +448,8 @@ private slots:
                                 << "SyntaxHighlight1" << false;
         QTest::newRow("Ctrl+B") << "Ctrl+B"
                                 << "HighlightBrackets1" << false;
+        QTest::newRow("Ctrl+J") << "Ctrl+J"
+                                << "ViewDefinitions1" << true;
     }
 
     void shortcutsReachTheirCommands() {
