@@ -231,7 +231,7 @@ TVector CountedVector(const TVector& X) {
 // adds a digit or takes it away again; the counter gives the evaluations of x per press.
 void BM_KeyPressWithChart(benchmark::State& State) {
     RegisterFunctions();
-    AddFunction(u"Bench", u"counted", CountedVector, u"counts its calls", Counted);
+    AddFunction<CountedVector, Counted>(u"Bench", u"counted", u"counts its calls");
     // The application of the other window benchmarks serves this one too.
     InputWindow();
     TfMain* Form = new TfMain;

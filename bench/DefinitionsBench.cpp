@@ -162,7 +162,8 @@ void BM_ChartOfDefinedFunction(benchmark::State& State) {
         Calculate(u"bump(a; w) := exp(0-a*a/w)*sin(a*3); bump(x; 2) + bump(x-1; 0.5)");
     const TCalculation Written =
         Calculate(u"exp(0-x*x/2)*sin(x*3) + exp(0-(x-1)*(x-1)/0.5)*sin((x-1)*3)");
-    const TPreparedExpression A(Defined.Expression), B(Written.Expression);
+    const TPreparedExpression A(Defined.Expression, Defined.Context),
+        B(Written.Expression, Written.Context);
     TClock::duration Total{}, OtherTotal{};
     for (auto _ : State) {
         const TClock::time_point Start = TClock::now();

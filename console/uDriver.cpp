@@ -35,8 +35,9 @@ void ParseAndEvaluate(TParserText Text, const TCalculationSettings& Settings,
     Parser.FindFunction = FindFunction;
     Parser.GroupDigits = Settings.GroupDigits;
     Parser.StoredDefinitions = Settings.Definitions.get();
-    Parser.EvaluateValue = [&Settings](const TExpression& Value) -> std::optional<long double> {
-        const TVector Result = EvaluateTree(Value, Settings.X);
+    Parser.EvaluateValue = [&Settings,
+                            &Calculation](const TExpression& Value) -> std::optional<long double> {
+        const TVector Result = EvaluateTree(Value, Calculation.Context, Settings.X);
         return Result.empty() ? std::nullopt : std::optional<long double>(Result[0]);
     };
     if (Settings.RegionalSeparators) {

@@ -93,7 +93,8 @@ TEST_F(Definitions, GiveTheChartTheBodyWrittenOut) {
     const TCalculation Written = Calculate(u"x*x + 2*x - 3*3");
     ASSERT_FALSE(Defined.Error);
     EXPECT_EQ(Defined.Expression.NodeTotal(), Written.Expression.NodeTotal());
-    const TPreparedExpression A(Defined.Expression), B(Written.Expression);
+    const TPreparedExpression A(Defined.Expression, Defined.Context),
+        B(Written.Expression, Written.Context);
     for (const long double X : {-2.5L, 0.0L, 1.0L, 7.25L})
         EXPECT_EQ(A.Evaluate(X), B.Evaluate(X));
 }
