@@ -3,7 +3,6 @@
 // file, and the keys that work in it.
 #include "uChart.h"
 
-#include "uDIniFile.h"
 #include "uDictionary.h"
 #include "uOutputFormat.h"
 #include "uQtText.h"
@@ -11,7 +10,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHideEvent>
 #include <QVBoxLayout>
 #include <chrono>
 #include <utility>
@@ -35,11 +33,10 @@ void SetAxisRange(TChartPlot& Plot, Qt::Orientation Axis, double Min, double Max
 } // namespace
 
 TfChart::TfChart(QWidget* Owner, TCalculatorChannel& Calculator)
-    : QWidget(Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                         Qt::WindowCloseButtonHint),
-      FCalculator(Calculator) {
-    setObjectName(QStringLiteral("fChart"));
+    : TfCompanion(Owner, Calculator, TCompanion::Chart, QStringLiteral("fChart"),
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                      Qt::WindowCloseButtonHint) {
     setWindowTitle(TranslateText(QStringLiteral("Chart")));
 
     Plot = CreateChartPlot(*this);
@@ -72,36 +69,12 @@ TfChart::TfChart(QWidget* Owner, TCalculatorChannel& Calculator)
 
 void TfChart::FormCreate() {
     setAttribute(Qt::WA_NoSystemBackground);
-    if (MainIniFile != nullptr)
-        MainIniFile->RWFormPos(this, false);
-}
-
-void TfChart::showEvent(QShowEvent* Event) {
-    QWidget::showEvent(Event);
-    if (!Event->spontaneous())
-        FormShow();
-}
-
-// Minimizing hides the window too, but not for the user: only a real hide counts.
-void TfChart::hideEvent(QHideEvent* Event) {
-    QWidget::hideEvent(Event);
-    if (!Event->spontaneous())
-        FormHide();
+    KeepLayout(nullptr);
 }
 
 void TfChart::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     Draw();
-}
-
-void TfChart::FormShow() {
-    FCalculator.CompanionVisible(TCompanion::Chart, true);
-}
-
-void TfChart::FormHide() {
-    FCalculator.CompanionVisible(TCompanion::Chart, false);
-    if (MainIniFile != nullptr)
-        MainIniFile->RWFormPos(this, true);
 }
 
 void TfChart::Draw() {
@@ -110,10 +83,10 @@ void TfChart::Draw() {
     setWindowTitle(TranslateText(QStringLiteral("Chart")) + u' ' +
                    ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
                    ToQString(IntegerToText(H, 0, ofDisplay)));
-    Plot->SetTitle(Qt::Vertical, FCalculator.InputText());
+    Plot->SetTitle(Qt::Vertical, Calculator().InputText());
     // Copied before the old tree is let go, so that a copy that fails leaves the prepared
     // form with its own tree.
-    TExpression Tree = FCalculator.Calculation().Expression;
+    TExpression Tree = Calculator().Calculation().Expression;
     FTree = std::move(Tree);
     FPrepared = TPreparedExpression(FTree);
     FSampler.Start(W, FData);

@@ -4,17 +4,16 @@
 // sampled and how the axis is scaled is uChartData's; this window only shows it.
 #pragma once
 
-#include "uCalculatorChannel.h"
 #include "uChartData.h"
 #include "uChartPlot.h"
+#include "uCompanion.h"
 #include "uEvaluate.h"
 #include "uVector.h"
 
 #include <QTimer>
-#include <QWidget>
 #include <memory>
 
-class TfChart : public QWidget {
+class TfChart : public TfCompanion {
     Q_OBJECT
 public:
     // Owner frees the window; the calculator gives the title of the vertical axis and the
@@ -35,17 +34,12 @@ public:
     QWidget* Chart;
 
 protected:
-    void showEvent(QShowEvent* Event) override;
-    void hideEvent(QHideEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void FormCreate();
     void SampleSlice();
-    void FormShow();
-    void FormHide();
 
-    TCalculatorChannel& FCalculator;
     // The expression of the drawing under way, a copy of the calculator's, and its prepared
     // form: the slices of a drawing sample the tree it started with, and each drawing
     // prepares its own.

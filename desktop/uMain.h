@@ -57,16 +57,13 @@ public:
 
     // The dialog of "Custom..." while it exists; made on first use.
     TIntegerDialog* BaseDialog() const { return FBaseDialog; }
-    // The favorites window while it exists.
-    TfTableForm* TableForm() const { return fTableForm; }
     // The "View Functions" window, made hidden on first use: the start does not show it.
     TfFunctions& FunctionsWindow();
     // The chart window once "View Chart" made it.
     TfChart* ChartWindow() const { return FChart; }
-    // The calculation history, its recording rules and its window while it exists.
+    // The calculation history and its recording rules.
     THistoryModel& History() const { return *FHistory; }
     THistoryRecorder& HistoryRecorder() const { return *FHistoryRecorder; }
-    TfHistory* HistoryWindow() const { return fHistory; }
 
 protected:
     void showEvent(QShowEvent* Event) override;

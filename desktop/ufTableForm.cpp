@@ -3,10 +3,8 @@
 // the layout in the settings file.
 #include "ufTableForm.h"
 
-#include "uDIniFile.h"
 #include "uDataTableModel.h"
 #include "uDictionary.h"
-#include "uGridLayout.h"
 #include "uLog.h"
 #include "uMenuPictures.h"
 #include "uMsg.h"
@@ -19,12 +17,10 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -63,9 +59,8 @@ QAction* AddItem(QMenu& Menu, const char* Name, const QString& Caption,
 
 TfTableForm::TfTableForm(TParamDataModel& TableModel, const QString& FormCaption, bool ReadOnly,
                          TCalculatorChannel& Calculator, QWidget* Owner)
-    : QWidget(Owner, Qt::Window), FTableModel(TableModel), FCalculator(Calculator),
-      FReadOnly(ReadOnly) {
-    setObjectName(QStringLiteral("fTableForm"));
+    : TfCompanion(Owner, Calculator, TCompanion::Favorites, QStringLiteral("fTableForm")),
+      FTableModel(TableModel), FReadOnly(ReadOnly) {
     setWindowTitle(FormCaption);
 
     FGridModel = new TDataTableModel(TableModel, this);
@@ -117,17 +112,9 @@ TfTableForm::TfTableForm(TParamDataModel& TableModel, const QString& FormCaption
     for (int Column = 0; Column < FTableModel.ColumnCount(); ++Column)
         Header.resizeSection(Column, (DesignWidth - 2 * DViewTable->frameWidth()) / Columns);
 
-    if (MainIniFile != nullptr) {
-        FPlaced = MainIniFile->ValueExists(objectName().toStdU16String(), u"Left");
-        MainIniFile->RegisterRW(this, [this](bool Save) { RWLayout(Save); });
-    }
+    KeepLayout(&Header);
     UpdateStatusBar();
     TranslateWindow(*this);
-}
-
-TfTableForm::~TfTableForm() {
-    if (MainIniFile != nullptr)
-        MainIniFile->UnregisterRW(this);
 }
 
 void TfTableForm::CreatePopupMenu() {
@@ -173,30 +160,9 @@ void TfTableForm::Refresh() {
     UpdateStatusBar();
 }
 
-void TfTableForm::showEvent(QShowEvent* Event) {
-    if (!Event->spontaneous()) {
-        FormShow();
-        // Made before its owner is on the screen, a window without a stored position is
-        // centred over the owner when it first shows.
-        if (!FPlaced && parentWidget() != nullptr) {
-            FPlaced = true;
-            move(parentWidget()->geometry().center() - rect().center());
-        }
-    }
-    QWidget::showEvent(Event);
-}
-
 void TfTableForm::FormShow() {
-    FCalculator.CompanionVisible(TCompanion::Favorites, true);
     LoadMenuPictures(*PopupMenu, GraphDir() + QStringLiteral("Images/"));
     Refresh();
-}
-
-// Minimizing the owner hides the window too, but not for the user: only a real hide counts.
-void TfTableForm::hideEvent(QHideEvent* Event) {
-    QWidget::hideEvent(Event);
-    if (!Event->spontaneous())
-        FCalculator.CompanionVisible(TCompanion::Favorites, false);
 }
 
 bool TfTableForm::eventFilter(QObject* Watched, QEvent* Event) {
@@ -387,11 +353,4 @@ void TfTableForm::Delete1Click() {
     DViewTable->clearSelection();
     FTableModel.DeleteRows(std::move(Rows));
     Refresh();
-}
-
-void TfTableForm::RWLayout(bool Save) {
-    MainIniFile->RWFormPos(this, Save);
-    RWGridLayout(*MainIniFile,
-                 objectName().toStdU16String() + u'.' + DViewTable->objectName().toStdU16String(),
-                 *DViewTable->horizontalHeader(), Save);
 }

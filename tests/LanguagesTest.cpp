@@ -226,8 +226,9 @@ class LanguagesTest : public TMainWindowTestBase {
         });
         Item(QStringLiteral("AddToFavorites1"))->trigger();
         Item(QStringLiteral("OrganizeFavorites1"))->trigger();
-        AddWindow(Texts, *Main->TableForm());
-        AddMenu(Texts, *Main->TableForm()->PopupMenu);
+        auto& Favorites = *Main->findChild<QWidget*>(QStringLiteral("fTableForm"));
+        AddWindow(Texts, Favorites);
+        AddMenu(Texts, *Favorites.findChild<QMenu*>(QStringLiteral("PopupMenu")));
         Main->findChild<QAction*>(QStringLiteral("Chart1"))->trigger();
         AddWindow(Texts, *Main->findChild<QWidget*>(QStringLiteral("fChart")));
         Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
@@ -235,11 +236,13 @@ class LanguagesTest : public TMainWindowTestBase {
         Main->BaseDialog()->close();
         AddWindow(Texts, Main->FunctionsWindow());
         Item(QStringLiteral("ViewHistory1"))->trigger();
-        AddWindow(Texts, *Main->HistoryWindow());
-        AddMenu(Texts, *Main->HistoryWindow()->findChild<QMenu*>(QStringLiteral("PopupMenu")));
-        Main->HistoryWindow()->SetFilter(QStringLiteral("x"));
-        AddWindow(Texts, *Main->HistoryWindow());
-        Main->HistoryWindow()->SetFilter({});
+        auto& History = *Main->findChild<QWidget*>(QStringLiteral("fHistory"));
+        AddWindow(Texts, History);
+        AddMenu(Texts, *History.findChild<QMenu*>(QStringLiteral("PopupMenu")));
+        // The status of a narrowed table has words of its own.
+        History.findChild<QLineEdit*>(QStringLiteral("EditFilter"))->setText(QStringLiteral("x"));
+        AddWindow(Texts, History);
+        History.findChild<QLineEdit*>(QStringLiteral("EditFilter"))->clear();
         Main->findChild<QAction*>(QStringLiteral("AvailableFunctionList1"))->trigger();
         auto* Completion = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions_1"));
         AddWindow(Texts, *Completion);
