@@ -18,6 +18,8 @@
 
 namespace {
 
+TParamDataModel FavoritesModel(FavoriteOptions);
+
 constexpr int Rows = 10000;
 
 QString FavoriteRows(int Count) {

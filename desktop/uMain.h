@@ -10,6 +10,7 @@
 #include "uCalculatorChannel.h"
 #include "uCommon.h"
 #include "uDriver.h"
+#include "uFavorites.h"
 #include "uVector.h"
 
 #include <QMainWindow>
@@ -231,6 +232,8 @@ private:
     // The favorites window, made on the first "View Favorites" and kept until this window is
     // freed.
     TfTableForm* fTableForm = nullptr;
+    // The favorites, read and written with the window's settings.
+    TParamDataModel FFavorites{FavoriteOptions};
     THistoryModel* FHistory = nullptr;
     THistoryRecorder* FHistoryRecorder = nullptr;
     // The history window, made on the first "View History" and kept until this window is

@@ -155,6 +155,15 @@ void TfTableForm::AddAction(const QString& Title, TRowAction RowAction) {
         PopupMenu->setDefaultAction(Item);
 }
 
+void TfTableForm::AddTextActions(int32_t Column) {
+    AddAction(QStringLiteral("Use"), [this, Column](int32_t Row) {
+        Calculator().UseText(FTableModel.GetCell(Row, Column));
+    });
+    AddAction(QStringLiteral("Append"), [this, Column](int32_t Row) {
+        Calculator().AppendText(FTableModel.GetCell(Row, Column));
+    });
+}
+
 void TfTableForm::Refresh() {
     FGridModel->Reset();
     UpdateStatusBar();

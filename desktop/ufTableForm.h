@@ -32,6 +32,9 @@ public:
 
     // A context-menu item at the end of the row actions; the first one is the default.
     void AddAction(const QString& Title, TRowAction RowAction);
+    // "Use" and "Append": the text in Column of the row replaces, or follows, the calculator's
+    // input, through the calculator's channel.
+    void AddTextActions(int32_t Column);
     // After the rows changed from outside: the grid shows them all again.
     void Refresh();
 

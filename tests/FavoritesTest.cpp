@@ -50,9 +50,9 @@ QStringList AllRows(const TDataModel& Model) {
     return Rows;
 }
 
-void AddFavorites(int Count) {
+void AddFavorites(TParamDataModel& Model, int Count) {
     for (int Row = 0; Row < Count; ++Row)
-        FavoritesModel.AddRow(QStringLiteral("n%1\t%1+1\t2024-01-31 08:05:0%1").arg(Row));
+        Model.AddRow(QStringLiteral("n%1\t%1+1\t2024-01-31 08:05:0%1").arg(Row));
 }
 
 // Answers the next modal dialog once it is open.
@@ -71,6 +71,8 @@ class FavoritesTest : public TMainWindowTestBase {
     Q_OBJECT
 
     TCalculatorStandIn Calculator;
+    // The rows of the windows made here; the main window has its own.
+    TParamDataModel FavoritesModel{FavoriteOptions};
     std::unique_ptr<TfTableForm> Form;
     std::vector<std::u16string> Questions;
     TMsgButtons QuestionButtons = 0;
@@ -104,6 +106,10 @@ class FavoritesTest : public TMainWindowTestBase {
     QAction* Act(const char* Name) const { return Command(*Menu(), QString::fromLatin1(Name)); }
     QString Status() const {
         return Form->findChild<QLabel*>(QStringLiteral("StatusText"))->text();
+    }
+    // A cell of the main window's favorites as its window holds it.
+    QString MainCell(int Row, int Column) {
+        return GridOf(&MainForm())->model()->index(Row, Column).data(Qt::EditRole).toString();
     }
     // The favorites window of the main window, once made.
     TfTableForm* MainTable() const {
@@ -267,7 +273,7 @@ private slots:
         WriteFile(Folder->filePath("a.ini").toStdString(), File.toStdString());
         TDIniFile Ini(Folder->filePath("a.ini").toStdU16String());
         TParamDataModel Model(FavoriteOptions);
-        AddFavorites(0);
+        AddFavorites(FavoritesModel, 0);
         Model.AddRow(QStringLiteral("left\tover"));
         Model.Serialize(Ini, u"Favorites", false);
         QTEST(AllRows(Model), "Rows");
@@ -358,7 +364,7 @@ private slots:
         QFETCH(bool, OnRow);
         QFETCH(bool, ClipboardText);
         QFETCH(bool, ReadOnly);
-        AddFavorites(3);
+        AddFavorites(FavoritesModel, 3);
         OpenForm(ReadOnly);
         if (Current) {
             Grid()->setCurrentIndex(Grid()->model()->index(1, 0));
@@ -388,7 +394,7 @@ private slots:
     // click run the first action on the current row, in the data model's numbering also when the
     // grid is sorted.
     void keyboardAndMouse() {
-        AddFavorites(3);
+        AddFavorites(FavoritesModel, 3);
         OpenForm();
         QTableView& Grid = *this->Grid();
         Grid.sortByColumn(foName, Qt::DescendingOrder);
@@ -436,7 +442,7 @@ private slots:
     void statusBar() {
         QFETCH(int, Rows);
         QFETCH(QList<int>, Selected);
-        AddFavorites(Rows);
+        AddFavorites(FavoritesModel, Rows);
         OpenForm();
         for (const int Row : Selected)
             Grid()->selectionModel()->select(Grid()->model()->index(Row, 0),
@@ -462,7 +468,7 @@ private slots:
     void deleteRows() {
         QFETCH(QList<int>, Selected);
         QFETCH(bool, Yes);
-        AddFavorites(5);
+        AddFavorites(FavoritesModel, 5);
         OpenForm();
         Grid()->setFocus();
         for (const int Row : Selected)
@@ -485,7 +491,7 @@ private slots:
     // Copy takes the rows in the order shown and the columns in the order shown; pasting
     // them back appends equal rows, a two-line text included.
     void copyThenPaste() {
-        AddFavorites(3);
+        AddFavorites(FavoritesModel, 3);
         FavoritesModel.SetCell(2, foText, QStringLiteral("1+\r\n2"));
         OpenForm();
         Grid()->sortByColumn(foName, Qt::DescendingOrder);
@@ -529,7 +535,7 @@ private slots:
 
     // Cut is Copy and then Delete with its question.
     void cut() {
-        AddFavorites(2);
+        AddFavorites(FavoritesModel, 2);
         OpenForm();
         SelectRows({0});
         QTest::keyClick(Grid(), Qt::Key_X, Qt::ControlModifier);
@@ -604,9 +610,8 @@ private slots:
     void rowActions() {
         QFETCH(QString, Action);
         QFETCH(QString, Text);
-        OpenWindow();
+        OpenWindow("[Favorites]\nCount=1\nName0=f\nText0=" + Text.toStdString() + "\n");
         InputBox()->setPlainText(QStringLiteral("2"));
-        FavoritesModel.AddRow(QStringList{"f", Text, ""});
         TfTableForm& Window = MainForm();
         GridOf(&Window)->setCurrentIndex(GridOf(&Window)->model()->index(0, 0));
         if (Action == QStringLiteral("Use")) {
@@ -651,7 +656,6 @@ private slots:
             static_cast<QInputDialog&>(Dialog).reject();
         });
         Item(QStringLiteral("AddToFavorites1"))->trigger();
-        QCOMPARE(FavoritesModel.RowCount(), 1);
         WhenModal([](QWidget& Dialog) {
             QCOMPARE(static_cast<QInputDialog&>(Dialog).textValue(), QString());
             static_cast<QInputDialog&>(Dialog).setTextValue(QStringLiteral("sum"));
@@ -661,12 +665,13 @@ private slots:
         // An empty name is the default one.
         WhenModal([](QWidget& Dialog) { static_cast<QInputDialog&>(Dialog).accept(); });
         Item(QStringLiteral("AddToFavorites1"))->trigger();
-        QCOMPARE(FavoritesModel.RowCount(), 3);
-        QCOMPARE(FavoritesModel.GetCell(1, foName), QStringLiteral("sum"));
-        QCOMPARE(FavoritesModel.GetCell(1, foText), QStringLiteral("1+\n2"));
-        QCOMPARE(FavoritesModel.GetCell(2, foName), QStringLiteral("New"));
+        // Made before the window was ever opened, the rows show when it opens.
+        QCOMPARE(GridOf(&MainForm())->model()->rowCount(), 3);
+        QCOMPARE(MainCell(1, foName), QStringLiteral("sum"));
+        QCOMPARE(MainCell(1, foText), QStringLiteral("1+\n2"));
+        QCOMPARE(MainCell(2, foName), QStringLiteral("New"));
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
-                    .match(FavoritesModel.GetCell(1, foCreated))
+                    .match(MainCell(1, foCreated))
                     .hasMatch());
         GridOf(&MainForm())->horizontalHeader()->resizeSection(foText, 77);
 
@@ -678,12 +683,11 @@ private slots:
         QVERIFY2(Stored.find("[fTableForm]\r\n") != std::string::npos &&
                      Stored.find("[fTableForm.DViewTable]\r\nWidth0=") != std::string::npos,
                  Stored.c_str());
-        FavoritesModel.SetRowCount(0);
         OpenWindow(Stored);
         QVERIFY(MainTable() != nullptr && MainTable()->isVisible());
         QCOMPARE(GridOf(MainTable())->model()->rowCount(), 3);
         QCOMPARE(GridOf(MainTable())->horizontalHeader()->sectionSize(foText), 77);
-        QCOMPARE(FavoritesModel.GetCell(1, foText), QStringLiteral("1+\n2"));
+        QCOMPARE(MainCell(1, foText), QStringLiteral("1+\n2"));
     }
 
     // The settings file's minute save writes what the window holds, so that a program killed
