@@ -27,13 +27,12 @@ public:
     // window whose top left corner is at TopLeft (screen coordinates).
     void ShowCompletion(TArrayOfKey Keys, QPoint TopLeft);
 
-    QTableView* DViewFunctions;
-    TFunctionsModel* Model;
-
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    QTableView* DViewFunctions;
+    TFunctionsModel* Model;
     void FormCreate();
     // Enter, Escape and F1; false for the keys that the grid handles itself.
     bool DViewFunctionsKeyDown(int Key);

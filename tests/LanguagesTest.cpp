@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -247,8 +248,10 @@ class LanguagesTest : public TMainWindowTestBase {
         auto* Completion = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions_1"));
         AddWindow(Texts, *Completion);
         Completion->close();
-        for (int Row = 0; Row < Completion->Model->rowCount(); ++Row)
-            AddText(Texts, Completion->Model->data(Completion->Model->index(Row, 2)).toString());
+        const QAbstractItemModel& CompletionModel =
+            *Completion->findChild<QTableView*>(QStringLiteral("DViewFunctions"))->model();
+        for (int Row = 0; Row < CompletionModel.rowCount(); ++Row)
+            AddText(Texts, CompletionModel.data(CompletionModel.index(Row, 2)).toString());
         std::vector<QVariant> Values;
         for (const TOption& Option : Common.Options())
             Values.push_back(DefaultValue(Option));
@@ -419,7 +422,10 @@ private slots:
         QVERIFY(StatusBox()->text().startsWith(QStringLiteral("Rechenzeit: ")));
         auto* Functions = &Main->FunctionsWindow();
         QCOMPARE(Functions->windowTitle(), QStringLiteral("Funktionsliste"));
-        QCOMPARE(Functions->Model->headerData(0, Qt::Horizontal).toString(),
+        QCOMPARE(Functions->findChild<QTableView*>(QStringLiteral("DViewFunctions"))
+                     ->model()
+                     ->headerData(0, Qt::Horizontal)
+                     .toString(),
                  QStringLiteral("Gruppe"));
         Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
         QCOMPARE(Main->BaseDialog()->windowTitle(), QStringLiteral("Zahlenbasis"));
