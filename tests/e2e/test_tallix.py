@@ -204,7 +204,7 @@ class Scenarios(unittest.TestCase):
         run = self.start(settings("[Options]", "Input=x"))
         run.key("ctrl+o")
         favorites = run.window(lambda title: title == "Favorites", "the favorites window")
-        run.find(favorites, lambda name: name == "DViewTable", "the favorites grid")
+        run.find(favorites, lambda name: name == "Favorites", "the favorites grid")
         self.assertTrue(run.is_checked("Options", "View Favorites"))
         run.screenshot("favorites")
         run.key_here("Escape")
