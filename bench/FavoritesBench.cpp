@@ -8,6 +8,7 @@
 #include "uFavorites.h"
 #include "ufTableForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+TParamDataModel FavoritesModel(FavoriteOptions);
 
 constexpr int Rows = 10000;
 
@@ -42,8 +45,10 @@ void Paste(benchmark::State& State, bool Sorted, const QString& Text, int Expect
     TCalculatorStandIn Calculator;
     TfTableForm Form(FavoritesModel, QStringLiteral("Favorites"), false, Calculator, nullptr);
     if (Sorted)
-        Form.DViewTable->sortByColumn(foText, Qt::DescendingOrder);
+        Form.findChild<QTableView*>(QStringLiteral("DViewTable"))
+            ->sortByColumn(foText, Qt::DescendingOrder);
     Form.show();
+    QAction& Paste = *Form.findChild<QAction*>(QStringLiteral("Paste1"));
     QGuiApplication::clipboard()->setText(Text);
     for (auto _ : State) {
         State.PauseTiming();
@@ -51,7 +56,7 @@ void Paste(benchmark::State& State, bool Sorted, const QString& Text, int Expect
         Form.Refresh();
         QApplication::processEvents();
         State.ResumeTiming();
-        Form.Paste1Click();
+        Paste.trigger();
         QApplication::processEvents();
     }
     if (FavoritesModel.RowCount() != Expected)

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -29,7 +30,8 @@ void BM_OpenCompletionFirst(benchmark::State& State) {
         Window->setWindowTitle(QStringLiteral("Available Function List"));
         Window->ShowCompletion(MatchingKeyIndexes(u""), QPoint(0, 0));
         Paint(*Window);
-        benchmark::DoNotOptimize(Window->Model->rowCount());
+        benchmark::DoNotOptimize(
+            Window->findChild<QTableView*>(QStringLiteral("DViewFunctions"))->model()->rowCount());
         Window->close();
     }
 }
@@ -41,7 +43,8 @@ void BM_OpenCompletionAgain(benchmark::State& State) {
         Complete->trigger();
         auto* Window = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions_1"));
         Paint(*Window);
-        benchmark::DoNotOptimize(Window->Model->rowCount());
+        benchmark::DoNotOptimize(
+            Window->findChild<QTableView*>(QStringLiteral("DViewFunctions"))->model()->rowCount());
         Window->close();
     }
 }

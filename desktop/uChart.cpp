@@ -15,12 +15,12 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -63,11 +63,10 @@ TChartRange Shown(const TChartPlot& Plot, Qt::Orientation Axis) {
 } // namespace
 
 TfChart::TfChart(QWidget* Owner, TCalculatorChannel& Calculator)
-    : QWidget(Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                         Qt::WindowCloseButtonHint),
-      FCalculator(Calculator) {
-    setObjectName(QStringLiteral("fChart"));
+    : TfCompanion(Owner, Calculator, TCompanion::Chart, QStringLiteral("fChart"),
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                      Qt::WindowCloseButtonHint) {
     setWindowTitle(TranslateText(QStringLiteral("Chart")));
 
     Plot = CreateChartPlot(*this);
@@ -140,15 +139,12 @@ TfChart::~TfChart() = default;
 
 void TfChart::FormCreate() {
     setAttribute(Qt::WA_NoSystemBackground);
-    if (MainIniFile != nullptr) {
-        MainIniFile->RWFormPos(this, false);
-        RWView(false);
-    }
+    KeepLayout(nullptr);
 }
 
 // The view beside the window's position: "Zoomed", the x range, and the y range unless it is
 // automatic. A stored view that cannot be shown gives the default one.
-void TfChart::RWView(bool Save) {
+void TfChart::RWState(bool Save) {
     bool Zoomed = FView.Zoomed;
     long double XMin = FView.X.Min;
     long double XMax = FView.X.Max;
@@ -173,36 +169,16 @@ void TfChart::RWView(bool Save) {
     FView = ZoomedView({static_cast<double>(XMin), static_cast<double>(XMax)}, Y);
 }
 
+// A drawing asked for while the window was hidden is made now.
 void TfChart::showEvent(QShowEvent* Event) {
-    QWidget::showEvent(Event);
-    if (!Event->spontaneous())
-        FormShow();
+    TfCompanion::showEvent(Event);
     if (FStale)
         Draw();
-}
-
-// Minimizing hides the window too, but not for the user: only a real hide counts.
-void TfChart::hideEvent(QHideEvent* Event) {
-    QWidget::hideEvent(Event);
-    if (!Event->spontaneous())
-        FormHide();
 }
 
 void TfChart::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     Draw();
-}
-
-void TfChart::FormShow() {
-    FCalculator.CompanionVisible(TCompanion::Chart, true);
-}
-
-void TfChart::FormHide() {
-    FCalculator.CompanionVisible(TCompanion::Chart, false);
-    if (MainIniFile != nullptr) {
-        MainIniFile->RWFormPos(this, true);
-        RWView(true);
-    }
 }
 
 void TfChart::Draw() {
@@ -221,16 +197,16 @@ void TfChart::Draw() {
     setWindowTitle(TranslateText(QStringLiteral("Chart")) + u' ' +
                    ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
                    ToQString(IntegerToText(H, 0, ofDisplay)));
-    Plot->SetTitle(Qt::Vertical, FCalculator.InputText());
+    Plot->SetTitle(Qt::Vertical, Calculator().InputText());
     // Short labels read best without digit groups.
-    QLocale Numbers = FCalculator.RegionalNumbers() ? QLocale::system() : QLocale::c();
+    QLocale Numbers = Calculator().RegionalNumbers() ? QLocale::system() : QLocale::c();
     Numbers.setNumberOptions(QLocale::OmitGroupSeparator);
     Plot->SetNumberLocale(Numbers);
     // Copied before the old tree is let go, so that a copy that fails leaves the prepared
     // form with its own tree.
-    TExpression Tree = FCalculator.Calculation().Expression;
+    TExpression Tree = Calculator().Calculation().Expression;
     FTree = std::move(Tree);
-    FPrepared = TPreparedExpression(FTree, FCalculator.Calculation().Context);
+    FPrepared = TPreparedExpression(FTree, Calculator().Calculation().Context);
     FSampler.Start(W, FView, FData);
     SampleSlice();
 }
@@ -332,7 +308,7 @@ TChartRangeDialog& TfChart::RangeDialog() {
 void TfChart::SetRange1Click() {
     RangeDialog().Execute(Shown(*Plot, Qt::Horizontal),
                           FView.Zoomed ? FView.Y : std::optional(Shown(*Plot, Qt::Vertical)),
-                          FCalculator.RegionalNumbers());
+                          Calculator().RegionalNumbers());
 }
 
 void TfChart::ShowReadout(std::optional<int32_t> Column) {
@@ -359,9 +335,9 @@ void TfChart::UpdateReadout() {
         Y = Value.empty() ? 0 : Value[0];
     } catch (const std::exception&) {
     }
-    const QString Text = QStringLiteral("x = ") + FCalculator.ResultText(X) +
+    const QString Text = QStringLiteral("x = ") + Calculator().ResultText(X) +
                          QStringLiteral("; f(x) = ") +
-                         (Y ? FCalculator.ResultText(*Y) : TranslateText(QStringLiteral("none")));
+                         (Y ? Calculator().ResultText(*Y) : TranslateText(QStringLiteral("none")));
     FReadout->setText(Text);
     FReadout->adjustSize();
     // Inside the plot where it fits, else as far left as the view allows.

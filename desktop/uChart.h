@@ -5,16 +5,15 @@
 // uChartView's; this window shows it and lets the user zoom, pan and read values off it.
 #pragma once
 
-#include "uCalculatorChannel.h"
 #include "uChartData.h"
 #include "uChartPlot.h"
 #include "uChartView.h"
+#include "uCompanion.h"
 #include "uEvaluate.h"
 #include "uVector.h"
 
 #include <QPoint>
 #include <QTimer>
-#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -23,7 +22,7 @@ class QMenu;
 class QRubberBand;
 class TChartRangeDialog;
 
-class TfChart : public QWidget {
+class TfChart : public TfCompanion {
     Q_OBJECT
 public:
     // Owner frees the window; the calculator gives the title of the vertical axis and the
@@ -68,23 +67,20 @@ public:
     QMenu* ChartMenu;
 
 protected:
+    // The view, kept beside the window's position.
+    void RWState(bool Save) override;
     void showEvent(QShowEvent* Event) override;
-    void hideEvent(QHideEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void FormCreate();
     void SampleSlice();
-    void FormShow();
-    void FormHide();
-    void RWView(bool Save);
     void SetRange1Click();
     bool ChartMouse(QEvent* Event);
     bool ChartKey(QKeyEvent* Event);
     void UpdateReadout();
 
-    TCalculatorChannel& FCalculator;
     // The expression of the drawing under way, a copy of the calculator's, and its prepared
     // form: the slices of a drawing sample the tree it started with, and each drawing
     // prepares its own.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The columns of the favorites and the process-wide table.
+// The columns of the favorites.
 #include "uFavorites.h"
 
 const std::array<TOption, 3> FavoriteOptions = {
@@ -7,5 +7,3 @@ const std::array<TOption, 3> FavoriteOptions = {
     TOption{QStringLiteral("Text"), TOptionType::vsStrings, 0, 0, 0, QStringLiteral("NoText")},
     TOption{QStringLiteral("Created"), TOptionType::vsString, 0, 0, 0, QString()},
 };
-
-TParamDataModel FavoritesModel(FavoriteOptions);

@@ -1,22 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The function list window: the grid, its keys and clicks, the insertion of a call template
-// into the main window's input, and the window's position and grid layout in the settings
-// file, read when the window is made and written whenever it is hidden.
+// into the main window's input.
 #include "uFunctions.h"
 
 #include "uCompletion.h"
-#include "uDIniFile.h"
 #include "uDictionary.h"
-#include "uGridLayout.h"
 #include "uQtText.h"
 #include "uShellOpen.h"
 
 #include <QAction>
 #include <QHeaderView>
-#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QShowEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -33,10 +28,9 @@ constexpr int DescriptionWidth = 256;
 } // namespace
 
 TfFunctions::TfFunctions(QWidget& Owner, TCalculatorChannel& Calculator, const QString& Name)
-    : QWidget(&Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      FCalculator(Calculator) {
-    setObjectName(Name);
+    : TfCompanion(&Owner, Calculator, TCompanion::Functions, Name,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Function List"));
 
     Model = new TFunctionsModel(this);
@@ -85,11 +79,7 @@ void TfFunctions::FormCreate() {
                          Metrics.horizontalAdvance(QStringLiteral("Any")) + Margins);
     Header.resizeSection(TFunctionsModel::colDescription, DescriptionWidth);
 
-    if (MainIniFile != nullptr) {
-        FPlaced = MainIniFile->ValueExists(objectName().toStdU16String(), u"Left");
-        MainIniFile->RWFormPos(this, false);
-    }
-    RWGridLayout(false);
+    KeepLayout(&Header);
     SetKeyIndexes(FunctionTable().GetUsedKeyIndexes());
 }
 
@@ -105,42 +95,12 @@ void TfFunctions::ShowCompletion(TArrayOfKey Keys, QPoint TopLeft) {
         setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
+    SetRole(TCompanion::Completion);
     move(TopLeft);
-    FPlaced = true;
+    MarkPlaced();
     show();
     activateWindow();
     DViewFunctions->setFocus();
-}
-
-// Made before its owner is on the screen, a window without a stored position is centred
-// over the owner when it first shows.
-void TfFunctions::showEvent(QShowEvent* Event) {
-    if (!Event->spontaneous()) {
-        FCalculator.CompanionVisible(Role(), true);
-        if (!FPlaced) {
-            FPlaced = true;
-            move(parentWidget()->geometry().center() - rect().center());
-        }
-    }
-    QWidget::showEvent(Event);
-}
-
-TCompanion TfFunctions::Role() const {
-    return windowType() == Qt::Tool ? TCompanion::Completion : TCompanion::Functions;
-}
-
-// Minimizing the owner hides the window too, but not for the user: only a real hide counts.
-void TfFunctions::hideEvent(QHideEvent* Event) {
-    QWidget::hideEvent(Event);
-    if (!Event->spontaneous())
-        FormHide();
-}
-
-void TfFunctions::FormHide() {
-    FCalculator.CompanionVisible(Role(), false);
-    if (MainIniFile != nullptr)
-        MainIniFile->RWFormPos(this, true);
-    RWGridLayout(true);
 }
 
 bool TfFunctions::eventFilter(QObject* Watched, QEvent* Event) {
@@ -185,7 +145,7 @@ void TfFunctions::InsertFunction() {
     if (Function == nullptr)
         return;
     const bool Completion = windowType() == Qt::Tool;
-    FCalculator.InsertCall(*Function, Completion);
+    Calculator().InsertCall(*Function, Completion);
     if (Completion)
         close();
 }
@@ -198,12 +158,4 @@ void TfFunctions::OpenReferenceLink(int Row) {
     if (Link.empty())
         return;
     ShellOpen(ToQString(Link));
-}
-
-void TfFunctions::RWGridLayout(bool Save) {
-    if (MainIniFile != nullptr)
-        ::RWGridLayout(*MainIniFile,
-                       objectName().toStdU16String() + u'.' +
-                           DViewFunctions->objectName().toStdU16String(),
-                       *DViewFunctions->horizontalHeader(), Save);
 }

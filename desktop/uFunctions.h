@@ -7,14 +7,12 @@
 // Which word is completed is the main window's business (uCompletion), not this window's.
 #pragma once
 
-#include "uCalculatorChannel.h"
+#include "uCompanion.h"
 #include "uFunctionsModel.h"
-
-#include <QWidget>
 
 class QTableView;
 
-class TfFunctions : public QWidget {
+class TfFunctions : public TfCompanion {
     Q_OBJECT
 public:
     // Owner frees the window; the calculator takes the chosen call templates. Name tells the
@@ -29,28 +27,16 @@ public:
     // window whose top left corner is at TopLeft (screen coordinates).
     void ShowCompletion(TArrayOfKey Keys, QPoint TopLeft);
 
-    QTableView* DViewFunctions;
-    TFunctionsModel* Model;
-
 protected:
-    void showEvent(QShowEvent* Event) override;
-    void hideEvent(QHideEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    QTableView* DViewFunctions;
+    TFunctionsModel* Model;
     void FormCreate();
-    void FormHide();
-    // The list of "View Functions", or the completion window.
-    TCompanion Role() const;
     // Enter, Escape and F1; false for the keys that the grid handles itself.
     bool DViewFunctionsKeyDown(int Key);
     void DViewFunctionsCellClick(const QModelIndex& Index);
     void InsertFunction();
     void OpenReferenceLink(int Row);
-    // Column widths and order, sort column and direction.
-    void RWGridLayout(bool Save);
-
-    TCalculatorChannel& FCalculator;
-    // Whether the window has a position: one from the settings file, or the first it showed at.
-    bool FPlaced = false;
 };

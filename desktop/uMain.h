@@ -10,6 +10,7 @@
 #include "uCalculatorChannel.h"
 #include "uCommon.h"
 #include "uDriver.h"
+#include "uFavorites.h"
 #include "uStoredDefinitionsFile.h"
 #include "uUndoHistory.h"
 #include "uVector.h"
@@ -65,16 +66,13 @@ public:
 
     // The dialog of "Custom..." while it exists; made on first use.
     TIntegerDialog* BaseDialog() const { return FBaseDialog; }
-    // The favorites window while it exists.
-    TfTableForm* TableForm() const { return fTableForm; }
     // The "View Functions" window, made hidden on first use: the start does not show it.
     TfFunctions& FunctionsWindow();
     // The chart window once "View Chart" made it.
     TfChart* ChartWindow() const { return FChart; }
-    // The calculation history, its recording rules and its window while it exists.
+    // The calculation history and its recording rules.
     THistoryModel& History() const { return *FHistory; }
     THistoryRecorder& HistoryRecorder() const { return *FHistoryRecorder; }
-    TfHistory* HistoryWindow() const { return fHistory; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -258,6 +256,8 @@ private:
     // The favorites window, made on the first "View Favorites" and kept until this window is
     // freed.
     TfTableForm* fTableForm = nullptr;
+    // The favorites, read and written with the window's settings.
+    TParamDataModel FFavorites{FavoriteOptions};
     THistoryModel* FHistory = nullptr;
     THistoryRecorder* FHistoryRecorder = nullptr;
     // The history window, made on the first "View History" and kept until this window is

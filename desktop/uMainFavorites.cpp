@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands of the favorites: storing the input under a name, the
 // favorites window, and its actions that put a favorite into the input.
-#include "uAppendText.h"
 #include "uCompanionSwitch.h"
 #include "uDictionary.h"
 #include "uFavorites.h"
@@ -31,24 +30,16 @@ void TfMain::AddToFavorites1Click() {
         return;
     RecordHistory();
     const QString Name = Dialog.textValue().isEmpty() ? NewName : Dialog.textValue();
-    FavoritesModel.AddRow(
-        QStringList{Name, Input->toPlainText(),
-                    QString::fromStdU16String(DateTimeToText(0, ofIO, LocalNow()))});
+    FFavorites.AddRow(QStringList{Name, Input->toPlainText(),
+                                  QString::fromStdU16String(DateTimeToText(0, ofIO, LocalNow()))});
     if (fTableForm != nullptr)
         fTableForm->Refresh();
 }
 
 void TfMain::OrganizeFavorites1Click() {
     if (fTableForm == nullptr) {
-        fTableForm =
-            new TfTableForm(FavoritesModel, QStringLiteral("Favorites"), false, *this, this);
-        // Using a favorite leaves the keys with the favorites window.
-        fTableForm->AddAction(QStringLiteral("&Use"), [this](int32_t Row) {
-            SetInputText(FavoritesModel.GetCell(Row, foText));
-        });
-        fTableForm->AddAction(QStringLiteral("Appe&nd"), [this](int32_t Row) {
-            SetInputText(AppendedText(Input->toPlainText(), FavoritesModel.GetCell(Row, foText)));
-        });
+        fTableForm = new TfTableForm(FFavorites, QStringLiteral("Favorites"), false, *this, this);
+        fTableForm->AddTextActions(foText);
         // Ctrl+O hides the window from the window itself too.
         fTableForm->addAction(OrganizeFavorites1);
     }

@@ -55,7 +55,7 @@ void TfMain::RWMainOptions(bool Save) {
     for (QAction* Item :
          {Chart1, OrganizeFavorites1, ViewFunctions1, ViewErrors1, ViewStatus1, ViewHistory1})
         Ini.RWMenuItem(u"View", Item, Save);
-    FavoritesModel.Serialize(Ini, u"Favorites", Save);
+    FFavorites.Serialize(Ini, u"Favorites", Save);
 
     std::u16string Text = Input->toPlainText().toStdU16String();
     Ini.RWMultilineString(u"Options", u"Input", Text, Save);

@@ -3,9 +3,7 @@
 // settings file.
 #include "ufHistory.h"
 
-#include "uDIniFile.h"
 #include "uDictionary.h"
-#include "uGridLayout.h"
 #include "uHistory.h"
 #include "uMsg.h"
 #include "uOutputFormat.h"
@@ -16,14 +14,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -101,8 +97,8 @@ private:
 } // namespace
 
 TfHistory::TfHistory(THistoryModel& Model, TCalculatorChannel& Calculator, QWidget* Owner)
-    : QWidget(Owner, Qt::Window), FModel(Model), FCalculator(Calculator) {
-    setObjectName(QStringLiteral("fHistory"));
+    : TfCompanion(Owner, Calculator, TCompanion::History, QStringLiteral("fHistory")),
+      FModel(Model) {
     // Screen readers read the title, translated with the window.
     setWindowTitle(QStringLiteral("History"));
 
@@ -202,17 +198,9 @@ TfHistory::TfHistory(THistoryModel& Model, TCalculatorChannel& Calculator, QWidg
             &TfHistory::UpdateState);
 
     resize(DesignWidth, DesignHeight);
-    if (MainIniFile != nullptr) {
-        FPlaced = MainIniFile->ValueExists(objectName().toStdU16String(), u"Left");
-        MainIniFile->RegisterRW(this, [this](bool Save) { RWLayout(Save); });
-    }
+    KeepLayout(DViewHistory->horizontalHeader());
     TranslateWindow(*this);
     UpdateState();
-}
-
-TfHistory::~TfHistory() {
-    if (MainIniFile != nullptr)
-        MainIniFile->UnregisterRW(this);
 }
 
 QAction* TfHistory::AddItem(const char* Name, const QString& Caption, const QKeySequence& Shortcut,
@@ -233,24 +221,6 @@ QPushButton* TfHistory::AddButton(const char* Name, const QString& Caption, QAct
     connect(Button, &QPushButton::clicked, Action, &QAction::trigger);
     connect(Action, &QAction::enabledChanged, Button, &QWidget::setEnabled);
     return Button;
-}
-
-void TfHistory::showEvent(QShowEvent* Event) {
-    if (!Event->spontaneous())
-        FCalculator.CompanionVisible(TCompanion::History, true);
-    if (!Event->spontaneous() && !FPlaced && parentWidget() != nullptr) {
-        // Without a stored position, the window first shows over its owner.
-        FPlaced = true;
-        move(parentWidget()->geometry().center() - rect().center());
-    }
-    QWidget::showEvent(Event);
-}
-
-// Minimizing the owner hides the window too, but not for the user: only a real hide counts.
-void TfHistory::hideEvent(QHideEvent* Event) {
-    QWidget::hideEvent(Event);
-    if (!Event->spontaneous())
-        FCalculator.CompanionVisible(TCompanion::History, false);
 }
 
 bool TfHistory::eventFilter(QObject* Watched, QEvent* Event) {
@@ -309,13 +279,6 @@ int32_t TfHistory::CurrentRow() const {
     return Current.isValid() ? FFilterModel->mapToSource(Current).row() : -1;
 }
 
-std::vector<int32_t> TfHistory::ShownRows() const {
-    std::vector<int32_t> Rows;
-    for (int Row = 0; Row < FFilterModel->rowCount(); ++Row)
-        Rows.push_back(FFilterModel->mapToSource(FFilterModel->index(Row, 0)).row());
-    return Rows;
-}
-
 std::vector<int32_t> TfHistory::SelectedRows() const {
     std::vector<int32_t> Rows;
     for (const QModelIndex& Index : DViewHistory->selectionModel()->selectedRows())
@@ -336,12 +299,12 @@ QString TfHistory::CurrentText(int Column) const {
 
 void TfHistory::Use1Click() {
     if (CurrentRow() >= 0)
-        FCalculator.UseText(CurrentText(THistoryModel::hcExpression));
+        Calculator().UseText(CurrentText(THistoryModel::hcExpression));
 }
 
 void TfHistory::Append1Click() {
     if (CurrentRow() >= 0)
-        FCalculator.AppendText(CurrentText(THistoryModel::hcExpression));
+        Calculator().AppendText(CurrentText(THistoryModel::hcExpression));
 }
 
 void TfHistory::CopyExpression1Click() {
@@ -399,9 +362,4 @@ void TfHistory::UpdateState() {
     // An unchanged text costs the window no new layout.
     if (const QString Shown = QString::fromStdU16String(Text); StatusText->text() != Shown)
         StatusText->setText(Shown);
-}
-
-void TfHistory::RWLayout(bool Save) {
-    MainIniFile->RWFormPos(this, Save);
-    RWGridLayout(*MainIniFile, u"fHistory.DViewHistory", *DViewHistory->horizontalHeader(), Save);
 }

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history window: the calculation history in a table, newest first, narrowed by a
 // filter box, with commands that put an entry's expression into the calculator's input
-// (through the calculator's channel), copy it, delete entries or clear them all. Its position
-// and grid layout live in the settings file.
+// (through the calculator's channel), copy it, delete entries or clear them all, after a
+// question. A companion window: its position and grid layout live in the settings file.
 #pragma once
 
-#include "uCalculatorChannel.h"
+#include "uCompanion.h"
 
-#include <QWidget>
 #include <vector>
 
 class QAction;
@@ -19,13 +18,12 @@ class QSortFilterProxyModel;
 class QTableView;
 class THistoryModel;
 
-class TfHistory : public QWidget {
+class TfHistory : public TfCompanion {
     Q_OBJECT
 public:
     TfHistory(THistoryModel& Model, TCalculatorChannel& Calculator, QWidget* Owner);
-    // Writes the layout once more and leaves the settings file.
-    ~TfHistory() override;
 
+private:
     void Use1Click();
     void Append1Click();
     void CopyExpression1Click();
@@ -37,25 +35,15 @@ public:
     void SetFilter(const QString& Text);
     // The history's row of the table's current row; -1 when there is none.
     int32_t CurrentRow() const;
-    // The shown rows' history rows, top to bottom.
-    std::vector<int32_t> ShownRows() const;
-
-protected:
-    void showEvent(QShowEvent* Event) override;
-    void hideEvent(QHideEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-private:
     QPushButton* AddButton(const char* Name, const QString& Caption, QAction* Action);
     QAction* AddItem(const char* Name, const QString& Caption, const QKeySequence& Shortcut,
                      void (TfHistory::*Handler)());
     std::vector<int32_t> SelectedRows() const;
     QString CurrentText(int Column) const;
     void UpdateState();
-    void RWLayout(bool Save);
 
     THistoryModel& FModel;
-    TCalculatorChannel& FCalculator;
     QSortFilterProxyModel* FFilterModel;
     QLineEdit* EditFilter;
     QTableView* DViewHistory;
@@ -67,5 +55,4 @@ private:
     QAction* CopyResult1;
     QAction* Delete1;
     QAction* ClearAll1;
-    bool FPlaced = false;
 };

@@ -4,10 +4,8 @@
 #include "ufTableForm.h"
 
 #include "uAccessKeys.h"
-#include "uDIniFile.h"
 #include "uDataTableModel.h"
 #include "uDictionary.h"
-#include "uGridLayout.h"
 #include "uLog.h"
 #include "uMenuPictures.h"
 #include "uMsg.h"
@@ -20,12 +18,10 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -64,11 +60,11 @@ QAction* AddItem(QMenu& Menu, const char* Name, const QString& Caption,
 
 TfTableForm::TfTableForm(TParamDataModel& TableModel, const QString& FormCaption, bool ReadOnly,
                          TCalculatorChannel& Calculator, QWidget* Owner, TCompanion Companion)
-    : QWidget(Owner, Qt::Window), FTableModel(TableModel), FCalculator(Calculator),
-      FReadOnly(ReadOnly), FCompanion(Companion) {
     // Each window keeps its place in a section of its own.
-    setObjectName(Companion == TCompanion::Favorites ? QStringLiteral("fTableForm")
-                                                     : QStringLiteral("fDefinitions"));
+    : TfCompanion(Owner, Calculator, Companion,
+                  Companion == TCompanion::Favorites ? QStringLiteral("fTableForm")
+                                                     : QStringLiteral("fDefinitions")),
+      FTableModel(TableModel), FReadOnly(ReadOnly) {
     setWindowTitle(FormCaption);
 
     FGridModel = new TDataTableModel(TableModel, this);
@@ -120,17 +116,9 @@ TfTableForm::TfTableForm(TParamDataModel& TableModel, const QString& FormCaption
     for (int Column = 0; Column < FTableModel.ColumnCount(); ++Column)
         Header.resizeSection(Column, (DesignWidth - 2 * DViewTable->frameWidth()) / Columns);
 
-    if (MainIniFile != nullptr) {
-        FPlaced = MainIniFile->ValueExists(objectName().toStdU16String(), u"Left");
-        MainIniFile->RegisterRW(this, [this](bool Save) { RWLayout(Save); });
-    }
+    KeepLayout(&Header);
     UpdateStatusBar();
     TranslateWindow(*this);
-}
-
-TfTableForm::~TfTableForm() {
-    if (MainIniFile != nullptr)
-        MainIniFile->UnregisterRW(this);
 }
 
 void TfTableForm::CreatePopupMenu() {
@@ -172,35 +160,23 @@ void TfTableForm::AddAction(const QString& Title, TRowAction RowAction) {
         PopupMenu->setDefaultAction(Item);
 }
 
+void TfTableForm::AddTextActions(int32_t Column) {
+    AddAction(QStringLiteral("&Use"), [this, Column](int32_t Row) {
+        Calculator().UseText(FTableModel.GetCell(Row, Column));
+    });
+    AddAction(QStringLiteral("Appe&nd"), [this, Column](int32_t Row) {
+        Calculator().AppendText(FTableModel.GetCell(Row, Column));
+    });
+}
+
 void TfTableForm::Refresh() {
     FGridModel->Reset();
     UpdateStatusBar();
 }
 
-void TfTableForm::showEvent(QShowEvent* Event) {
-    if (!Event->spontaneous()) {
-        FormShow();
-        // Made before its owner is on the screen, a window without a stored position is
-        // centred over the owner when it first shows.
-        if (!FPlaced && parentWidget() != nullptr) {
-            FPlaced = true;
-            move(parentWidget()->geometry().center() - rect().center());
-        }
-    }
-    QWidget::showEvent(Event);
-}
-
 void TfTableForm::FormShow() {
-    FCalculator.CompanionVisible(FCompanion, true);
     LoadMenuPictures(*PopupMenu, GraphDir() + QStringLiteral("Images/"));
     Refresh();
-}
-
-// Minimizing the owner hides the window too, but not for the user: only a real hide counts.
-void TfTableForm::hideEvent(QHideEvent* Event) {
-    QWidget::hideEvent(Event);
-    if (!Event->spontaneous())
-        FCalculator.CompanionVisible(FCompanion, false);
 }
 
 bool TfTableForm::eventFilter(QObject* Watched, QEvent* Event) {
@@ -391,11 +367,4 @@ void TfTableForm::Delete1Click() {
     DViewTable->clearSelection();
     FTableModel.DeleteRows(std::move(Rows));
     Refresh();
-}
-
-void TfTableForm::RWLayout(bool Save) {
-    MainIniFile->RWFormPos(this, Save);
-    RWGridLayout(*MainIniFile,
-                 objectName().toStdU16String() + u'.' + DViewTable->objectName().toStdU16String(),
-                 *DViewTable->horizontalHeader(), Save);
 }

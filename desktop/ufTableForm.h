@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The table window of the favorites: an option-row model in a sortable grid, with row
-// actions that its owner adds (the first also runs on Enter and double click), adding and
+// The table window of the favorites and of the definitions: an option-row model in a sortable grid,
+// with row actions that its owner adds (the first also runs on Enter and double click), adding and
 // editing rows in the option dialog, the clipboard commands, deletion after a question, and
-// a status bar with the number of rows. Its position and grid layout live in the settings
-// file. What a row action does is the owner's business; the window tells the calculator when
-// it shows and hides.
+// a status bar with the number of rows. A companion window: its position and grid layout live
+// in the settings file. What a row action does is the owner's business.
 #pragma once
 
-#include "uCalculatorChannel.h"
+#include "uCompanion.h"
 #include "uParamDataModel.h"
 
-#include <QWidget>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -26,24 +24,30 @@ class TDataTableModel;
 // Runs on a row of the data model.
 using TRowAction = std::function<void(int32_t RowIndex)>;
 
-class TfTableForm : public QWidget {
+class TfTableForm : public TfCompanion {
     Q_OBJECT
 public:
     // Companion: which window of the calculator it is (the favorites, the definitions).
     TfTableForm(TParamDataModel& TableModel, const QString& FormCaption, bool ReadOnly,
                 TCalculatorChannel& Calculator, QWidget* Owner,
                 TCompanion Companion = TCompanion::Favorites);
-    // Writes the layout once more and leaves the settings file.
-    ~TfTableForm() override;
 
     // A context-menu item at the end of the row actions; the first one is the default.
     void AddAction(const QString& Title, TRowAction RowAction);
+    // "Use" and "Append": the text in Column of the row replaces, or follows, the calculator's
+    // input, through the calculator's channel.
+    void AddTextActions(int32_t Column);
     // After the rows changed from outside: the grid shows them all again.
     void Refresh();
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
     // Sets the items' states before the context menu opens. PointerOnRow: the pointer (for
     // the keyboard's menu key, the current row) is on a row.
     void PopupMenuPopup(bool PointerOnRow);
-
     void Add1Click();
     void Edit1Click();
     void Cut1Click();
@@ -65,14 +69,7 @@ public:
     QAction* ImportFromCSV1;
     QAction* ExportToCSV1;
 
-protected:
-    void showEvent(QShowEvent* Event) override;
-    void hideEvent(QHideEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-private:
     void CreatePopupMenu();
-    void FormShow();
     // True for the keys the window handles itself.
     bool FormKeyDown(const QKeyEvent& Key);
     // At: where the pointer is, in screen coordinates; the keyboard's menu opens at the
@@ -85,15 +82,10 @@ private:
     bool Active(bool PointerOnRow) const;
     bool CanPaste() const;
     void UpdateStatusBar();
-    void RWLayout(bool Save);
 
     TParamDataModel& FTableModel;
-    TCalculatorChannel& FCalculator;
     TDataTableModel* FGridModel;
     QSortFilterProxyModel* FSortModel;
     std::vector<std::pair<QAction*, TRowAction>> FRowActions;
     bool FReadOnly;
-    TCompanion FCompanion;
-    // Whether the window has a position: one from the settings file, or the first it showed at.
-    bool FPlaced = false;
 };

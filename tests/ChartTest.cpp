@@ -601,6 +601,33 @@ private slots:
         QCOMPARE(Window->Plot->Points(), Default);
     }
 
+    // The view is kept beside the window's position: a chart hidden zoomed comes back with
+    // the same view at the next start, and one hidden at its default view stays automatic.
+    void viewIsKeptInTheSettingsFile() {
+        OpenWindow({});
+        SetInput(QStringLiteral("x"));
+        Item(QStringLiteral("Chart1"))->trigger();
+        Chart()->SetView(ZoomedView({-3, 5}, TChartRange{-2, 4}));
+        const TChartView Zoomed = Chart()->View();
+        Item(QStringLiteral("Chart1"))->trigger();
+        QVERIFY(!Chart()->isVisible());
+        const std::string Settings = CloseWindow();
+
+        OpenWindow(Settings);
+        SetInput(QStringLiteral("x"));
+        Item(QStringLiteral("Chart1"))->trigger();
+        QCOMPARE(Chart()->View(), Zoomed);
+        QCOMPARE(Shown(*Chart(), Qt::Horizontal), (TChartRange{-3, 5}));
+        Chart()->ResetView();
+        Item(QStringLiteral("Chart1"))->trigger();
+        const std::string Reset = CloseWindow();
+
+        OpenWindow(Reset);
+        SetInput(QStringLiteral("x"));
+        Item(QStringLiteral("Chart1"))->trigger();
+        QVERIFY(!Chart()->View().Zoomed);
+    }
+
     // Zooming far in or out ends at a view the axes can still draw, with a few ticks that
     // read differently.
     void zoomStopsAtDrawableRanges() {

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -49,9 +50,9 @@ QStringList AllRows(const TDataModel& Model) {
     return Rows;
 }
 
-void AddFavorites(int Count) {
+void AddFavorites(TParamDataModel& Model, int Count) {
     for (int Row = 0; Row < Count; ++Row)
-        FavoritesModel.AddRow(QStringLiteral("n%1\t%1+1\t2024-01-31 08:05:0%1").arg(Row));
+        Model.AddRow(QStringLiteral("n%1\t%1+1\t2024-01-31 08:05:0%1").arg(Row));
 }
 
 // Answers the next modal dialog once it is open.
@@ -70,6 +71,8 @@ class FavoritesTest : public TMainWindowTestBase {
     Q_OBJECT
 
     TCalculatorStandIn Calculator;
+    // The rows of the windows made here; the main window has its own.
+    TParamDataModel FavoritesModel{FavoriteOptions};
     std::unique_ptr<TfTableForm> Form;
     std::vector<std::u16string> Questions;
     TMsgButtons QuestionButtons = 0;
@@ -88,17 +91,45 @@ class FavoritesTest : public TMainWindowTestBase {
         return *Form;
     }
     void SelectRows(std::initializer_list<int> Rows) {
-        Form->DViewTable->clearSelection();
+        Grid()->clearSelection();
         for (const int Row : Rows)
-            Form->DViewTable->selectionModel()->select(Form->DViewTable->model()->index(Row, 0),
-                                                       QItemSelectionModel::Select |
-                                                           QItemSelectionModel::Rows);
+            Grid()->selectionModel()->select(Grid()->model()->index(Row, 0),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
     }
-    QString Status() const { return Form->StatusText->text(); }
+    // The window's parts as a user finds them: by their names.
+    static QTableView* GridOf(const QWidget* Window) {
+        return Window->findChild<QTableView*>(QStringLiteral("DViewTable"));
+    }
+    QTableView* Grid() const { return GridOf(Form.get()); }
+    QMenu* Menu() const { return Form->findChild<QMenu*>(QStringLiteral("PopupMenu")); }
+    QAction* Act(const char* Name) const { return Command(*Menu(), QString::fromLatin1(Name)); }
+    QString Status() const {
+        return Form->findChild<QLabel*>(QStringLiteral("StatusText"))->text();
+    }
+    // A cell of the main window's favorites as its window holds it.
+    QString MainCell(int Row, int Column) {
+        return GridOf(&MainForm())->model()->index(Row, Column).data(Qt::EditRole).toString();
+    }
+    // The favorites window of the main window, once made.
+    TfTableForm* MainTable() const {
+        return Main->findChild<TfTableForm*>(QStringLiteral("fTableForm"),
+                                             Qt::FindDirectChildrenOnly);
+    }
     TfTableForm& MainForm() {
-        if (Main->TableForm() == nullptr || !Main->TableForm()->isVisible())
+        if (MainTable() == nullptr || !MainTable()->isVisible())
             Item(QStringLiteral("OrganizeFavorites1"))->trigger();
-        return *Main->TableForm();
+        return *MainTable();
+    }
+    // Opens the context menu by the mouse, over the second row or below the rows.
+    void OpenMenu(bool OnRow) {
+        QTableView& View = *Grid();
+        const QPoint At = OnRow ? View.visualRect(View.model()->index(1, 0)).center()
+                                : QPoint(5, View.viewport()->height() - 2);
+        QContextMenuEvent Mouse(QContextMenuEvent::Mouse, At, View.viewport()->mapToGlobal(At));
+        QApplication::sendEvent(View.viewport(), &Mouse);
+        QVERIFY(Menu()->isVisible());
+        Menu()->hide();
     }
 
 private slots:
@@ -242,7 +273,7 @@ private slots:
         WriteFile(Folder->filePath("a.ini").toStdString(), File.toStdString());
         TDIniFile Ini(Folder->filePath("a.ini").toStdU16String());
         TParamDataModel Model(FavoriteOptions);
-        AddFavorites(0);
+        AddFavorites(FavoritesModel, 0);
         Model.AddRow(QStringLiteral("left\tover"));
         Model.Serialize(Ini, u"Favorites", false);
         QTEST(AllRows(Model), "Rows");
@@ -333,19 +364,19 @@ private slots:
         QFETCH(bool, OnRow);
         QFETCH(bool, ClipboardText);
         QFETCH(bool, ReadOnly);
-        AddFavorites(3);
+        AddFavorites(FavoritesModel, 3);
         OpenForm(ReadOnly);
         if (Current) {
-            Form->DViewTable->setCurrentIndex(Form->DViewTable->model()->index(1, 0));
+            Grid()->setCurrentIndex(Grid()->model()->index(1, 0));
             // The keyboard moves the current row with Ctrl held without choosing it.
-            Form->DViewTable->clearSelection();
+            Grid()->clearSelection();
         }
         if (ClipboardText)
             QGuiApplication::clipboard()->setText(QStringLiteral("x"));
-        Form->PopupMenuPopup(OnRow);
+        OpenMenu(OnRow);
         QString Enabled;
         QStringList Captions;
-        for (const QAction* Item : Form->PopupMenu->actions()) {
+        for (const QAction* Item : Menu()->actions()) {
             if (Item->isSeparator())
                 continue;
             Enabled += Item->isEnabled() ? u'1' : u'0';
@@ -355,7 +386,7 @@ private slots:
                  QStringList({"&Use", "Appe&nd", "&Add...", "&Edit...", "Cu&t", "&Copy", "&Paste",
                               "&Delete", "&Import From CSV...", "E&xport To CSV..."}));
         QTEST(Enabled, "Enabled");
-        QCOMPARE(Form->PopupMenu->defaultAction()->text(), QStringLiteral("&Use"));
+        QCOMPARE(Menu()->defaultAction()->text(), QStringLiteral("&Use"));
     }
 
     // The menu key (wherever the pointer is) and Shift+F10 open the menu at the current row,
@@ -363,30 +394,30 @@ private slots:
     // click run the first action on the current row, in the data model's numbering also when the
     // grid is sorted.
     void keyboardAndMouse() {
-        AddFavorites(3);
+        AddFavorites(FavoritesModel, 3);
         OpenForm();
-        QTableView& Grid = *Form->DViewTable;
+        QTableView& Grid = *this->Grid();
         Grid.sortByColumn(foName, Qt::DescendingOrder);
         Grid.setCurrentIndex(Grid.model()->index(0, 0));
         Grid.clearSelection();
         const QPoint Off(5, Grid.viewport()->height() - 2);
         QContextMenuEvent Key(QContextMenuEvent::Keyboard, Off, Grid.viewport()->mapToGlobal(Off));
         QApplication::sendEvent(Grid.viewport(), &Key);
-        QVERIFY(Form->PopupMenu->isVisible());
-        QVERIFY(Form->Edit1->isEnabled());
-        QVERIFY(Form->Delete1->isEnabled());
-        Form->PopupMenu->hide();
+        QVERIFY(Menu()->isVisible());
+        QVERIFY(Act("Edit1")->isEnabled());
+        QVERIFY(Act("Delete1")->isEnabled());
+        Menu()->hide();
         QTest::keyClick(&Grid, Qt::Key_F10, Qt::ShiftModifier);
-        QVERIFY(Form->PopupMenu->isVisible());
-        Form->PopupMenu->hide();
+        QVERIFY(Menu()->isVisible());
+        Menu()->hide();
         const QPoint Below(5, Grid.viewport()->height() - 2);
         QContextMenuEvent Mouse(QContextMenuEvent::Mouse, Below,
                                 Grid.viewport()->mapToGlobal(Below));
         QApplication::sendEvent(Grid.viewport(), &Mouse);
-        QVERIFY(Form->PopupMenu->isVisible());
-        QVERIFY(!Form->Edit1->isEnabled());
-        QVERIFY(Form->Add1->isEnabled() == Form->Paste1->isEnabled());
-        Form->PopupMenu->hide();
+        QVERIFY(Menu()->isVisible());
+        QVERIFY(!Act("Edit1")->isEnabled());
+        QVERIFY(Act("Add1")->isEnabled() == Act("Paste1")->isEnabled());
+        Menu()->hide();
 
         QTest::keyClick(&Grid, Qt::Key_Return);
         const QPoint Cell = Grid.visualRect(Grid.model()->index(1, 1)).center();
@@ -411,12 +442,12 @@ private slots:
     void statusBar() {
         QFETCH(int, Rows);
         QFETCH(QList<int>, Selected);
-        AddFavorites(Rows);
+        AddFavorites(FavoritesModel, Rows);
         OpenForm();
         for (const int Row : Selected)
-            Form->DViewTable->selectionModel()->select(Form->DViewTable->model()->index(Row, 0),
-                                                       QItemSelectionModel::Select |
-                                                           QItemSelectionModel::Rows);
+            Grid()->selectionModel()->select(Grid()->model()->index(Row, 0),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
         QTEST(Status(), "Expected");
     }
 
@@ -437,15 +468,15 @@ private slots:
     void deleteRows() {
         QFETCH(QList<int>, Selected);
         QFETCH(bool, Yes);
-        AddFavorites(5);
+        AddFavorites(FavoritesModel, 5);
         OpenForm();
-        Form->DViewTable->setFocus();
+        Grid()->setFocus();
         for (const int Row : Selected)
-            Form->DViewTable->selectionModel()->select(Form->DViewTable->model()->index(Row, 0),
-                                                       QItemSelectionModel::Select |
-                                                           QItemSelectionModel::Rows);
+            Grid()->selectionModel()->select(Grid()->model()->index(Row, 0),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
         Answer = Yes ? TMsgButton::Yes : TMsgButton::No;
-        QTest::keyClick(Form->DViewTable, Qt::Key_Delete);
+        QTest::keyClick(Grid(), Qt::Key_Delete);
         QCOMPARE(Questions.size(), size_t{1});
         QTEST(QString::fromStdU16String(Questions[0]), "Question");
         // Enter answers No.
@@ -460,29 +491,28 @@ private slots:
     // Copy takes the rows in the order shown and the columns in the order shown; pasting
     // them back appends equal rows, a two-line text included.
     void copyThenPaste() {
-        AddFavorites(3);
+        AddFavorites(FavoritesModel, 3);
         FavoritesModel.SetCell(2, foText, QStringLiteral("1+\r\n2"));
         OpenForm();
-        Form->DViewTable->sortByColumn(foName, Qt::DescendingOrder);
+        Grid()->sortByColumn(foName, Qt::DescendingOrder);
         SelectRows({0, 2});
-        QTest::keyClick(Form->DViewTable, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("n2\t\"1+\r\n2\"\t2024-01-31 08:05:02\r\n"
                                 "n0\t0+1\t2024-01-31 08:05:00\r\n"));
-        Form->DViewTable->sortByColumn(-1, Qt::AscendingOrder);
-        Form->DViewTable->clearSelection();
-        QTest::keyClick(Form->DViewTable, Qt::Key_V, Qt::ControlModifier);
+        Grid()->sortByColumn(-1, Qt::AscendingOrder);
+        Grid()->clearSelection();
+        QTest::keyClick(Grid(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(FavoritesModel.RowCount(), 5);
         QCOMPARE(Cells(FavoritesModel, 3), Cells(FavoritesModel, 2));
         QCOMPARE(Cells(FavoritesModel, 4), Cells(FavoritesModel, 0));
         QCOMPARE(Status(), QStringLiteral("5 items"));
-        QCOMPARE(Form->DViewTable->model()->index(3, foText).data().toString(),
-                 QStringLiteral("1+\u21b52"));
+        QCOMPARE(Grid()->model()->index(3, foText).data().toString(), QStringLiteral("1+\u21b52"));
 
         // Moved columns are copied as shown.
-        Form->DViewTable->horizontalHeader()->moveSection(foCreated, 0);
+        Grid()->horizontalHeader()->moveSection(foCreated, 0);
         SelectRows({1});
-        Form->Copy1Click();
+        Act("Copy1")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("2024-01-31 08:05:01\tn1\t1+1\r\n"));
     }
@@ -490,25 +520,25 @@ private slots:
     void pasteLines() {
         OpenForm();
         QGuiApplication::clipboard()->setText(QStringLiteral("a\t1\r\nb\t2\tx\textra\r\nc"));
-        Form->Paste1Click();
+        Act("Paste1")->trigger();
         QCOMPARE(AllRows(FavoritesModel), QStringList({"a|1|", "b|2|x", "c||"}));
         QCOMPARE(Status(), QStringLiteral("3 items"));
 
         // The table takes no more rows than it would read back from the settings file.
         FavoritesModel.SetRowCount(MaxDataModelRows - 1);
         Form->Refresh();
-        Form->Paste1Click();
+        Act("Paste1")->trigger();
         QCOMPARE(FavoritesModel.RowCount(), MaxDataModelRows);
         QCOMPARE(Cells(FavoritesModel, MaxDataModelRows - 1), QStringList({"a", "1", ""}));
-        QCOMPARE(Form->DViewTable->model()->rowCount(), MaxDataModelRows);
+        QCOMPARE(Grid()->model()->rowCount(), MaxDataModelRows);
     }
 
     // Cut is Copy and then Delete with its question.
     void cut() {
-        AddFavorites(2);
+        AddFavorites(FavoritesModel, 2);
         OpenForm();
         SelectRows({0});
-        QTest::keyClick(Form->DViewTable, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(Grid(), Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("n0\t0+1\t2024-01-31 08:05:00\r\n"));
         QCOMPARE(Questions.size(), size_t{1});
@@ -521,11 +551,11 @@ private slots:
             QCOMPARE(Dialog.windowTitle(), QStringLiteral("Add"));
             static_cast<QDialog&>(Dialog).accept();
         });
-        Form->Add1Click();
+        Act("Add1")->trigger();
         QCOMPARE(AllRows(FavoritesModel), QStringList({"NoName|NoText|"}));
-        QCOMPARE(Form->DViewTable->model()->rowCount(), 1);
+        QCOMPARE(Grid()->model()->rowCount(), 1);
         WhenModal([](QWidget& Dialog) { static_cast<QDialog&>(Dialog).reject(); });
-        Form->Add1Click();
+        Act("Add1")->trigger();
         QCOMPARE(FavoritesModel.RowCount(), 1);
 
         SelectRows({0});
@@ -540,10 +570,9 @@ private slots:
             Dialog.findChild<QLineEdit*>()->setText(QStringLiteral("Renamed"));
             static_cast<QDialog&>(Dialog).accept();
         });
-        Form->Edit1Click();
+        Act("Edit1")->trigger();
         QCOMPARE(FavoritesModel.GetCell(0, foName), QStringLiteral("Renamed"));
-        QCOMPARE(Form->DViewTable->model()->index(0, foName).data().toString(),
-                 QStringLiteral("Renamed"));
+        QCOMPARE(Grid()->model()->index(0, foName).data().toString(), QStringLiteral("Renamed"));
     }
 
     // "Use" replaces the input and "Append" extends it; both are evaluated and undoable.
@@ -581,15 +610,14 @@ private slots:
     void rowActions() {
         QFETCH(QString, Action);
         QFETCH(QString, Text);
-        OpenWindow();
+        OpenWindow("[Favorites]\nCount=1\nName0=f\nText0=" + Text.toStdString() + "\n");
         InputBox()->setPlainText(QStringLiteral("2"));
-        FavoritesModel.AddRow(QStringList{"f", Text, ""});
         TfTableForm& Window = MainForm();
-        Window.DViewTable->setCurrentIndex(Window.DViewTable->model()->index(0, 0));
+        GridOf(&Window)->setCurrentIndex(GridOf(&Window)->model()->index(0, 0));
         if (Action == QStringLiteral("Use")) {
-            QTest::keyClick(Window.DViewTable, Qt::Key_Return);
+            QTest::keyClick(GridOf(&Window), Qt::Key_Return);
         } else {
-            for (QAction* Item : Window.PopupMenu->actions())
+            for (QAction* Item : Window.findChild<QMenu*>(QStringLiteral("PopupMenu"))->actions())
                 if (QString(Item->text()).remove(u'&') == Action)
                     Item->trigger();
         }
@@ -605,17 +633,17 @@ private slots:
     // The check of "View Favorites" follows the window, also when the window hides itself.
     void viewFavorites() {
         OpenWindow();
-        QVERIFY(Main->TableForm() == nullptr);
+        QVERIFY(MainTable() == nullptr);
         Item(QStringLiteral("OrganizeFavorites1"))->trigger();
-        TfTableForm* Window = Main->TableForm();
+        TfTableForm* Window = MainTable();
         QVERIFY(Window != nullptr && Window->isVisible());
         QCOMPARE(Window->windowTitle(), QStringLiteral("Favorites"));
         QVERIFY(Item(QStringLiteral("OrganizeFavorites1"))->isChecked());
-        QTest::keyClick(Window->DViewTable, Qt::Key_Escape);
+        QTest::keyClick(GridOf(Window), Qt::Key_Escape);
         QVERIFY(!Window->isVisible());
         QVERIFY(!Item(QStringLiteral("OrganizeFavorites1"))->isChecked());
         Item(QStringLiteral("OrganizeFavorites1"))->trigger();
-        QCOMPARE(Main->TableForm(), Window);
+        QCOMPARE(MainTable(), Window);
         QVERIFY(Window->isVisible());
     }
 
@@ -628,7 +656,6 @@ private slots:
             static_cast<QInputDialog&>(Dialog).reject();
         });
         Item(QStringLiteral("AddToFavorites1"))->trigger();
-        QCOMPARE(FavoritesModel.RowCount(), 1);
         WhenModal([](QWidget& Dialog) {
             QCOMPARE(static_cast<QInputDialog&>(Dialog).textValue(), QString());
             static_cast<QInputDialog&>(Dialog).setTextValue(QStringLiteral("sum"));
@@ -638,14 +665,15 @@ private slots:
         // An empty name is the default one.
         WhenModal([](QWidget& Dialog) { static_cast<QInputDialog&>(Dialog).accept(); });
         Item(QStringLiteral("AddToFavorites1"))->trigger();
-        QCOMPARE(FavoritesModel.RowCount(), 3);
-        QCOMPARE(FavoritesModel.GetCell(1, foName), QStringLiteral("sum"));
-        QCOMPARE(FavoritesModel.GetCell(1, foText), QStringLiteral("1+\n2"));
-        QCOMPARE(FavoritesModel.GetCell(2, foName), QStringLiteral("New"));
+        // Made before the window was ever opened, the rows show when it opens.
+        QCOMPARE(GridOf(&MainForm())->model()->rowCount(), 3);
+        QCOMPARE(MainCell(1, foName), QStringLiteral("sum"));
+        QCOMPARE(MainCell(1, foText), QStringLiteral("1+\n2"));
+        QCOMPARE(MainCell(2, foName), QStringLiteral("New"));
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
-                    .match(FavoritesModel.GetCell(1, foCreated))
+                    .match(MainCell(1, foCreated))
                     .hasMatch());
-        MainForm().DViewTable->horizontalHeader()->resizeSection(foText, 77);
+        GridOf(&MainForm())->horizontalHeader()->resizeSection(foText, 77);
 
         const std::string Stored = CloseWindow();
         QVERIFY2(Stored.find("Count=3\r\nName0=old\r\nText0=1\r\nCreated0=x\r\nName1=sum\r\n"
@@ -655,12 +683,11 @@ private slots:
         QVERIFY2(Stored.find("[fTableForm]\r\n") != std::string::npos &&
                      Stored.find("[fTableForm.DViewTable]\r\nWidth0=") != std::string::npos,
                  Stored.c_str());
-        FavoritesModel.SetRowCount(0);
         OpenWindow(Stored);
-        QVERIFY(Main->TableForm() != nullptr && Main->TableForm()->isVisible());
-        QCOMPARE(Main->TableForm()->DViewTable->model()->rowCount(), 3);
-        QCOMPARE(Main->TableForm()->DViewTable->horizontalHeader()->sectionSize(foText), 77);
-        QCOMPARE(FavoritesModel.GetCell(1, foText), QStringLiteral("1+\n2"));
+        QVERIFY(MainTable() != nullptr && MainTable()->isVisible());
+        QCOMPARE(GridOf(MainTable())->model()->rowCount(), 3);
+        QCOMPARE(GridOf(MainTable())->horizontalHeader()->sectionSize(foText), 77);
+        QCOMPARE(MainCell(1, foText), QStringLiteral("1+\n2"));
     }
 
     // The settings file's minute save writes what the window holds, so that a program killed

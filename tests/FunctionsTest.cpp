@@ -60,10 +60,18 @@ class FunctionsTest : public TMainWindowTestBase {
         InputBox()->setTextCursor(Cursor);
     }
     int Caret() const { return InputBox()->textCursor().position(); }
+    // The window's grid and its model, found by name as a user finds them.
+    static QTableView* GridOf(const TfFunctions& Window) {
+        return Window.findChild<QTableView*>(QStringLiteral("DViewFunctions"));
+    }
+    static TFunctionsModel* ModelOf(const TfFunctions& Window) {
+        return static_cast<TFunctionsModel*>(GridOf(Window)->model());
+    }
     static QStringList Names(const TfFunctions& Window) {
         QStringList Shown;
-        for (int Row = 0; Row < Window.Model->rowCount(); ++Row)
-            Shown.append(QString::fromStdU16String(std::u16string(Window.Model->Entry(Row)->Name)));
+        for (int Row = 0; Row < ModelOf(Window)->rowCount(); ++Row)
+            Shown.append(
+                QString::fromStdU16String(std::u16string(ModelOf(Window)->Entry(Row)->Name)));
         return Shown;
     }
     static int RowOf(const TfFunctions& Window, const QString& Name) {
@@ -73,8 +81,8 @@ class FunctionsTest : public TMainWindowTestBase {
         return Row;
     }
     static void Choose(TfFunctions& Window, const QString& Name) {
-        Window.DViewFunctions->setCurrentIndex(Window.Model->index(RowOf(Window, Name), 0));
-        QTest::keyClick(Window.DViewFunctions, Qt::Key_Return);
+        GridOf(Window)->setCurrentIndex(ModelOf(Window)->index(RowOf(Window, Name), 0));
+        QTest::keyClick(GridOf(Window), Qt::Key_Return);
     }
 
 private slots:
@@ -123,7 +131,7 @@ private slots:
 
     void rows() {
         QFETCH(QString, Name);
-        const TFunctionsModel& Model = *ViewWindow()->Model;
+        const TFunctionsModel& Model = *ModelOf(*ViewWindow());
         QCOMPARE(Model.rowCount(), 73);
         QCOMPARE(Model.columnCount(), 4);
         const QStringList Captions = {"Group", "Name", "Arguments", "Description"};
@@ -151,14 +159,14 @@ private slots:
     void emptySlot() {
         TfFunctions& Window = *ViewWindow();
         Window.SetKeyIndexes({0});
-        QCOMPARE(Window.Model->rowCount(), 1);
+        QCOMPARE(ModelOf(Window)->rowCount(), 1);
         for (int Column = 0; Column < 4; ++Column)
-            QCOMPARE(Window.Model->index(0, Column).data().toString(), QString());
+            QCOMPARE(ModelOf(Window)->index(0, Column).data().toString(), QString());
         Window.show();
         SetInput(QStringLiteral("12"), 2);
-        Window.DViewFunctions->setCurrentIndex(Window.Model->index(0, 0));
-        QTest::keyClick(Window.DViewFunctions, Qt::Key_Return);
-        QTest::keyClick(Window.DViewFunctions, Qt::Key_F1);
+        GridOf(Window)->setCurrentIndex(ModelOf(Window)->index(0, 0));
+        QTest::keyClick(GridOf(Window), Qt::Key_Return);
+        QTest::keyClick(GridOf(Window), Qt::Key_F1);
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("12"));
         QTest::qWait(50);
         QVERIFY(Browser.Opened().isEmpty());
@@ -250,11 +258,11 @@ private slots:
         QVERIFY(Window->isVisible());
         QFETCH(QStringList, Listed);
         if (Listed.isEmpty())
-            QCOMPARE(Window->Model->rowCount(), 73);
+            QCOMPARE(ModelOf(*Window)->rowCount(), 73);
         else
             QCOMPARE(Names(*Window), Listed);
-        QCOMPARE(Window->DViewFunctions->currentIndex().row(), 0);
-        QCOMPARE(Window->DViewFunctions->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(GridOf(*Window)->currentIndex().row(), 0);
+        QCOMPARE(GridOf(*Window)->selectionModel()->selectedRows().size(), 1);
 
         QFETCH(QString, Chosen);
         Choose(*Window, Chosen);
@@ -278,7 +286,7 @@ private slots:
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("power(;)ab"));
         SetInput(QStringLiteral("1+si"), 4);
         Item(QStringLiteral("AvailableFunctionList1"))->trigger();
-        QTest::keyClick(CompletionWindow()->DViewFunctions, Qt::Key_Escape);
+        QTest::keyClick(GridOf(*CompletionWindow()), Qt::Key_Escape);
         SetInput(QStringLiteral("abcdef"), 6);
         Main->InsertCall(Power, true);
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("abpower(;)ef"));
@@ -302,10 +310,10 @@ private slots:
         QCOMPARE(Window->windowType(), Qt::Tool);
         QVERIFY(Window->isModal());
         QCOMPARE(Window->pos(), InputBox()->mapToGlobal(QPoint(0, InputBox()->height())));
-        QCOMPARE(Window->DViewFunctions->accessibleName(), QStringLiteral("DViewFunctions"));
+        QCOMPARE(GridOf(*Window)->accessibleName(), QStringLiteral("DViewFunctions"));
 
         // Escape closes it and changes nothing, not even the check of "View Functions".
-        QTest::keyClick(Window->DViewFunctions, Qt::Key_Escape);
+        QTest::keyClick(GridOf(*Window), Qt::Key_Escape);
         QVERIFY(!Window->isVisible());
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("po"));
         QVERIFY(!Item(QStringLiteral("ViewFunctions1"))->isChecked());
@@ -340,7 +348,7 @@ private slots:
         Window->close();
         QVERIFY(!View.isChecked());
         View.trigger();
-        QTest::keyClick(Window->DViewFunctions, Qt::Key_Escape);
+        QTest::keyClick(GridOf(*Window), Qt::Key_Escape);
         QVERIFY(!Window->isVisible());
         QVERIFY(!View.isChecked());
     }
@@ -405,17 +413,18 @@ private slots:
         TfFunctions& Window = *ViewWindow();
         Window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Window));
-        QTableView& Grid = *Window.DViewFunctions;
-        Grid.setCurrentIndex(Window.Model->index(RowOf(Window, QStringLiteral("power")), 1));
+        QTableView& Grid = *GridOf(Window);
+        Grid.setCurrentIndex(ModelOf(Window)->index(RowOf(Window, QStringLiteral("power")), 1));
         QTest::keyClick(&Grid, Qt::Key_F1);
         QTRY_COMPARE(Browser.Opened(),
                      QStringList{QStringLiteral("https://en.wikipedia.org/wiki/Exponentiation")});
 
-        Grid.setCurrentIndex(Window.Model->index(RowOf(Window, QStringLiteral("VarianceCoef")), 1));
+        Grid.setCurrentIndex(
+            ModelOf(Window)->index(RowOf(Window, QStringLiteral("VarianceCoef")), 1));
         QTest::keyClick(&Grid, Qt::Key_F1);
 
         const auto Click = [&](const QString& Name, int Column) {
-            const QModelIndex Cell = Window.Model->index(RowOf(Window, Name), Column);
+            const QModelIndex Cell = ModelOf(Window)->index(RowOf(Window, Name), Column);
             Grid.scrollTo(Cell);
             QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, Grid.visualRect(Cell).center());
         };
@@ -431,7 +440,7 @@ private slots:
 
     // Every link of the registry is an absolute web address that a browser can open.
     void everyLinkIsAWebAddress() {
-        const TFunctionsModel& Model = *ViewWindow()->Model;
+        const TFunctionsModel& Model = *ModelOf(*ViewWindow());
         for (int Row = 0; Row < Model.rowCount(); ++Row) {
             const std::u16string_view Link = ReferenceLink(Model.Entry(Row)->Description);
             if (Link.empty())
@@ -447,13 +456,13 @@ private slots:
     void sorting() {
         TfFunctions& Window = *ViewWindow();
         Window.show();
-        QTableView& Grid = *Window.DViewFunctions;
+        QTableView& Grid = *GridOf(Window);
         Grid.sortByColumn(1, Qt::AscendingOrder);
         QCOMPARE(Names(Window).first(), QStringLiteral("abs"));
         Grid.sortByColumn(1, Qt::DescendingOrder);
         QCOMPARE(Names(Window).first(), QStringLiteral("xor"));
         SetInput(QString(), 0);
-        Grid.setCurrentIndex(Window.Model->index(0, 0));
+        Grid.setCurrentIndex(ModelOf(Window)->index(0, 0));
         QTest::keyClick(&Grid, Qt::Key_Return);
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("xor"));
         Grid.sortByColumn(-1, Qt::AscendingOrder);
@@ -463,10 +472,10 @@ private slots:
     // Each window keeps its own grid layout and position under its own name.
     void layoutIsStored() {
         Item(QStringLiteral("ViewFunctions1"))->trigger();
-        QHeaderView& Header = *ViewWindow()->DViewFunctions->horizontalHeader();
+        QHeaderView& Header = *GridOf(*ViewWindow())->horizontalHeader();
         Header.resizeSection(1, 123);
         Header.moveSection(3, 0);
-        ViewWindow()->DViewFunctions->sortByColumn(0, Qt::DescendingOrder);
+        GridOf(*ViewWindow())->sortByColumn(0, Qt::DescendingOrder);
         SetInput(QStringLiteral("s"), 1);
         Item(QStringLiteral("AvailableFunctionList1"))->trigger();
         CompletionWindow()->resize(300, 200);
@@ -477,7 +486,7 @@ private slots:
         QVERIFY(Settings.find("SortOrder=soDescending") != std::string::npos);
 
         OpenWindow(Settings);
-        QHeaderView& Stored = *ViewWindow()->DViewFunctions->horizontalHeader();
+        QHeaderView& Stored = *GridOf(*ViewWindow())->horizontalHeader();
         QCOMPARE(Stored.sectionSize(1), 123);
         QCOMPARE(Stored.logicalIndex(0), 3);
         QCOMPARE(Stored.sortIndicatorSection(), 0);
@@ -486,7 +495,7 @@ private slots:
         SetInput(QStringLiteral("s"), 1);
         Item(QStringLiteral("AvailableFunctionList1"))->trigger();
         QCOMPARE(CompletionWindow()->size(), QSize(300, 200));
-        QVERIFY(CompletionWindow()->DViewFunctions->horizontalHeader()->sectionSize(1) != 123);
+        QVERIFY(GridOf(*CompletionWindow())->horizontalHeader()->sectionSize(1) != 123);
         CompletionWindow()->close();
     }
 
@@ -495,7 +504,7 @@ private slots:
         CloseWindow();
         OpenWindow("[fFunctions.DViewFunctions]\nWidth0=-5\nWidth1=99999999\nPosition0=1\n"
                    "Position1=1\nSortColumn=99\nSortOrder=soSideways\n");
-        QHeaderView& Header = *ViewWindow()->DViewFunctions->horizontalHeader();
+        QHeaderView& Header = *GridOf(*ViewWindow())->horizontalHeader();
         QVERIFY(Header.sectionSize(0) > 0 && Header.sectionSize(0) < 200);
         QVERIFY(Header.sectionSize(1) > 0 && Header.sectionSize(1) < 200);
         QCOMPARE(Header.sectionSize(3), 256);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -90,10 +91,31 @@ class HistoryTest : public TMainWindowTestBase {
         QTRY_VERIFY(!Main->HistoryRecorder().Resting());
     }
     QStringList Shown() const { return Expressions(Main->History().History()); }
+    TfHistory* HistoryWindow() const {
+        return Main->findChild<TfHistory*>(QStringLiteral("fHistory"), Qt::FindDirectChildrenOnly);
+    }
     TfHistory& Window() {
-        if (Main->HistoryWindow() == nullptr || !Main->HistoryWindow()->isVisible())
+        if (HistoryWindow() == nullptr || !HistoryWindow()->isVisible())
             Item(QStringLiteral("ViewHistory1"))->trigger();
-        return *Main->HistoryWindow();
+        return *HistoryWindow();
+    }
+    // A button of the window as a screen reader names it.
+    void Press(const QString& Name) {
+        for (QPushButton* Button : Window().findChildren<QPushButton*>()) {
+            if (Button->accessibleName() == Name || QString(Button->text()).remove(u'&') == Name) {
+                Button->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no button ") + Name));
+    }
+    // The expressions the table shows, top to bottom.
+    QStringList ShownInTable() {
+        QStringList Texts;
+        for (int Row = 0; Row < Table().model()->rowCount(); ++Row)
+            Texts.append(
+                Table().model()->index(Row, THistoryModel::hcExpression).data().toString());
+        return Texts;
     }
     QTableView& Table() { return *Window().findChild<QTableView*>(QStringLiteral("DViewHistory")); }
     void SelectShown(int Row) { Table().setCurrentIndex(Table().model()->index(Row, 0)); }
@@ -201,7 +223,8 @@ private slots:
             Record(QString::number(Index) + QStringLiteral("*3"));
         TCalculatorStandIn Calculator;
         TfHistory Window(Model, Calculator, nullptr);
-        Window.SetFilter(Filter);
+        auto& FilterBox = *Window.findChild<QLineEdit*>(QStringLiteral("EditFilter"));
+        FilterBox.setText(Filter);
         auto& View = *Window.findChild<QTableView*>(QStringLiteral("DViewHistory"));
         Window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Window));
@@ -238,15 +261,19 @@ private slots:
         Model.Delete({1});
         Record(QStringLiteral("7!"));
         QVERIFY2(AsPainted(), "an entry along with a deleted one");
-        Window.SetFilter(Then);
+        FilterBox.setText(Then);
         QVERIFY2(AsPainted(), "the filter afterwards");
 
-        std::vector<int32_t> Matching;
+        QStringList Matching;
         for (int32_t Row = 0; Row < Model.rowCount(); ++Row)
             if (Model.History().Entry(Row).Expression.contains(Then) ||
                 Model.History().Entry(Row).Result.contains(Then))
-                Matching.push_back(Row);
-        QCOMPARE(Window.ShownRows(), Matching);
+                Matching.append(Model.History().Entry(Row).Expression);
+        QStringList ShownTexts;
+        for (int Row = 0; Row < View.model()->rowCount(); ++Row)
+            ShownTexts.append(
+                View.model()->index(Row, THistoryModel::hcExpression).data().toString());
+        QCOMPARE(ShownTexts, Matching);
         QCOMPARE(Model.History().Entry(0).Expression, QStringLiteral("7!"));
         QCOMPARE(View.currentIndex().data().toString(), CurrentText);
     }
@@ -491,7 +518,7 @@ private slots:
         IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
         MainIniFile = IniFile.get();
         Main = std::make_unique<TfMain>();
-        QVERIFY(Main->HistoryWindow() != nullptr);
+        QVERIFY(HistoryWindow() != nullptr);
         QCOMPARE(Shown(), QStringList{"2^10"});
     }
 
@@ -515,7 +542,7 @@ private slots:
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("7\n5*5"));
         QTest::keyClick(&Table(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("5*5"));
-        Window().CopyResult1Click();
+        Press(QStringLiteral("Copy Result"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("25"));
         Table().doubleClicked(Table().currentIndex());
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("5*5"));
@@ -531,11 +558,11 @@ private slots:
         auto* Filter = Window().findChild<QLineEdit*>(QStringLiteral("EditFilter"));
         QTest::keyClicks(Filter, QStringLiteral("12"));
         // "sqrt(144)" shows 12 as its result.
-        QCOMPARE(Window().ShownRows(), (std::vector<int32_t>{0, 2}));
+        QCOMPARE(ShownInTable(), (QStringList{"sqrt(144)", "12+1"}));
         QTest::keyClick(Filter, Qt::Key_Return);
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("sqrt(144)"));
         Filter->clear();
-        QCOMPARE(Window().ShownRows().size(), 3u);
+        QCOMPARE(ShownInTable().size(), 3);
         // Delete and Clear All ask first, with No for Enter.
         SelectShown(1);
         Answer = TMsgButton::No;
@@ -547,12 +574,12 @@ private slots:
         QCOMPARE(Questions.back(), u"Delete the chosen entry?");
         QCOMPARE(QuestionButtons, DestructiveButtons({TMsgButton::Yes, TMsgButton::No}));
         Answer = TMsgButton::No;
-        Window().ClearAll1Click();
+        Press(QStringLiteral("Clear All..."));
         QCOMPARE(Questions.size(), 3u);
         QCOMPARE(QuestionButtons, DestructiveButtons({TMsgButton::Yes, TMsgButton::No}));
         QCOMPARE(Shown().size(), 2);
         Answer = TMsgButton::Yes;
-        Window().ClearAll1Click();
+        Press(QStringLiteral("Clear All..."));
         QCOMPARE(Shown(), QStringList{});
     }
 

@@ -235,8 +235,9 @@ class LanguagesTest : public TMainWindowTestBase {
         });
         Item(QStringLiteral("AddToFavorites1"))->trigger();
         Item(QStringLiteral("OrganizeFavorites1"))->trigger();
-        AddWindow(Texts, *Main->TableForm());
-        AddMenu(Texts, *Main->TableForm()->PopupMenu);
+        auto& Favorites = *Main->findChild<QWidget*>(QStringLiteral("fTableForm"));
+        AddWindow(Texts, Favorites);
+        AddMenu(Texts, *Favorites.findChild<QMenu*>(QStringLiteral("PopupMenu")));
         Main->findChild<QAction*>(QStringLiteral("Chart1"))->trigger();
         AddWindow(Texts, *Main->findChild<QWidget*>(QStringLiteral("fChart")));
         Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
@@ -244,17 +245,21 @@ class LanguagesTest : public TMainWindowTestBase {
         Main->BaseDialog()->close();
         AddWindow(Texts, Main->FunctionsWindow());
         Item(QStringLiteral("ViewHistory1"))->trigger();
-        AddWindow(Texts, *Main->HistoryWindow());
-        AddMenu(Texts, *Main->HistoryWindow()->findChild<QMenu*>(QStringLiteral("PopupMenu")));
-        Main->HistoryWindow()->SetFilter(QStringLiteral("x"));
-        AddWindow(Texts, *Main->HistoryWindow());
-        Main->HistoryWindow()->SetFilter({});
+        auto& History = *Main->findChild<QWidget*>(QStringLiteral("fHistory"));
+        AddWindow(Texts, History);
+        AddMenu(Texts, *History.findChild<QMenu*>(QStringLiteral("PopupMenu")));
+        // The status of a narrowed table has words of its own.
+        History.findChild<QLineEdit*>(QStringLiteral("EditFilter"))->setText(QStringLiteral("x"));
+        AddWindow(Texts, History);
+        History.findChild<QLineEdit*>(QStringLiteral("EditFilter"))->clear();
         Main->findChild<QAction*>(QStringLiteral("AvailableFunctionList1"))->trigger();
         auto* Completion = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions_1"));
         AddWindow(Texts, *Completion);
         Completion->close();
-        for (int Row = 0; Row < Completion->Model->rowCount(); ++Row)
-            AddText(Texts, Completion->Model->data(Completion->Model->index(Row, 2)).toString());
+        const QAbstractItemModel& CompletionModel =
+            *Completion->findChild<QTableView*>(QStringLiteral("DViewFunctions"))->model();
+        for (int Row = 0; Row < CompletionModel.rowCount(); ++Row)
+            AddText(Texts, CompletionModel.data(CompletionModel.index(Row, 2)).toString());
         std::vector<QVariant> Values;
         for (const TOption& Option : Common.Options())
             Values.push_back(DefaultValue(Option));
@@ -562,7 +567,10 @@ private slots:
         QVERIFY(StatusBox()->text().startsWith(QStringLiteral("Rechenzeit: ")));
         auto* Functions = &Main->FunctionsWindow();
         QCOMPARE(Functions->windowTitle(), QStringLiteral("Funktionsliste"));
-        QCOMPARE(Functions->Model->headerData(0, Qt::Horizontal).toString(),
+        QCOMPARE(Functions->findChild<QTableView*>(QStringLiteral("DViewFunctions"))
+                     ->model()
+                     ->headerData(0, Qt::Horizontal)
+                     .toString(),
                  QStringLiteral("Gruppe"));
         Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
         QCOMPARE(Main->BaseDialog()->windowTitle(), QStringLiteral("Zahlenbasis"));

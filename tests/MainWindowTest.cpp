@@ -12,6 +12,7 @@
 #include "uResultInput.h"
 #include "uStatusLine.h"
 #include "uUndoHistory.h"
+#include "ufTableForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -892,6 +894,36 @@ private slots:
         for (const QWidget* Window : QApplication::topLevelWidgets())
             Shown += Window != Main.get() && Window->isVisible() ? 1 : 0;
         QCOMPARE(Shown, 4);
+    }
+
+    // The definitions window is a companion like the others: Use and Append put a stored
+    // definition into the input, the command's check follows the window, and its position is
+    // kept in a section of its own.
+    void definitionsWindow() {
+        CloseWindow();
+        OpenWindow("[Definitions]\nCount=1\nName0=r\nText0=r := 2\nValue0=2\n");
+        Item(QStringLiteral("ViewDefinitions1"))->trigger();
+        auto* Window = Main->findChild<TfTableForm*>(QStringLiteral("fDefinitions"));
+        QVERIFY(Window != nullptr && Window->isVisible());
+        QVERIFY(Item(QStringLiteral("ViewDefinitions1"))->isChecked());
+        auto* Grid = Window->findChild<QTableView*>();
+        Grid->setCurrentIndex(Grid->model()->index(0, 0));
+        const auto Run = [&](const QString& Caption) {
+            for (QAction* Action :
+                 Window->findChild<QMenu*>(QStringLiteral("PopupMenu"))->actions())
+                if (QString(Action->text()).remove(u'&') == Caption)
+                    Action->trigger();
+        };
+        InputBox()->setPlainText(QStringLiteral("7"));
+        Run(QStringLiteral("Use"));
+        QCOMPARE(InputText(), QStringLiteral("r := 2"));
+        InputBox()->setPlainText(QStringLiteral("1+"));
+        Run(QStringLiteral("Append"));
+        QCOMPARE(InputText(), QStringLiteral("1+r := 2"));
+        Window->hide();
+        QVERIFY(!Item(QStringLiteral("ViewDefinitions1"))->isChecked());
+        QVERIFY(CloseWindow().find("[fDefinitions]") != std::string::npos);
+        OpenWindow({});
     }
 
     void windowNamesForScreenReaders() {
