@@ -55,12 +55,7 @@ void TfMain::ViewDefinitions1Click() {
         RefreshDefinitions();
         fDefinitions = new TfTableForm(*FDefinitionsModel, QStringLiteral("Definitions"), true,
                                        *this, this, TCompanion::Definitions);
-        const auto TextOf = [this](int32_t Row) { return FDefinitionsModel->GetCell(Row, dcText); };
-        fDefinitions->AddAction(QStringLiteral("Use"),
-                                [this, TextOf](int32_t Row) { SetInputText(TextOf(Row)); });
-        fDefinitions->AddAction(QStringLiteral("Append"), [this, TextOf](int32_t Row) {
-            SetInputText(Input->toPlainText() + TextOf(Row));
-        });
+        fDefinitions->AddTextActions(dcText);
         fDefinitions->AddAction(QStringLiteral("Delete"), [this](int32_t Row) {
             const std::u16string Name = FDefinitionsModel->GetCell(Row, dcName).toStdU16String();
             std::vector<TStoredDefinition> Entries = FStoredDefinitions.Entries();
@@ -73,7 +68,7 @@ void TfMain::ViewDefinitions1Click() {
         });
         fDefinitions->AddAction(QStringLiteral("Clear All"), [this](int32_t) {
             if (Confirm(TranslateText(u"Delete all stored definitions?"),
-                        MsgButtons({TMsgButton::Yes, TMsgButton::No})) != TMsgButton::Yes)
+                        DestructiveButtons({TMsgButton::Yes, TMsgButton::No})) != TMsgButton::Yes)
                 return;
             FStoredDefinitions.Replace({}, MainIniFile);
             RefreshDefinitions();

@@ -917,9 +917,10 @@ private slots:
         InputBox()->setPlainText(QStringLiteral("7"));
         Run(QStringLiteral("Use"));
         QCOMPARE(InputText(), QStringLiteral("r := 2"));
-        InputBox()->setPlainText(QStringLiteral("1+"));
+        // Appended on a line of its own, as favorites and history entries are.
+        InputBox()->setPlainText(QStringLiteral("s := 1"));
         Run(QStringLiteral("Append"));
-        QCOMPARE(InputText(), QStringLiteral("1+r := 2"));
+        QCOMPARE(InputText(), QStringLiteral("s := 1\nr := 2"));
         Window->hide();
         QVERIFY(!Item(QStringLiteral("ViewDefinitions1"))->isChecked());
         QVERIFY(CloseWindow().find("[fDefinitions]") != std::string::npos);
