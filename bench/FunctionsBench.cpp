@@ -28,7 +28,7 @@ void BM_OpenCompletionFirst(benchmark::State& State) {
     for (auto _ : State) {
         auto Window = std::make_unique<TfFunctions>(*Main, *Main, QStringLiteral("fFunctions_2"));
         Window->setWindowTitle(QStringLiteral("Available Function List"));
-        Window->ShowCompletion(MatchingKeyIndexes(u""), QPoint(0, 0));
+        Window->ShowCompletion(MatchingKeyIndexes(u"", TStoredFunctions()), QPoint(0, 0));
         Paint(*Window);
         benchmark::DoNotOptimize(
             Window->findChild<QTableView*>(QStringLiteral("DViewFunctions"))->model()->rowCount());

@@ -38,7 +38,7 @@ TWordSpan WordBeforeCaret(std::u16string_view Text, int32_t Caret) {
     return {Index, End - Index};
 }
 
-TArrayOfKey MatchingKeyIndexes(std::u16string_view Word) {
+TArrayOfKey MatchingKeyIndexes(std::u16string_view Word, const TStoredFunctions& Stored) {
     const THashTable& Table = FunctionTable();
     TArrayOfKey Matching;
     for (int32_t Slot = 0; Slot < Table.Capacity(); ++Slot) {
@@ -46,7 +46,10 @@ TArrayOfKey MatchingKeyIndexes(std::u16string_view Word) {
         if (Entry != nullptr && !Entry->Name.empty() && BeginsWith(Entry->Name, Word))
             Matching.push_back(static_cast<uint32_t>(Slot));
     }
-    return Matching.empty() ? Table.GetUsedKeyIndexes() : Matching;
+    for (const uint32_t Key : Stored.StoredKeys())
+        if (BeginsWith(Stored.Entry(Key)->Name, Word))
+            Matching.push_back(Key);
+    return Matching.empty() ? Stored.AllKeys() : Matching;
 }
 
 TCallTemplate CallTemplate(const TFunction& Function) {

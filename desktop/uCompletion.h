@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The name completion of the input box as plain text operations: the word before the caret,
-// the registry entries whose names begin with it, the call template that replaces it, and the
-// reference link of a description. The windows that show and apply them are uMain and
-// uFunctions; nothing here touches a widget.
+// the registry entries and stored definitions whose names begin with it, the call template that
+// replaces it, and the reference link of a description. The windows that show and apply them are
+// uMain and uFunctions; nothing here touches a widget.
 #pragma once
 
 #include "uHashTable.h"
 #include "uNamespace.h"
+#include "uStoredFunctions.h"
 
 #include <cstdint>
 #include <string>
@@ -22,9 +23,10 @@ struct TWordSpan {
 // gives {2, 2}; after "2*" the span is empty and starts at the caret.
 TWordSpan WordBeforeCaret(std::u16string_view Text, int32_t Caret);
 
-// The slots of the registry, in ascending order, whose names begin with Word in any letter
-// case; every occupied slot when none does, so that an empty word lists everything.
-TArrayOfKey MatchingKeyIndexes(std::u16string_view Word);
+// The slots of the registry, in ascending order, and then the keys of the stored entries,
+// whose names begin with Word in any letter case; every key when none does, so that an empty
+// word lists everything.
+TArrayOfKey MatchingKeyIndexes(std::u16string_view Word, const TStoredFunctions& Stored);
 
 struct TCallTemplate {
     std::u16string Text;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The function list window: the grid, its keys and clicks, the insertion of a call template
-// into the main window's input.
+// The function list window: the filter box, the grid, its keys and clicks, the insertion of a
+// call template into the main window's input.
 #include "uFunctions.h"
 
 #include "uCompletion.h"
@@ -9,8 +9,11 @@
 #include "uShellOpen.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTableView>
@@ -33,6 +36,20 @@ TfFunctions::TfFunctions(QWidget& Owner, TCalculatorChannel& Calculator, const Q
                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Function List"));
 
+    EditFilter = new QLineEdit(this);
+    EditFilter->setObjectName(QStringLiteral("EditFilter"));
+    // Named by its label, whose "&" the screen reader does not read.
+    EditFilter->setAccessibleName(TranslateText(QStringLiteral("Filter")));
+    EditFilter->setPlaceholderText(TranslateText(QStringLiteral("Filter")));
+    EditFilter->setToolTip(
+        QStringLiteral("Shows the functions whose name or description contains this text"));
+    EditFilter->setClearButtonEnabled(true);
+    EditFilter->installEventFilter(this);
+    connect(EditFilter, &QLineEdit::textChanged, this, &TfFunctions::SetFilter);
+    auto* LabelFilter = new QLabel(QStringLiteral("&Filter:"), this);
+    LabelFilter->setObjectName(QStringLiteral("LabelFilter"));
+    LabelFilter->setBuddy(EditFilter);
+
     Model = new TFunctionsModel(this);
     DViewFunctions = new QTableView(this);
     DViewFunctions->setObjectName(QStringLiteral("DViewFunctions"));
@@ -48,9 +65,15 @@ TfFunctions::TfFunctions(QWidget& Owner, TCalculatorChannel& Calculator, const Q
                                                             4);
     DViewFunctions->installEventFilter(this);
     DViewFunctions->viewport()->installEventFilter(this);
+    auto* FilterRow = new QHBoxLayout;
+    FilterRow->setContentsMargins(6, 0, 6, 0);
+    FilterRow->addWidget(LabelFilter);
+    FilterRow->addWidget(EditFilter, 1);
     auto* Layout = new QVBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addWidget(DViewFunctions);
+    Layout->setContentsMargins(0, 6, 0, 0);
+    Layout->setSpacing(4);
+    Layout->addLayout(FilterRow);
+    Layout->addWidget(DViewFunctions, 1);
     setFocusProxy(DViewFunctions);
 
     resize(DesignClientWidth, DesignClientHeight);
@@ -87,6 +110,18 @@ void TfFunctions::SetKeyIndexes(TArrayOfKey Value) {
     Model->SetKeyIndexes(std::move(Value));
 }
 
+void TfFunctions::SetStoredFunctions(std::shared_ptr<const TStoredFunctions> Value) {
+    Model->SetStoredFunctions(std::move(Value));
+}
+
+void TfFunctions::SetFilter(const QString& Text) {
+    if (EditFilter->text() != Text)
+        EditFilter->setText(Text);
+    Model->SetFilter(Text);
+    if (Model->rowCount() > 0)
+        DViewFunctions->setCurrentIndex(Model->index(0, 0));
+}
+
 void TfFunctions::ShowCompletion(TArrayOfKey Keys, QPoint TopLeft) {
     SetKeyIndexes(std::move(Keys));
     DViewFunctions->clearSelection();
@@ -107,6 +142,9 @@ bool TfFunctions::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == DViewFunctions && Event->type() == QEvent::KeyPress &&
         DViewFunctionsKeyDown(static_cast<QKeyEvent*>(Event)->key()))
         return true;
+    if (Watched == EditFilter && Event->type() == QEvent::KeyPress &&
+        EditFilterKeyDown(static_cast<QKeyEvent*>(Event)->key()))
+        return true;
     if (Watched == DViewFunctions->viewport() && Event->type() == QEvent::MouseButtonRelease) {
         const auto* Mouse = static_cast<QMouseEvent*>(Event);
         if (Mouse->button() == Qt::LeftButton)
@@ -126,6 +164,22 @@ bool TfFunctions::DViewFunctionsKeyDown(int Key) {
         return true;
     case Qt::Key_F1:
         OpenReferenceLink(DViewFunctions->currentIndex().row());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfFunctions::EditFilterKeyDown(int Key) {
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return DViewFunctionsKeyDown(Key);
+    case Qt::Key_Down:
+        if (!DViewFunctions->currentIndex().isValid() && Model->rowCount() > 0)
+            DViewFunctions->setCurrentIndex(Model->index(0, 0));
+        DViewFunctions->setFocus();
         return true;
     default:
         return false;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Cells are made from the registry entry on every request; with 73 rows there is nothing
-// worth caching. A description with a reference link is shown as a link.
+// Cells are made from the entry on every request; with 73 rows and the user's few there is
+// nothing worth caching. A description with a reference link is shown as a link.
 #include "uFunctionsModel.h"
 
 #include "uCompletion.h"
@@ -17,16 +17,28 @@
 void TFunctionsModel::SetKeyIndexes(TArrayOfKey Value) {
     beginResetModel();
     FUnsorted = std::move(Value);
-    ApplySorting();
+    ApplyOrder();
+    endResetModel();
+}
+
+void TFunctionsModel::SetStoredFunctions(std::shared_ptr<const TStoredFunctions> Value) {
+    FStored = Value != nullptr ? std::move(Value) : std::make_shared<TStoredFunctions>();
+    SetKeyIndexes(FStored->AllKeys());
+}
+
+void TFunctionsModel::SetFilter(const QString& Text) {
+    if (Text == FFilter)
+        return;
+    beginResetModel();
+    FFilter = Text;
+    ApplyOrder();
     endResetModel();
 }
 
 const TFunction* TFunctionsModel::Entry(int Row) const {
     if (Row < 0 || Row >= rowCount())
         return nullptr;
-    const auto* Function = static_cast<const TFunction*>(
-        FunctionTable().Get(static_cast<int32_t>(FKeyIndexes[static_cast<size_t>(Row)])));
-    return Function != nullptr && !Function->Name.empty() ? Function : nullptr;
+    return FStored->Entry(FKeyIndexes[static_cast<size_t>(Row)]);
 }
 
 int TFunctionsModel::rowCount(const QModelIndex& Parent) const {
@@ -37,10 +49,12 @@ int TFunctionsModel::columnCount(const QModelIndex& Parent) const {
     return Parent.isValid() ? 0 : ColumnCount;
 }
 
-QString TFunctionsModel::CellText(const TFunction& Function, int Column) const {
+QString TFunctionsModel::CellText(uint32_t Key, const TFunction& Function, int Column) const {
     switch (Column) {
     case colGroup:
-        return ToQString(Function.Group);
+        // The built-in groups are names of the registry; the stored one is the window's text.
+        return TStoredFunctions::IsStoredKey(Key) ? TranslateText(ToQString(Function.Group))
+                                                  : ToQString(Function.Group);
     case colName:
         return ToQString(Function.Name);
     case colArguments:
@@ -58,12 +72,13 @@ QVariant TFunctionsModel::data(const QModelIndex& Index, int Role) const {
     const TFunction* Function = Entry(Index.row());
     if (Function == nullptr || Index.column() < 0 || Index.column() >= ColumnCount)
         return {};
+    const uint32_t Key = FKeyIndexes[static_cast<size_t>(Index.row())];
     const bool Link =
         Index.column() == colDescription && !ReferenceLink(Function->Description).empty();
     switch (Role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return CellText(*Function, Index.column());
+        return CellText(Key, *Function, Index.column());
     case Qt::ForegroundRole:
         return Link ? QVariant(QColor(Qt::blue)) : QVariant();
     case Qt::FontRole:
@@ -103,7 +118,7 @@ void TFunctionsModel::sort(int Column, Qt::SortOrder Order) {
         Slots.push_back(FKeyIndexes[static_cast<size_t>(Index.row())]);
     FSortColumn = Column;
     FSortOrder = Order;
-    ApplySorting();
+    ApplyOrder();
     QModelIndexList After;
     for (size_t I = 0; I < Slots.size(); ++I) {
         const auto Row = std::find(FKeyIndexes.begin(), FKeyIndexes.end(), Slots[I]);
@@ -113,17 +128,26 @@ void TFunctionsModel::sort(int Column, Qt::SortOrder Order) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-// A stable sort by the cells' texts without regard to letter case; equal cells keep the
-// order of their slots. Slots without an entry go last.
-void TFunctionsModel::ApplySorting() {
-    FKeyIndexes = FUnsorted;
+bool TFunctionsModel::Matches(const TFunction& Function) const {
+    return ToQString(Function.Name).contains(FFilter, Qt::CaseInsensitive) ||
+           ToQString(Function.Description).contains(FFilter, Qt::CaseInsensitive);
+}
+
+// The filter keeps the entries that match (every key, an empty slot too, when there is no
+// filter); then a stable sort by the cells' texts without regard to letter case, equal cells
+// keeping the order of their keys. Keys without an entry go last.
+void TFunctionsModel::ApplyOrder() {
+    FKeyIndexes.clear();
+    for (const uint32_t Key : FUnsorted) {
+        const TFunction* Function = FStored->Entry(Key);
+        if (FFilter.isEmpty() || (Function != nullptr && Matches(*Function)))
+            FKeyIndexes.push_back(Key);
+    }
     if (FSortColumn < 0 || FSortColumn >= ColumnCount)
         return;
     const auto Key = [this](uint32_t Slot) {
-        const auto* Function =
-            static_cast<const TFunction*>(FunctionTable().Get(static_cast<int32_t>(Slot)));
-        return Function != nullptr && !Function->Name.empty() ? CellText(*Function, FSortColumn)
-                                                              : QString();
+        const TFunction* Function = FStored->Entry(Slot);
+        return Function != nullptr ? CellText(Slot, *Function, FSortColumn) : QString();
     };
     std::vector<std::pair<QString, uint32_t>> Rows;
     Rows.reserve(FKeyIndexes.size());

@@ -194,6 +194,9 @@ void TfMain::FormCreate() {
     if (MainIniFile != nullptr)
         MainIniFile->RegisterRW(&FStoredDefinitions, [this](bool Save) {
             FStoredDefinitions.Serialize(*MainIniFile, Save);
+            // A reload of the file shows its definitions.
+            if (!Save)
+                RefreshDefinitions();
         });
     EditErrors->setVisible(ViewErrors1->isChecked());
     EditStatus->setVisible(ViewStatus1->isChecked());

@@ -12,6 +12,7 @@
 #include "uDriver.h"
 #include "uFavorites.h"
 #include "uStoredDefinitionsFile.h"
+#include "uStoredFunctions.h"
 #include "uUndoHistory.h"
 #include "uVector.h"
 
@@ -219,8 +220,12 @@ private:
     void AddToFavorites1Click();
     void StoreDefinitions1Click();
     void ViewDefinitions1Click();
-    // The definitions window's rows from the stored definitions.
+    // The definitions window's rows and the function lists from the stored definitions.
     void RefreshDefinitions();
+    // The stored definitions as entries of the function lists, made again when they changed.
+    std::shared_ptr<const TStoredFunctions> StoredFunctions();
+    // The function lists show the stored definitions as they are now.
+    void RefreshFunctionLists();
     void OrganizeFavorites1Click();
     // The history read, its recorder and its switch connected; its window shown when it was.
     void CreateHistory();
@@ -273,6 +278,9 @@ private:
     TCalculation FCalculation;
     // The user's stored definitions, which every calculation may use.
     TStoredDefinitionsFile FStoredDefinitions;
+    // The stored definitions that the function lists show, and their entries there.
+    std::shared_ptr<const TDefinitions> FListedDefinitions;
+    std::shared_ptr<const TStoredFunctions> FStoredFunctions;
     // Their rows in the definitions window, made when it first opens.
     std::unique_ptr<TParamDataModel> FDefinitionsModel;
     TfTableForm* fDefinitions = nullptr;

@@ -38,6 +38,7 @@ void TfMain::StoreDefinitions1Click() {
 }
 
 void TfMain::RefreshDefinitions() {
+    RefreshFunctionLists();
     if (!FDefinitionsModel)
         return;
     FDefinitionsModel->SetRowCount(0);

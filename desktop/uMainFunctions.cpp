@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands of the function list: "View Functions" and the completion of
-// the word before the input's caret.
+// the word before the input's caret, both listing the stored definitions too.
 #include "uCompanionSwitch.h"
 #include "uCompletion.h"
 #include "uDictionary.h"
@@ -14,6 +14,7 @@
 TfFunctions& TfMain::FunctionsWindow() {
     if (FFunctions == nullptr) {
         FFunctions = new TfFunctions(*this, *this, QStringLiteral("fFunctions"));
+        FFunctions->SetStoredFunctions(StoredFunctions());
         // "View Functions" hides the window from the window itself too.
         FFunctions->addAction(ViewFunctions1);
     }
@@ -34,9 +35,32 @@ void TfMain::AvailableFunctionList1Click() {
         fAvailableFunctions = new TfFunctions(*this, *this, QStringLiteral("fFunctions_1"));
         fAvailableFunctions->setWindowTitle(
             TranslateText(QStringLiteral("Available Function List")));
+        fAvailableFunctions->SetStoredFunctions(StoredFunctions());
     }
+    RefreshFunctionLists();
+    // Each completion starts from the word alone.
+    fAvailableFunctions->SetFilter({});
     fAvailableFunctions->ShowCompletion(
         MatchingKeyIndexes(
-            View(Text).substr(static_cast<size_t>(Word.Index), static_cast<size_t>(Word.Length))),
+            View(Text).substr(static_cast<size_t>(Word.Index), static_cast<size_t>(Word.Length)),
+            *StoredFunctions()),
         Input->mapToGlobal(QPoint(0, Input->height())));
+}
+
+std::shared_ptr<const TStoredFunctions> TfMain::StoredFunctions() {
+    if (FStoredFunctions == nullptr || FListedDefinitions != FStoredDefinitions.Table()) {
+        FListedDefinitions = FStoredDefinitions.Table();
+        FStoredFunctions = std::make_shared<const TStoredFunctions>(*FListedDefinitions);
+    }
+    return FStoredFunctions;
+}
+
+void TfMain::RefreshFunctionLists() {
+    const std::shared_ptr<const TStoredFunctions> Listed = FStoredFunctions;
+    const std::shared_ptr<const TStoredFunctions> Stored = StoredFunctions();
+    if (Stored == Listed)
+        return;
+    for (TfFunctions* Window : {FFunctions, fAvailableFunctions})
+        if (Window != nullptr)
+            Window->SetStoredFunctions(Stored);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The function list window in both of its roles, driven through the main window as a user
 // drives it: the rows it shows, the completion of the word before the caret, the templates
-// it inserts, the "View Functions" switch, reference links, and its stored layout.
+// it inserts, the "View Functions" switch, reference links, its filter box, the user's stored
+// definitions among the rows, and its stored layout.
 #include "MainWindowSupport.h"
 #include "uCompletion.h"
 #include "uDIniFile.h"
@@ -10,10 +11,13 @@
 #include "uMain.h"
 #include "uNamespace.h"
 #include "uShellOpen.h"
+#include "ufTableForm.h"
 
 #include <QAction>
 #include <QFont>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMutex>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -67,6 +71,9 @@ class FunctionsTest : public TMainWindowTestBase {
     static TFunctionsModel* ModelOf(const TfFunctions& Window) {
         return static_cast<TFunctionsModel*>(GridOf(Window)->model());
     }
+    static QLineEdit* FilterOf(const TfFunctions& Window) {
+        return Window.findChild<QLineEdit*>(QStringLiteral("EditFilter"));
+    }
     static QStringList Names(const TfFunctions& Window) {
         QStringList Shown;
         for (int Row = 0; Row < ModelOf(Window)->rowCount(); ++Row)
@@ -79,6 +86,14 @@ class FunctionsTest : public TMainWindowTestBase {
         if (Row < 0)
             qFatal("%s is not listed", qPrintable(Name));
         return Row;
+    }
+    // A value and a function, as Store Definitions keeps them.
+    static constexpr const char* StoredArea = "[Definitions]\nCount=2\nName0=area\n"
+                                              "Text0=area(w;h) := w*h\nName1=r\nText1=r := 3\n"
+                                              "Value1=3\n";
+    void StoreDefinitions(const QString& Text) {
+        SetInput(Text, 0);
+        Item(QStringLiteral("StoreDefinitions1"))->trigger();
     }
     static void Choose(TfFunctions& Window, const QString& Name) {
         GridOf(Window)->setCurrentIndex(ModelOf(Window)->index(RowOf(Window, Name), 0));
@@ -224,31 +239,53 @@ private slots:
     }
 
     void completion_data() {
+        QTest::addColumn<QString>("Stored"); // settings with stored definitions, or none
         QTest::addColumn<QString>("Input");
         QTest::addColumn<int>("Caret");
         QTest::addColumn<QStringList>("Listed"); // empty: all 73 entries
         QTest::addColumn<QString>("Chosen");
         QTest::addColumn<QString>("Result");
         QTest::addColumn<int>("ResultCaret");
-        QTest::newRow("po") << "po" << 2 << QStringList{"power"} << "power"
+        QTest::newRow("po") << ""
+                            << "po" << 2 << QStringList{"power"} << "power"
                             << "power(;)" << 6;
-        QTest::newRow("after an operator") << "1+si" << 4 << QStringList{"Sin", "Sinh"} << "Sin"
+        QTest::newRow("after an operator") << ""
+                                           << "1+si" << 4 << QStringList{"Sin", "Sinh"} << "Sin"
                                            << "1+Sin()" << 6;
         QTest::newRow("middle of the text")
+            << ""
             << "sin(x)+co*2" << 9 << QStringList{"Cos", "Cosh", "Count"} << "Count"
             << "sin(x)+Count*2" << 12;
-        QTest::newRow("no word") << "2*" << 2 << QStringList{} << "Max"
+        QTest::newRow("no word") << ""
+                                 << "2*" << 2 << QStringList{} << "Max"
                                  << "2*Max" << 5;
-        QTest::newRow("caret at the start") << "sin" << 0 << QStringList{} << "IfElse"
+        QTest::newRow("caret at the start") << ""
+                                            << "sin" << 0 << QStringList{} << "IfElse"
                                             << "IfElse(;;)sin" << 7;
-        QTest::newRow("no name matches") << "sqrtx" << 5 << QStringList{} << "sqrt"
+        QTest::newRow("no name matches") << ""
+                                         << "sqrtx" << 5 << QStringList{} << "sqrt"
                                          << "sqrt()" << 5;
         QTest::newRow("any letter case")
+            << ""
             << "1+ARCC" << 6 << QStringList{"ArcCosh", "ArcCos"} << "ArcCos"
             << "1+ArcCos()" << 9;
+        // Stored names complete as built-in ones do, after them, with their parameters.
+        QTest::newRow("stored function")
+            << StoredArea << "2*AR" << 4
+            << QStringList{"ArcElo", "ArcSinh", "ArcCosh", "ArcTanh", "ArcSin", "ArcCos", "area"}
+            << "area"
+            << "2*area(;)" << 7;
+        QTest::newRow("stored value")
+            << StoredArea << "R" << 1 << QStringList{"round", "Random", "r"} << "r"
+            << "r" << 1;
     }
 
     void completion() {
+        QFETCH(QString, Stored);
+        if (!Stored.isEmpty()) {
+            CloseWindow();
+            OpenWindow(Stored.toStdString());
+        }
         QFETCH(QString, Input);
         QFETCH(int, Caret);
         SetInput(Input, Caret);
@@ -258,7 +295,7 @@ private slots:
         QVERIFY(Window->isVisible());
         QFETCH(QStringList, Listed);
         if (Listed.isEmpty())
-            QCOMPARE(ModelOf(*Window)->rowCount(), 73);
+            QCOMPARE(ModelOf(*Window)->rowCount(), Stored.isEmpty() ? 73 : 75);
         else
             QCOMPARE(Names(*Window), Listed);
         QCOMPARE(GridOf(*Window)->currentIndex().row(), 0);
@@ -467,6 +504,135 @@ private slots:
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("xor"));
         Grid.sortByColumn(-1, Qt::AscendingOrder);
         QCOMPARE(Names(Window).first(), QStringLiteral("C"));
+    }
+
+    void filter_data() {
+        QTest::addColumn<QString>("Filter");
+        QTest::addColumn<QStringList>("Shown"); // in slot order
+        // "sqrt" by its description's link to the square root.
+        QTest::newRow("description") << "root" << QStringList{"sqrt"};
+        QTest::newRow("name, any letter case") << "SINH" << QStringList{"ArcSinh", "Sinh"};
+        QTest::newRow("within a name") << "ariance" << QStringList{"VarianceCoef", "Variance0"};
+        QTest::newRow("nothing matches") << "no such function" << QStringList{};
+    }
+
+    // The filter narrows the rows to the functions whose name or description holds the text.
+    void filter() {
+        QFETCH(QString, Filter);
+        QFETCH(QStringList, Shown);
+        TfFunctions& Window = *ViewWindow();
+        QCOMPARE(FilterOf(Window)->accessibleName(), QStringLiteral("Filter"));
+        Window.SetFilter(Filter);
+        QCOMPARE(FilterOf(Window)->text(), Filter);
+        const QStringList Names = this->Names(Window);
+        for (int Row = 0; Row < ModelOf(Window)->rowCount(); ++Row) {
+            const TFunction& Entry = *ModelOf(Window)->Entry(Row);
+            QVERIFY2(QString::fromStdU16String(std::u16string(Entry.Name) + u' ' +
+                                               std::u16string(Entry.Description))
+                         .contains(Filter, Qt::CaseInsensitive),
+                     qPrintable(Names[Row]));
+        }
+        QCOMPARE(Names, Shown);
+        QCOMPARE(GridOf(Window)->currentIndex().row(), Names.isEmpty() ? -1 : 0);
+
+        // Enter on no row changes nothing; clearing the box lists everything again.
+        SetInput(QStringLiteral("1+"), 2);
+        QTest::keyClick(FilterOf(Window), Qt::Key_Return);
+        QCOMPARE(InputBox()->toPlainText(),
+                 Names.isEmpty() ? QStringLiteral("1+")
+                                 : "1+" + QString::fromStdU16String(
+                                              CallTemplate(*ModelOf(Window)->Entry(0)).Text));
+        Window.SetFilter({});
+        QCOMPARE(ModelOf(Window)->rowCount(), 73);
+    }
+
+    // Typing narrows the list; Down goes to the list, Enter there inserts the row as ever,
+    // and sorting keeps the filter.
+    void filterKeys() {
+        Item(QStringLiteral("ViewFunctions1"))->trigger();
+        TfFunctions& Window = *ViewWindow();
+        QTest::keyClicks(FilterOf(Window), QStringLiteral("pow"));
+        QCOMPARE(Names(Window), QStringList{"power"});
+        QTest::keyClick(FilterOf(Window), Qt::Key_Backspace);
+        QVERIFY(Names(Window).size() > 1);
+        GridOf(Window)->sortByColumn(1, Qt::DescendingOrder);
+        QStringList Sorted = Names(Window);
+        QVERIFY(
+            std::is_sorted(Sorted.rbegin(), Sorted.rend(), [](const QString& A, const QString& B) {
+                return A.compare(B, Qt::CaseInsensitive) < 0;
+            }));
+        // The window's own focus: the offscreen platform keeps the main window active.
+        FilterOf(Window)->setFocus();
+        GridOf(Window)->setCurrentIndex({});
+        QTest::keyClick(FilterOf(Window), Qt::Key_Down);
+        QCOMPARE(Window.focusWidget(), GridOf(Window));
+        QTest::keyClick(GridOf(Window), Qt::Key_Down);
+        SetInput(QString(), 0);
+        QTest::keyClick(GridOf(Window), Qt::Key_Return);
+        QCOMPARE(Names(Window), Sorted);
+        QCOMPARE(InputBox()->toPlainText(),
+                 QString::fromStdU16String(CallTemplate(*ModelOf(Window)->Entry(1)).Text));
+        QVERIFY(InputBox()->toPlainText().startsWith(Sorted[1]));
+        QTest::keyClick(FilterOf(Window), Qt::Key_Escape);
+        QVERIFY(!Window.isVisible());
+    }
+
+    // Each completion starts without the filter that the last one left.
+    void completionClearsTheFilter() {
+        SetInput(QStringLiteral("si"), 2);
+        Item(QStringLiteral("AvailableFunctionList1"))->trigger();
+        CompletionWindow()->SetFilter(QStringLiteral("sinh"));
+        QCOMPARE(Names(*CompletionWindow()), QStringList{"Sinh"});
+        CompletionWindow()->close();
+        Item(QStringLiteral("AvailableFunctionList1"))->trigger();
+        QCOMPARE(FilterOf(*CompletionWindow())->text(), QString());
+        QCOMPARE(Names(*CompletionWindow()), (QStringList{"Sin", "Sinh"}));
+        CompletionWindow()->close();
+    }
+
+    // Stored definitions are listed in a group of their own, after the built-in functions,
+    // and follow every change of the stored definitions; the filter finds them too.
+    void storedDefinitions() {
+        CloseWindow();
+        OpenWindow(StoredArea);
+        TfFunctions& Window = *ViewWindow();
+        const TFunctionsModel& Model = *ModelOf(Window);
+        QCOMPARE(Model.rowCount(), 75);
+        QCOMPARE(Names(Window).mid(73), (QStringList{"area", "r"}));
+        const QStringList Area = {"Stored", "area", "2", "area(w;h) := w*h"};
+        const QStringList R = {"Stored", "r", "0", "r := 3"};
+        for (int Column = 0; Column < 4; ++Column) {
+            QCOMPARE(Model.index(73, Column).data().toString(), Area[Column]);
+            QCOMPARE(Model.index(74, Column).data().toString(), R[Column]);
+        }
+        SetInput(QStringLiteral("1+"), 2);
+        Choose(Window, QStringLiteral("area"));
+        QCOMPARE(InputBox()->toPlainText(), QStringLiteral("1+area(;)"));
+        QCOMPARE(Caret(), 7);
+        Window.SetFilter(QStringLiteral("W*H"));
+        QCOMPARE(Names(Window), QStringList{"area"});
+
+        // Storing another one, or a new text of a stored name, shows at once, filtered.
+        Window.SetFilter(QStringLiteral("h"));
+        StoreDefinitions(QStringLiteral("area(a;b;h) := a*b*h; height := 7"));
+        QCOMPARE(Names(Window).mid(Names(Window).size() - 2), (QStringList{"area", "height"}));
+        QCOMPARE(Model.index(RowOf(Window, "area"), 2).data().toString(), QStringLiteral("3"));
+        Window.SetFilter({});
+        QCOMPARE(Names(Window).mid(73), (QStringList{"r", "area", "height"}));
+
+        // Deleting one in the definitions window takes it out of the list.
+        Item(QStringLiteral("ViewDefinitions1"))->trigger();
+        auto* Definitions = Main->findChild<TfTableForm*>(QStringLiteral("fDefinitions"));
+        QVERIFY(Definitions != nullptr);
+        auto* Grid = Definitions->findChild<QTableView*>(QStringLiteral("DViewTable"));
+        Grid->setCurrentIndex(Grid->model()->index(0, 0));
+        const QString Deleted = Grid->currentIndex().data().toString();
+        // The window's own commands have names; those the main window added have none.
+        for (QAction* Action : Definitions->PopupMenu->actions())
+            if (Action->objectName().isEmpty() && Action->text().remove(u'&') == "Delete")
+                Action->trigger();
+        QCOMPARE(Model.rowCount(), 75);
+        QVERIFY(!Names(Window).contains(Deleted));
     }
 
     // Each window keeps its own grid layout and position under its own name.

@@ -192,7 +192,8 @@ class LanguagesTest : public TMainWindowTestBase {
     QSet<QString> ShownTexts() {
         QSet<QString> Texts;
         Folder = std::make_unique<QTemporaryDir>();
-        OpenWindow();
+        // A stored value, whose group the function list shows.
+        OpenWindow("[Definitions]\nCount=1\nName0=r\nText0=r := 3\nValue0=3\n");
         LoadMenuPictures(*Main->menuBar(), QStringLiteral(GRAPHICS_DIR "Images/"));
         BuildToolBar(*Main->Anchors().ToolPanel, ToolMenus(*Main->menuBar(), Main->Anchors().Help));
         TCommonMenu Common;
@@ -260,6 +261,14 @@ class LanguagesTest : public TMainWindowTestBase {
             *Completion->findChild<QTableView*>(QStringLiteral("DViewFunctions"))->model();
         for (int Row = 0; Row < CompletionModel.rowCount(); ++Row)
             AddText(Texts, CompletionModel.data(CompletionModel.index(Row, 2)).toString());
+        const QAbstractItemModel* ListedModel =
+            Main->FunctionsWindow()
+                .findChild<QTableView*>(QStringLiteral("DViewFunctions"))
+                ->model();
+        const TFunctionsModel& Listed = *static_cast<const TFunctionsModel*>(ListedModel);
+        for (int Row = 0; Row < Listed.rowCount(); ++Row)
+            if (TStoredFunctions::IsStoredKey(Listed.KeyIndexes()[static_cast<size_t>(Row)]))
+                AddText(Texts, Listed.index(Row, 0).data().toString());
         std::vector<QVariant> Values;
         for (const TOption& Option : Common.Options())
             Values.push_back(DefaultValue(Option));
