@@ -161,9 +161,11 @@ void TDParser::ReadBody(TDefinition& Definition, bool Check) {
     if (!Operand)
         Report(mcExpressionExpected, {Id});
     Definition.BodyEnd = std::max(TokenStart(), Definition.BodyStart);
-    Definition.BodyNesting = FText.Visit(Definition.BodyStart, [&](auto Rest) {
-        return NestingBound(Rest.substr(0, Definition.BodyEnd - Definition.BodyStart));
-    });
+    // Only a function's body is read again, at its calls.
+    if (Definition.IsFunction)
+        Definition.BodyNesting = FText.Visit(Definition.BodyStart, [&](auto Rest) {
+            return NestingBound(Rest.substr(0, Definition.BodyEnd - Definition.BodyStart));
+        });
 }
 
 // definition ::= definition-start expression [';']
@@ -311,6 +313,16 @@ bool TDParser::NodeUserName(bool& Operand) {
         return false;
     NoteUse(Definition);
     ReadInput();
+    // A value's name, the commonest use, is its number.
+    if (Definition != nullptr && !Definition->IsFunction && FChecked == nullptr &&
+        !IsOpening(InputType)) {
+        if (Definition->Value)
+            FExpression.AddNumber(*Definition->Value);
+        else
+            FExpression.AddAbsent();
+        Operand = true;
+        return true;
+    }
     std::vector<std::size_t> Starts;
     bool Ended = false;
     if (IsOpening(InputType))
