@@ -339,12 +339,13 @@ void TfMain::Recalculate() {
     } else {
         FCalculation =
             // Overflow and undefined operations give infinities and NaN in this program.
-            Calculate(View(Text), {.RegionalSeparators = UseRegional,
-                                   .GroupDigits = Grouping,
-                                   .AngleUnit = FAngleUnit,
-                                   .FloatPolicy = TFloatPolicy::Mask,
-                                   .X = FChart != nullptr ? FChart->PlottedX() : TVector(),
-                                   .Definitions = FStoredDefinitions.Table()});
+            Calculate(View(Text),
+                      {.Separators = UseRegional ? SeparatorsOf(RegionalSettings()) : TSeparators(),
+                       .GroupDigits = Grouping,
+                       .AngleUnit = FAngleUnit,
+                       .FloatPolicy = TFloatPolicy::Mask,
+                       .X = FChart != nullptr ? FChart->PlottedX() : TVector(),
+                       .Definitions = FStoredDefinitions.Table()});
         ShowResult();
     }
 
