@@ -311,7 +311,8 @@ bool TDParser::NodeUserName(bool& Operand) {
     // a call: its arguments are read, and the name looked up when the body is called.
     if (Definition == nullptr && (FChecked == nullptr || Find(Id, -1) != nullptr || IsNil(Id)))
         return false;
-    NoteUse(Definition);
+    if (FChecked != nullptr)
+        NoteUse(Definition);
     ReadInput();
     // A value's name, the commonest use, is its number.
     if (Definition != nullptr && !Definition->IsFunction && FChecked == nullptr &&
