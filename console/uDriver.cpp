@@ -40,13 +40,8 @@ void ParseAndEvaluate(TParserText Text, const TCalculationSettings& Settings,
         const TVector Result = EvaluateTree(Value, Calculation.Context, Settings.X);
         return Result.empty() ? std::nullopt : std::optional<long double>(Result[0]);
     };
-    if (Settings.RegionalSeparators) {
-        Parser.DecimalSep = FirstCharacter(RegionalSettings().DecimalSeparator);
-        Parser.ThousandSep = FirstCharacter(RegionalSettings().ThousandSeparator);
-    } else {
-        Parser.DecimalSep = u".";
-        Parser.ThousandSep = u",";
-    }
+    Parser.DecimalSep = Settings.Separators.Decimal;
+    Parser.ThousandSep = Settings.Separators.Thousand;
     Parser.ReadInput();
     Calculation.Expression = Parser.ReadExpression();
     Calculation.Figures.MaxBracketDepth = Parser.MaxBracketDepth();
@@ -59,6 +54,10 @@ void ParseAndEvaluate(TParserText Text, const TCalculationSettings& Settings,
 }
 
 } // namespace
+
+TSeparators SeparatorsOf(const TRegionalSettings& Regional) {
+    return {FirstCharacter(Regional.DecimalSeparator), FirstCharacter(Regional.ThousandSeparator)};
+}
 
 int64_t ReadTicks() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

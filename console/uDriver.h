@@ -6,6 +6,7 @@
 
 #include "uDefinitions.h"
 #include "uEvaluationContext.h"
+#include "uOutputFormat.h"
 #include "uParserMsg.h"
 #include "uParserText.h"
 #include "uTree.h"
@@ -45,9 +46,16 @@ struct TCalculation {
 
 // Every input of a calculation besides its text: a calculation reads no other setting. The
 // defaults are the console program's.
+// The decimal and thousands separators that numbers are read with.
+struct TSeparators {
+    std::u16string Decimal = u".";
+    std::u16string Thousand = u",";
+};
+// The first units of the user's regional separators.
+TSeparators SeparatorsOf(const TRegionalSettings& Regional);
+
 struct TCalculationSettings {
-    // Numbers read with the user's decimal and thousands separators; otherwise "." and ",".
-    bool RegionalSeparators = false;
+    TSeparators Separators = {};
     // Whether the numbers in messages group their digits.
     bool GroupDigits = true;
     // The unit of the angles that the goniometric functions take and give.

@@ -43,7 +43,8 @@ std::variant<std::optional<double>, QString> ReadEnd(const QLineEdit& Box, bool 
     if (Text.isEmpty())
         return std::optional<double>();
     const TCalculation Calculation =
-        Calculate(Text.toStdU16String(), {.RegionalSeparators = Regional});
+        Calculate(Text.toStdU16String(),
+                  {.Separators = Regional ? SeparatorsOf(RegionalSettings()) : TSeparators()});
     bool Clean = !Calculation.Error && Calculation.Value.size() == 1;
     for (const TParserMessage& Message : Calculation.Messages.Messages())
         Clean = Clean && Message.MsgType < mlWarning;

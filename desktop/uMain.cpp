@@ -87,6 +87,8 @@ void SetToolTip(QWidget& Widget, const QString& Hint) {
 TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Tallix Calculator"));
+    // Durations in words follow the dictionary's language.
+    FOutput.UnitWords = TranslateUnitWord;
     // A window that starts minimized has no title on the accessibility bus until it is shown;
     // a screen reader finds it by this name all the same.
     setAccessibleName(windowTitle());
@@ -340,12 +342,13 @@ void TfMain::Recalculate() {
     } else {
         FCalculation =
             // Overflow and undefined operations give infinities and NaN in this program.
-            Calculate(View(Text), {.RegionalSeparators = UseRegional,
-                                   .GroupDigits = Grouping,
-                                   .AngleUnit = FAngleUnit,
-                                   .FloatPolicy = TFloatPolicy::Mask,
-                                   .X = FChart != nullptr ? FChart->PlottedX() : TVector(),
-                                   .Definitions = FStoredDefinitions.Table()});
+            Calculate(View(Text),
+                      {.Separators = UseRegional ? SeparatorsOf(RegionalSettings()) : TSeparators(),
+                       .GroupDigits = Grouping,
+                       .AngleUnit = FAngleUnit,
+                       .FloatPolicy = TFloatPolicy::Mask,
+                       .X = FChart != nullptr ? FChart->PlottedX() : TVector(),
+                       .Definitions = FStoredDefinitions.Table()});
         ShowResult();
     }
 

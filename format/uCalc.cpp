@@ -55,7 +55,7 @@ std::u16string ValueText(const TOutput& Output, bool ThousandSeparator, long dou
     switch (Output.OutputType) {
     case otTime:
         return MillisecondsToText(Output.TimeFormat, -3, Output.OutputFormat,
-                                  RoundToInt64(Value * 1000));
+                                  RoundToInt64(Value * 1000), Output.UnitWords);
     case otRomanNumerals:
         return ValueToRoman(Value);
     case otText:

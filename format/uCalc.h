@@ -21,6 +21,8 @@ struct TOutput {
     // 0 Single, 1 Double, anything else Extended.
     int32_t Precision = 2;
     TOutputFormat OutputFormat = ofIO;
+    // The words of long durations in the user's language; none keeps the English ones.
+    TUnitWords UnitWords = nullptr;
 };
 
 // The whole part of X in words, or in Roman numerals.

@@ -77,11 +77,10 @@ TSplitMs SplitMilliseconds(int64_t Ms);
 // "s" unless Count is 1: "1 day", "2 days", "0 bytes".
 std::u16string_view PluralSuffix(int64_t Count);
 // Translates the unit words of long durations ("years", "week") of Count units: languages
-// with more plural forms than English choose by the count. The desktop program points it at
-// its dictionary, everywhere else the English words stay.
-inline std::u16string (*TranslateUnitWord)(std::u16string_view Word, uint64_t Count) = nullptr;
+// with more plural forms than English choose by the count. None keeps the English words.
+using TUnitWords = std::u16string (*)(std::u16string_view Word, uint64_t Count);
 std::u16string MillisecondsToText(TDisplay Display, int32_t Decimals, TOutputFormat Format,
-                                  int64_t Ms);
+                                  int64_t Ms, TUnitWords UnitWords = nullptr);
 std::u16string BytesToText(int64_t Bytes, TOutputFormat Format);
 std::u16string YmdToText(uint16_t Year, uint16_t Month, uint16_t Day);
 std::u16string DateToText(TOutputFormat Format, double Date);

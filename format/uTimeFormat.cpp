@@ -82,20 +82,22 @@ TSplitMs SplitMagnitude(uint64_t Ms) {
             static_cast<uint32_t>(Seconds % 60), static_cast<uint32_t>(Ms % 1000)};
 }
 
-void AppendUnitWord(std::u16string& Text, std::u16string_view Word, uint64_t Count) {
+void AppendUnitWord(std::u16string& Text, std::u16string_view Word, uint64_t Count,
+                    TUnitWords UnitWords) {
     const std::u16string_view Suffix = Count == 1 ? u"" : u"s";
-    if (TranslateUnitWord == nullptr) {
+    if (UnitWords == nullptr) {
         Text += Word;
         Text += Suffix;
         return;
     }
     std::u16string Whole(Word);
     Whole += Suffix;
-    Text += TranslateUnitWord(Whole, Count);
+    Text += UnitWords(Whole, Count);
 }
 
 // "1 year; 2 weeks; " in front of the clock of a diDHMSD duration; leaves the rest of the day.
-uint64_t AppendLongUnits(std::u16string& Text, uint64_t Ms, std::u16string_view List) {
+uint64_t AppendLongUnits(std::u16string& Text, uint64_t Ms, std::u16string_view List,
+                         TUnitWords UnitWords) {
     struct TUnit {
         uint64_t Ms;
         std::u16string_view Word;
@@ -106,7 +108,7 @@ uint64_t AppendLongUnits(std::u16string& Text, uint64_t Ms, std::u16string_view 
             const uint64_t Count = Ms / Unit.Ms;
             AppendDecimal(Text, Count);
             Text.push_back(u' ');
-            AppendUnitWord(Text, Unit.Word, Count);
+            AppendUnitWord(Text, Unit.Word, Count, UnitWords);
             Text += List;
             Ms %= Unit.Ms;
         }
@@ -262,7 +264,7 @@ TSplitMs SplitMilliseconds(int64_t Ms) {
 }
 
 std::u16string MillisecondsToText(TDisplay Display, int32_t Decimals, TOutputFormat Format,
-                                  int64_t Ms) {
+                                  int64_t Ms, TUnitWords UnitWords) {
     const TTimeSeparators Separators = TimeSeparatorsOf(Format);
     std::u16string Text;
     Text.reserve(64);
@@ -274,7 +276,7 @@ std::u16string MillisecondsToText(TDisplay Display, int32_t Decimals, TOutputFor
         Display = diMSD;
     }
     if (Display == diDHMSD) {
-        Rest = AppendLongUnits(Text, Rest, Separators.List);
+        Rest = AppendLongUnits(Text, Rest, Separators.List, UnitWords);
     }
     TSplitMs Parts = SplitMagnitude(Rest);
     if (Display == diDHMSD) {

@@ -277,15 +277,15 @@ void CreateDictionary() {
     Dictionary =
         new TDictionary(DataFolder(u"Languages/"),
                         QLocale::languageToString(QLocale::system().language()).toStdU16String());
-    TranslateUnitWord = [](std::u16string_view Word, uint64_t Count) {
-        // Czech has a third form for 5 and more ("5 dní", but "2 dny").
-        return Count >= 5 ? TranslateKeyed(u"@" + std::u16string(Word) + u" (5 and more)", Word)
-                          : TranslateText(Word);
-    };
+}
+
+std::u16string TranslateUnitWord(std::u16string_view Word, uint64_t Count) {
+    // Czech has a third form for 5 and more ("5 dní", but "2 dny").
+    return Count >= 5 ? TranslateKeyed(u"@" + std::u16string(Word) + u" (5 and more)", Word)
+                      : TranslateText(Word);
 }
 
 void FreeDictionary() {
-    TranslateUnitWord = nullptr;
     delete Dictionary;
     Dictionary = nullptr;
 }

@@ -118,6 +118,9 @@ std::u16string TranslateText(std::u16string_view Line);
 QString TranslateText(const QString& Line);
 // Dictionary->TranslateKeyed(Key, English) when the dictionary exists, else English as it is.
 std::u16string TranslateKeyed(std::u16string_view Key, std::u16string_view English);
+// A unit word of a duration ("years") of Count units in the dictionary's language, for the
+// result texts' TOutput::UnitWords.
+std::u16string TranslateUnitWord(std::u16string_view Word, uint64_t Count);
 QString TranslateKeyed(const QString& Key, const QString& English);
 // TranslateForm when the dictionary exists.
 void TranslateWindow(QWidget& Form);

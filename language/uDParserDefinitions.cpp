@@ -161,9 +161,11 @@ void TDParser::ReadBody(TDefinition& Definition, bool Check) {
     if (!Operand)
         Report(mcExpressionExpected, {Id});
     Definition.BodyEnd = std::max(TokenStart(), Definition.BodyStart);
-    Definition.BodyNesting = FText.Visit(Definition.BodyStart, [&](auto Rest) {
-        return NestingBound(Rest.substr(0, Definition.BodyEnd - Definition.BodyStart));
-    });
+    // Only a function's body is read again, at its calls.
+    if (Definition.IsFunction)
+        Definition.BodyNesting = FText.Visit(Definition.BodyStart, [&](auto Rest) {
+            return NestingBound(Rest.substr(0, Definition.BodyEnd - Definition.BodyStart));
+        });
 }
 
 // definition ::= definition-start expression [';']
@@ -309,8 +311,19 @@ bool TDParser::NodeUserName(bool& Operand) {
     // a call: its arguments are read, and the name looked up when the body is called.
     if (Definition == nullptr && (FChecked == nullptr || Find(Id, -1) != nullptr || IsNil(Id)))
         return false;
-    NoteUse(Definition);
+    if (FChecked != nullptr)
+        NoteUse(Definition);
     ReadInput();
+    // A value's name, the commonest use, is its number.
+    if (Definition != nullptr && !Definition->IsFunction && FChecked == nullptr &&
+        !IsOpening(InputType)) {
+        if (Definition->Value)
+            FExpression.AddNumber(*Definition->Value);
+        else
+            FExpression.AddAbsent();
+        Operand = true;
+        return true;
+    }
     std::vector<std::size_t> Starts;
     bool Ended = false;
     if (IsOpening(InputType))

@@ -14,58 +14,95 @@ std::u16string DefinitionKey(std::u16string_view Name) {
 
 namespace {
 
-// Name's letters a to z upper-cased equal Key.
-bool HasKey(std::u16string_view Name, std::u16string_view Key) {
-    if (Name.size() != Key.size())
-        return false;
-    for (std::size_t I = 0; I < Name.size(); ++I) {
-        const char16_t C = Name[I];
-        if ((C >= u'a' && C <= u'z' ? static_cast<char16_t>(C - u'a' + u'A') : C) != Key[I])
-            return false;
-    }
-    return true;
+char16_t KeyUnit(char16_t C) {
+    return C >= u'a' && C <= u'z' ? static_cast<char16_t>(C - u'a' + u'A') : C;
 }
 
-// A text defines a few names: looking at each costs less than hashing the one looked for.
-constexpr std::size_t FewNames = 32;
+// FNV-1a over the key's units.
+std::size_t NameHash(std::u16string_view Name) {
+    std::size_t Hash = 14695981039346656037ULL;
+    for (const char16_t C : Name)
+        Hash = (Hash ^ KeyUnit(C)) * 1099511628211ULL;
+    // The index takes the low bits, which the product alone mixes poorly.
+    return Hash ^ (Hash >> 32);
+}
+
+bool SameKey(std::u16string_view A, std::u16string_view B) {
+    return A.size() == B.size() &&
+           std::equal(A.begin(), A.end(), B.begin(),
+                      [](char16_t X, char16_t Y) { return KeyUnit(X) == KeyUnit(Y); });
+}
 
 } // namespace
 
+// The slot that holds Name, or the empty one where it would go.
+std::size_t TDefinitions::SlotOf(std::u16string_view Name, std::size_t Hash) const {
+    const std::size_t Mask = FSlots.size() - 1;
+    std::size_t Index = Hash & Mask;
+    while (FSlots[Index].Definition != nullptr &&
+           (FSlots[Index].Hash != Hash || !SameKey(FSlots[Index].Definition->Name, Name)))
+        Index = (Index + 1) & Mask;
+    return Index;
+}
+
+// Kept at most half full, so that a search ends soon at an empty slot.
+void TDefinitions::Grow() {
+    std::vector<TSlot> Old(std::max<std::size_t>(64, 2 * FSlots.size()));
+    Old.swap(FSlots);
+    for (const TSlot& Slot : Old)
+        if (Slot.Definition != nullptr)
+            FSlots[SlotOf(Slot.Definition->Name, Slot.Hash)] = Slot;
+}
+
 const TDefinition* TDefinitions::Find(std::u16string_view Name) const {
-    if (FByName.empty())
+    if (FCount == 0)
         return nullptr;
-    if (FByName.size() <= FewNames) {
-        for (const auto& [Key, Definition] : FByName)
-            if (HasKey(Name, Key))
-                return Definition;
-        return nullptr;
-    }
-    // The key's room is kept from one lookup to the next.
-    thread_local std::u16string Key;
-    Key.assign(Name);
-    for (char16_t& C : Key)
-        if (C >= u'a' && C <= u'z')
-            C = static_cast<char16_t>(C - u'a' + u'A');
-    const auto Found = FByName.find(Key);
-    return Found != FByName.end() ? Found->second : nullptr;
+    return FSlots[SlotOf(Name, NameHash(Name))].Definition;
 }
 
 TDefinition& TDefinitions::Set(TDefinition Definition) {
     TDefinition& Kept = FDefinitions.emplace_back(std::move(Definition));
-    FByName[DefinitionKey(Kept.Name)] = &Kept;
+    if (2 * (FCount + 1) > FSlots.size())
+        Grow();
+    const std::size_t Hash = NameHash(Kept.Name);
+    TSlot& Slot = FSlots[SlotOf(Kept.Name, Hash)];
+    if (Slot.Definition == nullptr)
+        ++FCount;
+    Slot = {Hash, &Kept};
     return Kept;
 }
 
+// The slots after the freed one move back where their search would not find them otherwise.
 void TDefinitions::Remove(std::u16string_view Name) {
-    FByName.erase(DefinitionKey(Name));
+    if (FCount == 0)
+        return;
+    std::size_t Free = SlotOf(Name, NameHash(Name));
+    if (FSlots[Free].Definition == nullptr)
+        return;
+    FSlots[Free] = {};
+    --FCount;
+    const std::size_t Mask = FSlots.size() - 1;
+    for (std::size_t Index = (Free + 1) & Mask; FSlots[Index].Definition != nullptr;
+         Index = (Index + 1) & Mask) {
+        const std::size_t Home = FSlots[Index].Hash & Mask;
+        // Home lies cyclically in (Free, Index]: the entry is found where it is.
+        const bool Reachable =
+            Free < Index ? Home > Free && Home <= Index : Home > Free || Home <= Index;
+        if (!Reachable) {
+            FSlots[Free] = FSlots[Index];
+            FSlots[Index] = {};
+            Free = Index;
+        }
+    }
 }
 
 std::vector<const TDefinition*> TDefinitions::InOrder() const {
     std::vector<const TDefinition*> Result;
     std::unordered_set<std::u16string> Seen;
     for (const TDefinition& Definition : FDefinitions) {
+        // A removed name is in force no more.
         const TDefinition* Current = Find(Definition.Name);
-        if (Seen.insert(DefinitionKey(Definition.Name)).second)
+        if (Current != nullptr && Seen.insert(DefinitionKey(Definition.Name)).second)
             Result.push_back(Current);
     }
     return Result;

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // A definition of a value or a function.
@@ -50,13 +49,22 @@ public:
     TDefinition& Set(TDefinition Definition);
     // The name is no longer defined; its definition stays where it is.
     void Remove(std::u16string_view Name);
-    bool Empty() const { return FByName.empty(); }
+    bool Empty() const { return FCount == 0; }
     // The definitions in force, in the order they were first set.
     std::vector<const TDefinition*> InOrder() const;
 
 private:
+    // An open-addressed index by name without regard to letter case: a name as written is
+    // looked up as it is, without making its key first, at the cost of one hash.
+    struct TSlot {
+        std::size_t Hash = 0;
+        const TDefinition* Definition = nullptr;
+    };
+    std::size_t SlotOf(std::u16string_view Name, std::size_t Hash) const;
+    void Grow();
     std::deque<TDefinition> FDefinitions;
-    std::unordered_map<std::u16string, const TDefinition*> FByName;
+    std::vector<TSlot> FSlots;
+    std::size_t FCount = 0;
 };
 
 // The definitions that close a cycle of uses among themselves (g uses h, h uses g): one of

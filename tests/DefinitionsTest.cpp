@@ -194,4 +194,36 @@ TEST(StoredValues, GiveTheSameExtendedValueBack) {
     EXPECT_FALSE(ReadStoredValue(u"12abc"));
 }
 
+// Names set, replaced and removed in any order stay found, whatever their letter case, and
+// removed ones do not, also where many share the table.
+TEST(DefinitionTable, FindsWhatIsSetAndNotWhatIsRemoved) {
+    for (const int Count : {3, 40, 700}) {
+        TDefinitions Table;
+        const auto Name = [](int I) { return u"n" + Utf8ToUtf16(std::to_string(I)); };
+        const auto Made = [](std::u16string Name, std::u16string Text) {
+            TDefinition Definition;
+            Definition.Name = std::move(Name);
+            Definition.Text = std::move(Text);
+            return Definition;
+        };
+        for (int I = 0; I < Count; ++I)
+            Table.Set(Made(Name(I), u"first"));
+        for (int I = 0; I < Count; I += 3)
+            Table.Set(Made(u"N" + Utf8ToUtf16(std::to_string(I)), u"again"));
+        for (int I = 1; I < Count; I += 2)
+            Table.Remove(u"N" + Utf8ToUtf16(std::to_string(I)));
+        for (int I = 0; I < Count; ++I) {
+            const TDefinition* Found = Table.Find(Name(I));
+            if (I % 2 == 1) {
+                EXPECT_EQ(Found, nullptr) << Count << " " << I;
+            } else {
+                ASSERT_NE(Found, nullptr) << Count << " " << I;
+                EXPECT_EQ(Found->Text, I % 3 == 0 ? u"again" : u"first");
+            }
+        }
+        EXPECT_EQ(Table.InOrder().size(), static_cast<std::size_t>((Count + 1) / 2));
+        EXPECT_EQ(Table.Find(u"m0"), nullptr);
+    }
+}
+
 } // namespace

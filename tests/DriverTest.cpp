@@ -22,8 +22,8 @@ protected:
     void SetUp() override { RegisterFunctions(); }
 
     // Keeps the calculation and its value, and gives its error.
-    std::optional<std::string> Run(TParserText Text, bool Regional = false) {
-        Settings.RegionalSeparators = Regional;
+    std::optional<std::string> Run(TParserText Text, TSeparators Separators = {}) {
+        Settings.Separators = std::move(Separators);
         Last = Calculate(Text, Settings);
         Result = Last.Value;
         return Last.Error;
@@ -116,16 +116,13 @@ TEST_F(Driver, FollowsItsAngleUnitAndFloatPolicy) {
 }
 
 TEST_F(Driver, ReadsNumbersWithRegionalSeparatorsOnRequest) {
-    TRegionalSettings Saved = RegionalSettings();
-    TRegionalSettings Czech = Saved;
+    TRegionalSettings Czech;
     Czech.DecimalSeparator = u",";
     Czech.ThousandSeparator = u"\u00A0";
-    SetRegionalSettings(Czech);
-    Run(u"1 000,5", true);
+    Run(u"1 000,5", SeparatorsOf(Czech));
     EXPECT_EQ(Result, TVector{1000.5L});
     Run(u"1,5");
     EXPECT_EQ(Result, TVector{15});
-    SetRegionalSettings(Saved);
 }
 
 TEST_F(Driver, EvaluatesAFlatSumOfTenMillionTerms) {

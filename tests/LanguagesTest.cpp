@@ -470,7 +470,8 @@ private slots:
         QFETCH(qint64, Days);
         QFETCH(QString, Expected);
         ChooseLanguage(Language);
-        const std::u16string Text = MillisecondsToText(diDHMSD, 0, ofIO, Days * 86400000);
+        const std::u16string Text =
+            MillisecondsToText(diDHMSD, 0, ofIO, Days * 86400000, TranslateUnitWord);
         ForgetLanguage();
         QCOMPARE(QString::fromStdU16String(Text), Expected + QStringLiteral("; 0:00:00"));
     }

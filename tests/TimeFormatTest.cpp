@@ -133,12 +133,12 @@ TEST_F(RegionalFormat, ByteSizesUseTheRegionalSeparators) {
 
 // Each word whole and with its count, which chooses among a language's plural forms.
 TEST(MillisecondsToText, TranslatesTheUnitWordsWholeWithTheirCounts) {
-    TranslateUnitWord = [](std::u16string_view Word, uint64_t Count) {
+    const TUnitWords WithCount = [](std::u16string_view Word, uint64_t Count) {
         const std::string Digits = std::to_string(Count);
         return std::u16string(Word) + u"/" + std::u16string(Digits.begin(), Digits.end());
     };
-    const std::u16string Text = MillisecondsToText(diDHMSD, 0, ofIO, 5 * 31536000000 + 777600000);
-    TranslateUnitWord = nullptr;
+    const std::u16string Text =
+        MillisecondsToText(diDHMSD, 0, ofIO, 5 * 31536000000 + 777600000, WithCount);
     EXPECT_EQ(Text, u"5 years/5; 1 week/1; 2 days/2; 0:00:00");
 }
 
