@@ -628,7 +628,8 @@ private slots:
         Grid->setCurrentIndex(Grid->model()->index(0, 0));
         const QString Deleted = Grid->currentIndex().data().toString();
         // The window's own commands have names; those the main window added have none.
-        for (QAction* Action : Definitions->PopupMenu->actions())
+        for (QAction* Action :
+             Definitions->findChild<QMenu*>(QStringLiteral("PopupMenu"))->actions())
             if (Action->objectName().isEmpty() && Action->text().remove(u'&') == "Delete")
                 Action->trigger();
         QCOMPARE(Model.rowCount(), 75);
