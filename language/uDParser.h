@@ -267,6 +267,8 @@ private:
     // The grammar's routines add the nodes they read to FExpression; each returns
     // whether it added an operand.
     bool NodeE(bool Left);
+    // argument ::= expression; one that cannot be read is reported, skipped and left absent.
+    void NodeArgument();
     bool NodeTerm();
     bool NodePower();
     bool NodeFactor();

@@ -279,11 +279,7 @@ std::vector<std::size_t> TDParser::ReadArguments(bool& Ended) {
             break;
         } else {
             Starts.push_back(FExpression.End());
-            if (!NodeE(false)) {
-                FExpression.AddAbsent();
-                Report(mcExpressionExpected, {Id});
-                ReadInput();
-            }
+            NodeArgument();
         }
     }
     --FBracketDepth;

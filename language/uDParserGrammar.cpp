@@ -131,6 +131,15 @@ void TDParser::ReadText() {
         FExpression.AddNumber(*Last->Value);
 }
 
+// argument ::= expression
+void TDParser::NodeArgument() {
+    if (NodeE(false))
+        return;
+    FExpression.AddAbsent();
+    Report(mcExpressionExpected, {Id});
+    ReadInput();
+}
+
 // expression ::= [expression] ('+' | '-' | '<' ['='] | '>' ['='] | '=') term | term
 bool TDParser::NodeE(bool Left) {
     for (;;) {
@@ -340,11 +349,7 @@ bool TDParser::NodeCall() {
                 Closed = true;
             } else {
                 ++ArgCount;
-                if (!NodeE(false)) {
-                    FExpression.AddAbsent();
-                    Report(mcExpressionExpected, {Id});
-                    ReadInput();
-                }
+                NodeArgument();
             }
         }
         --FBracketDepth;
