@@ -181,8 +181,9 @@ void BM_ViewStep(benchmark::State& State) {
     Chart.ResetView();
     Chart.Draw();
     QApplication::processEvents();
-    QWidget* Surface = static_cast<QAbstractScrollArea*>(Chart.Chart)->viewport();
-    const QPoint Middle = Chart.Plot->PlotArea().center().toPoint();
+    auto* View = Box<QAbstractScrollArea>(Chart, QStringLiteral("Chart"));
+    QWidget* Surface = View->viewport();
+    const QPoint Middle = Chart.Plotted().PlotArea().center().toPoint();
     // A first step into a zoomed view, so that every measured step re-samples.
     QWheelEvent First(Middle, Surface->mapToGlobal(Middle), {}, {0, 120}, Qt::NoButton, {},
                       Qt::NoScrollPhase, false);
@@ -200,7 +201,7 @@ void BM_ViewStep(benchmark::State& State) {
                               Qt::NoButton, {}, Qt::NoScrollPhase, false);
             QApplication::sendEvent(Surface, &Wheel);
         }
-        Chart.Chart->repaint();
+        View->repaint();
         In = !In;
     }
     if (Pan)
@@ -239,11 +240,12 @@ void BM_KeyPressWithChart(benchmark::State& State) {
     const int64_t Case = State.range(0);
     if (Case > 0) {
         Command(*Form, QStringLiteral("Chart1"))->trigger();
-        Form->ChartWindow()->resize(Width, 600);
+        auto* Chart = Form->findChild<TfChart*>();
+        Chart->resize(Width, 600);
         if (Case == 1)
             Command(*Form, QStringLiteral("Chart1"))->trigger();
         if (Case == 3)
-            Form->ChartWindow()->SetView(ZoomedView({-3, 3}, {}));
+            Chart->SetView(ZoomedView({-3, 3}, {}));
     }
     auto* InputBox = Box<QTextEdit>(*Form, QStringLiteral("Input"));
     InputBox->setPlainText(QStringLiteral("sin(counted(x))*100+1"));

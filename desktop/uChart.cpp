@@ -69,8 +69,8 @@ TfChart::TfChart(QWidget* Owner, TCalculatorChannel& Calculator)
                       Qt::WindowCloseButtonHint) {
     setWindowTitle(TranslateText(QStringLiteral("Chart")));
 
-    Plot = CreateChartPlot(*this);
-    Chart = &Plot->View();
+    FPlot = CreateChartPlot(*this);
+    Chart = &FPlot->View();
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setAccessibleName(TranslateText(QStringLiteral("Chart")));
     Chart->setFocusPolicy(Qt::StrongFocus);
@@ -197,11 +197,11 @@ void TfChart::Draw() {
     setWindowTitle(TranslateText(QStringLiteral("Chart")) + u' ' +
                    ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
                    ToQString(IntegerToText(H, 0, ofDisplay)));
-    Plot->SetTitle(Qt::Vertical, Calculator().InputText());
+    FPlot->SetTitle(Qt::Vertical, Calculator().InputText());
     // Short labels read best without digit groups.
     QLocale Numbers = Calculator().RegionalNumbers() ? QLocale::system() : QLocale::c();
     Numbers.setNumberOptions(QLocale::OmitGroupSeparator);
-    Plot->SetNumberLocale(Numbers);
+    FPlot->SetNumberLocale(Numbers);
     // Copied before the old tree is let go, so that a copy that fails leaves the prepared
     // form with its own tree.
     TExpression Tree = Calculator().Calculation().Expression;
@@ -225,12 +225,12 @@ void TfChart::SampleSlice() {
     Points.reserve(static_cast<qsizetype>(FData.Points.size()));
     for (const TChartPoint& Point : FData.Points)
         Points.append({Point.X, Point.Y});
-    Plot->SetPoints(Points);
+    FPlot->SetPoints(Points);
     FData.Points.clear();
 
     const TChartRange X = ShownX(FView, width());
-    SetAxisRange(*Plot, Qt::Horizontal, X.Min, X.Max);
-    SetAxisRange(*Plot, Qt::Vertical, FData.MinY, FData.MaxY);
+    SetAxisRange(*FPlot, Qt::Horizontal, X.Min, X.Max);
+    SetAxisRange(*FPlot, Qt::Vertical, FData.MinY, FData.MaxY);
     UpdateReadout();
 }
 
@@ -246,7 +246,7 @@ void TfChart::CopyChart() {
 
 bool TfChart::SaveChart(const QString& FileName) {
     if (FileName.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
-        return Plot->SaveSvg(FileName);
+        return FPlot->SaveSvg(FileName);
     return Chart->grab().save(FileName, "PNG");
 }
 
@@ -279,8 +279,8 @@ void TfChart::ResetView() {
 }
 
 void TfChart::Zoom(double FactorX, double FactorY, std::optional<QPointF> About) {
-    const TChartRange X = Shown(*Plot, Qt::Horizontal);
-    const TChartRange Y = Shown(*Plot, Qt::Vertical);
+    const TChartRange X = Shown(*FPlot, Qt::Horizontal);
+    const TChartRange Y = Shown(*FPlot, Qt::Vertical);
     const QPointF At = About.value_or(QPointF(X.Min / 2 + X.Max / 2, Y.Min / 2 + Y.Max / 2));
     // Zooming x alone keeps an automatic y range automatic.
     std::optional<TChartRange> NewY = FView.Zoomed ? FView.Y : std::nullopt;
@@ -290,8 +290,8 @@ void TfChart::Zoom(double FactorX, double FactorY, std::optional<QPointF> About)
 }
 
 void TfChart::Pan(double ShareX, double ShareY) {
-    const TChartRange X = Shown(*Plot, Qt::Horizontal);
-    const TChartRange Y = Shown(*Plot, Qt::Vertical);
+    const TChartRange X = Shown(*FPlot, Qt::Horizontal);
+    const TChartRange Y = Shown(*FPlot, Qt::Vertical);
     std::optional<TChartRange> NewY = FView.Zoomed ? FView.Y : std::nullopt;
     if (ShareY != 0)
         NewY = PanRange(Y, (Y.Max - Y.Min) * ShareY);
@@ -306,8 +306,8 @@ TChartRangeDialog& TfChart::RangeDialog() {
 }
 
 void TfChart::SetRange1Click() {
-    RangeDialog().Execute(Shown(*Plot, Qt::Horizontal),
-                          FView.Zoomed ? FView.Y : std::optional(Shown(*Plot, Qt::Vertical)),
+    RangeDialog().Execute(Shown(*FPlot, Qt::Horizontal),
+                          FView.Zoomed ? FView.Y : std::optional(Shown(*FPlot, Qt::Vertical)),
                           Calculator().RegionalNumbers());
 }
 
@@ -322,7 +322,7 @@ void TfChart::UpdateReadout() {
     const int32_t W = width();
     if (!FReadoutColumn || W < 1) {
         FReadout->hide();
-        Plot->SetMarker(std::nullopt);
+        FPlot->SetMarker(std::nullopt);
         Chart->setAccessibleDescription(QString());
         return;
     }
@@ -341,15 +341,16 @@ void TfChart::UpdateReadout() {
     FReadout->setText(Text);
     FReadout->adjustSize();
     // Inside the plot where it fits, else as far left as the view allows.
-    const QPoint Corner = Plot->PlotArea().topLeft().toPoint() + QPoint(ReadoutInset, ReadoutInset);
+    const QPoint Corner =
+        FPlot->PlotArea().topLeft().toPoint() + QPoint(ReadoutInset, ReadoutInset);
     FReadout->move(std::max(0, std::min(Corner.x(), Chart->width() - FReadout->width())),
                    Corner.y());
     FReadout->show();
     Chart->setAccessibleDescription(Text);
     if (Y && std::isfinite(*Y))
-        Plot->SetMarker(QPointF(static_cast<double>(X), static_cast<double>(*Y)));
+        FPlot->SetMarker(QPointF(static_cast<double>(X), static_cast<double>(*Y)));
     else
-        Plot->SetMarker(std::nullopt);
+        FPlot->SetMarker(std::nullopt);
 }
 
 bool TfChart::eventFilter(QObject* Watched, QEvent* Event) {
@@ -398,7 +399,7 @@ bool TfChart::ChartMouse(QEvent* Event) {
             return true;
         const double Factor = std::pow(ZoomStep, Notches);
         const Qt::KeyboardModifiers Keys = Wheel->modifiers();
-        const QPointF At = Plot->MapToValue(Wheel->position());
+        const QPointF At = FPlot->MapToValue(Wheel->position());
         Zoom(Keys & Qt::ControlModifier ? 1 : Factor, Keys & Qt::ShiftModifier ? 1 : Factor, At);
         return true;
     }
@@ -416,17 +417,17 @@ bool TfChart::ChartMouse(QEvent* Event) {
         Chart->setFocus(Qt::MouseFocusReason);
         FDragButton = Mouse->button();
         FDragStart = Mouse->position().toPoint();
-        FDragX = Shown(*Plot, Qt::Horizontal);
-        FDragY = Shown(*Plot, Qt::Vertical);
+        FDragX = Shown(*FPlot, Qt::Horizontal);
+        FDragY = Shown(*FPlot, Qt::Vertical);
         FDragged = false;
         return true;
     }
     case QEvent::MouseMove: {
         const QPoint At = static_cast<QMouseEvent*>(Event)->position().toPoint();
-        const QRectF Area = Plot->PlotArea();
+        const QRectF Area = FPlot->PlotArea();
         if (FDragButton == Qt::NoButton) {
             if (Area.contains(At))
-                ShowReadout(ColumnAt(FView, width(), Plot->MapToValue(At).x()));
+                ShowReadout(ColumnAt(FView, width(), FPlot->MapToValue(At).x()));
             return false;
         }
         FDragged = FDragged || (At - FDragStart).manhattanLength() >= DragDistance;
@@ -453,8 +454,8 @@ bool TfChart::ChartMouse(QEvent* Event) {
         if (Mouse->button() == Qt::LeftButton && FDragged) {
             const QRect Band = QRect(FDragStart, Mouse->position().toPoint()).normalized();
             if (Band.width() >= DragDistance && Band.height() >= DragDistance) {
-                const QPointF From = Plot->MapToValue(Band.bottomLeft());
-                const QPointF To = Plot->MapToValue(Band.topRight());
+                const QPointF From = FPlot->MapToValue(Band.bottomLeft());
+                const QPointF To = FPlot->MapToValue(Band.topRight());
                 SetView(ZoomedView({From.x(), To.x()}, TChartRange{From.y(), To.y()}));
             }
         } else if (Mouse->button() == Qt::RightButton && !FDragged) {

@@ -57,14 +57,8 @@ public:
     // Puts the readout and its marker on a column, or takes them away.
     void ShowReadout(std::optional<int32_t> Column);
     std::optional<int32_t> ReadoutColumn() const { return FReadoutColumn; }
-    // The typed range's dialog, made on first use.
-    TChartRangeDialog& RangeDialog();
-
-    std::unique_ptr<TChartPlot> Plot;
-    // The plot's view.
-    QWidget* Chart;
-    // The context menu of the chart.
-    QMenu* ChartMenu;
+    // What is drawn: the points, the axes, and where values lie in the plot, read-only.
+    const TChartPlot& Plotted() const { return *FPlot; }
 
 protected:
     // The view, kept beside the window's position.
@@ -74,6 +68,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The typed range's dialog, made on first use.
+    TChartRangeDialog& RangeDialog();
     void FormCreate();
     void SampleSlice();
     void SetRange1Click();
@@ -106,4 +102,10 @@ private:
     TChartRange FDragY{0, 0};
     bool FDragged = false;
     TChartRangeDialog* FRangeDialog = nullptr;
+
+    std::unique_ptr<TChartPlot> FPlot;
+    // The plot's view.
+    QWidget* Chart;
+    // The context menu of the chart.
+    QMenu* ChartMenu;
 };

@@ -33,6 +33,7 @@
 #include <QtTest>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -68,8 +69,13 @@ TChartData SampleInput(const QString& Input, int32_t Width, TFloatPolicy Policy,
     return Data;
 }
 
+// The chart as a user and a screen reader find it, by its name, and the surface it is drawn on.
+QAbstractScrollArea* ChartBox(const TfChart& Window) {
+    return Box<QAbstractScrollArea>(Window, QStringLiteral("Chart"));
+}
+
 QWidget* Surface(const TfChart& Window) {
-    return static_cast<QAbstractScrollArea*>(Window.Chart)->viewport();
+    return ChartBox(Window)->viewport();
 }
 
 void Wheel(const TfChart& Window, QPoint At, int Delta, Qt::KeyboardModifiers Keys = {}) {
@@ -93,7 +99,7 @@ void Drag(const TfChart& Window, Qt::MouseButton Button, QPoint From, QPoint To)
 }
 
 TChartRange Shown(const TfChart& Window, Qt::Orientation Axis) {
-    const TChartAxis Shown = Window.Plot->Axis(Axis);
+    const TChartAxis Shown = Window.Plotted().Axis(Axis);
     return {Shown.Min, Shown.Max};
 }
 
@@ -125,8 +131,8 @@ class ChartTest : public TMainWindowTestBase {
     // The chart takes the keys, as after a click into it.
     static bool Activate(TfChart& Window) {
         QApplication::setActiveWindow(&Window);
-        Window.Chart->setFocus();
-        return QTest::qWaitForWindowActive(&Window) && Window.Chart->hasFocus();
+        ChartBox(Window)->setFocus();
+        return QTest::qWaitForWindowActive(&Window) && ChartBox(Window)->hasFocus();
     }
 
 private slots:
@@ -380,19 +386,19 @@ private slots:
         QVERIFY(Item(QStringLiteral("Chart1"))->isChecked());
         QCOMPARE(Window->size(), QSize(459, 325));
         QCOMPARE(Window->windowTitle(), QStringLiteral("Chart 459×325"));
-        QCOMPARE(Window->Chart->accessibleName(), QStringLiteral("Chart"));
-        QCOMPARE(PointsText(Window->Plot->Points()), QStringLiteral("-229:5 229:5"));
-        const TChartAxis Left = Window->Plot->Axis(Qt::Vertical);
+        QCOMPARE(ChartBox(*Window)->accessibleName(), QStringLiteral("Chart"));
+        QCOMPARE(PointsText(Window->Plotted().Points()), QStringLiteral("-229:5 229:5"));
+        const TChartAxis Left = Window->Plotted().Axis(Qt::Vertical);
         QCOMPARE(Left.Title, QStringLiteral("5"));
         QCOMPARE(Left.Min, 2.5);
         QCOMPARE(Left.Max, 10.0);
-        QCOMPARE(Window->Plot->Axis(Qt::Horizontal).Title, QStringLiteral("x"));
+        QCOMPARE(Window->Plotted().Axis(Qt::Horizontal).Title, QStringLiteral("x"));
 
         // Escape in the chart hides it, and so does Ctrl+G; the command shows the same window
         // again.
         Window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Window));
-        QTest::keyClick(Window->Chart, Qt::Key_Escape);
+        QTest::keyClick(ChartBox(*Window), Qt::Key_Escape);
         QVERIFY(!Window->isVisible());
         QVERIFY(!Item(QStringLiteral("Chart1"))->isChecked());
         Item(QStringLiteral("Chart1"))->trigger();
@@ -400,7 +406,7 @@ private slots:
         QVERIFY(Window->isVisible());
         Window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Window));
-        QTest::keyClick(Window->Chart, Qt::Key_G, Qt::ControlModifier);
+        QTest::keyClick(ChartBox(*Window), Qt::Key_G, Qt::ControlModifier);
         QVERIFY(!Window->isVisible());
         QVERIFY(!Item(QStringLiteral("Chart1"))->isChecked());
     }
@@ -418,13 +424,13 @@ private slots:
         SetInput(QStringLiteral("x"));
         // The evaluation ran before the drawing, with x as the last drawing left it.
         QCOMPARE(ResultBox()->toPlainText(), QStringLiteral("229"));
-        QCOMPARE(PointsText(Window->Plot->Points()), QStringLiteral("-229:7 229:7"));
+        QCOMPARE(PointsText(Window->Plotted().Points()), QStringLiteral("-229:7 229:7"));
         SetInput(QStringLiteral("x+1"));
         QCOMPARE(ResultBox()->toPlainText(), QStringLiteral("100"));
 
         Window->show();
-        QCOMPARE(Window->Plot->Points().size(), 201);
-        const TChartAxis Left = Window->Plot->Axis(Qt::Vertical);
+        QCOMPARE(Window->Plotted().Points().size(), 201);
+        const TChartAxis Left = Window->Plotted().Axis(Qt::Vertical);
         QCOMPARE(Left.Min, -99.0);
         QCOMPARE(Left.Max, 100.0);
         QCOMPARE(Left.Title, QStringLiteral("x+1"));
@@ -432,8 +438,8 @@ private slots:
 
         Window->resize(460, 100);
         QCOMPARE(Window->windowTitle(), QStringLiteral("Chart 460×100"));
-        QCOMPARE(Window->Plot->Points().size(), 461);
-        const TChartAxis Bottom = Window->Plot->Axis(Qt::Horizontal);
+        QCOMPARE(Window->Plotted().Points().size(), 461);
+        const TChartAxis Bottom = Window->Plotted().Axis(Qt::Horizontal);
         QCOMPARE(Bottom.Min, -230.0);
         QCOMPARE(Bottom.Max, 229.0);
     }
@@ -465,7 +471,7 @@ private slots:
             Window->grab();
             QCOMPARE(Window->windowTitle(), QStringLiteral("Chart 1920×600"));
             for (const Qt::Orientation Direction : {Qt::Horizontal, Qt::Vertical}) {
-                const TChartAxis Axis = Window->Plot->Axis(Direction);
+                const TChartAxis Axis = Window->Plotted().Axis(Direction);
                 QVERIFY2(std::isfinite(Axis.Min) && std::isfinite(Axis.Max) && Axis.Min < Axis.Max,
                          qPrintable(Input));
                 QVERIFY2(Axis.Ticks >= 2 && Axis.Ticks <= 20,
@@ -483,18 +489,18 @@ private slots:
         Item(QStringLiteral("Chart1"))->trigger();
         TfChart* Window = Chart();
         Window->resize(1920, 600);
-        QCOMPARE(Window->Plot->Points().size(), 1921);
+        QCOMPARE(Window->Plotted().Points().size(), 1921);
         QString Huge = QStringLiteral("x");
         while (Huge.size() + 2 <= 65535)
             Huge += QStringLiteral("+x");
         SetInput(Huge);
-        QCOMPARE(Window->Plot->Axis(Qt::Vertical).Title, Huge);
-        QCOMPARE(Window->Plot->Axis(Qt::Vertical).Max, 959.0);
-        QTRY_COMPARE_WITH_TIMEOUT(Window->Plot->Axis(Qt::Vertical).Max, 959.0 * 32768, 120000);
-        QCOMPARE(Window->Plot->Points().size(), 1921);
+        QCOMPARE(Window->Plotted().Axis(Qt::Vertical).Title, Huge);
+        QCOMPARE(Window->Plotted().Axis(Qt::Vertical).Max, 959.0);
+        QTRY_COMPARE_WITH_TIMEOUT(Window->Plotted().Axis(Qt::Vertical).Max, 959.0 * 32768, 120000);
+        QCOMPARE(Window->Plotted().Points().size(), 1921);
         // Typing on starts the drawing again from the new expression.
         SetInput(QStringLiteral("x*2"));
-        QCOMPARE(Window->Plot->Axis(Qt::Vertical).Max, 1918.0);
+        QCOMPARE(Window->Plotted().Axis(Qt::Vertical).Max, 1918.0);
     }
 
     // The wheel zooms about the pointer: the value under it stays where it is.
@@ -521,18 +527,18 @@ private slots:
         Item(QStringLiteral("Chart1"))->trigger();
         TfChart* Window = Chart();
         QVERIFY(QTest::qWaitForWindowExposed(Window));
-        const QRectF Area = Window->Plot->PlotArea();
+        const QRectF Area = Window->Plotted().PlotArea();
         const QPoint At =
-            atOrigin ? Window->Plot->MapToPosition({0, 0}).toPoint()
+            atOrigin ? Window->Plotted().MapToPosition({0, 0}).toPoint()
                      : (Area.topLeft() + (Area.bottomRight() - Area.topLeft()) / 3).toPoint();
-        const QPointF Before = Window->Plot->MapToValue(At);
+        const QPointF Before = Window->Plotted().MapToValue(At);
         const TChartRange X = Shown(*Window, Qt::Horizontal);
         const TChartRange Y = Shown(*Window, Qt::Vertical);
         Wheel(*Window, At, 120, keys);
         QVERIFY(Window->View().Zoomed);
         const TChartRange NewX = Shown(*Window, Qt::Horizontal);
         QCOMPARE(NewX.Max - NewX.Min, (X.Max - X.Min) * factorX);
-        const QPointF After = Window->Plot->MapToValue(At);
+        const QPointF After = Window->Plotted().MapToValue(At);
         QVERIFY(std::abs(After.x() - Before.x()) < 1e-9 * (X.Max - X.Min));
         if (factorY == 0) {
             // x alone keeps y automatic: the range of the values shown, with a margin.
@@ -544,9 +550,9 @@ private slots:
             QVERIFY(std::abs(After.y() - Before.y()) < 1e-9 * (Y.Max - Y.Min));
         }
         // The columns are sampled afresh over the new range, not magnified.
-        QCOMPARE(Window->Plot->Points().size(), 460);
-        QCOMPARE(Window->Plot->Points().front().x(), NewX.Min);
-        QCOMPARE(Window->Plot->Points().back().x(), NewX.Max);
+        QCOMPARE(Window->Plotted().Points().size(), 460);
+        QCOMPARE(Window->Plotted().Points().front().x(), NewX.Min);
+        QCOMPARE(Window->Plotted().Points().back().x(), NewX.Max);
     }
 
     // Zoomed by wheel, rectangle and keys, panned by drag and arrows, and reset by Home and a
@@ -557,14 +563,14 @@ private slots:
         Item(QStringLiteral("Chart1"))->trigger();
         TfChart* Window = Chart();
         QVERIFY(Activate(*Window));
-        const QList<QPointF> Default = Window->Plot->Points();
+        const QList<QPointF> Default = Window->Plotted().Points();
         const TChartRange DefaultY = Shown(*Window, Qt::Vertical);
-        const QRectF Area = Window->Plot->PlotArea();
+        const QRectF Area = Window->Plotted().PlotArea();
         const QPoint From = Area.topLeft().toPoint() + QPoint(20, 20);
         const QPoint To = From + QPoint(100, 60);
 
-        const QPointF TopLeft = Window->Plot->MapToValue(From);
-        const QPointF BottomRight = Window->Plot->MapToValue(To);
+        const QPointF TopLeft = Window->Plotted().MapToValue(From);
+        const QPointF BottomRight = Window->Plotted().MapToValue(To);
         Drag(*Window, Qt::LeftButton, From, To);
         QVERIFY(Window->View().Zoomed);
         QCOMPARE(Shown(*Window, Qt::Horizontal), (TChartRange{TopLeft.x(), BottomRight.x()}));
@@ -575,9 +581,9 @@ private slots:
         const TChartRange Panned = Shown(*Window, Qt::Horizontal);
         QVERIFY(Panned.Min < Zoomed.Min);
         QCOMPARE(Panned.Max - Panned.Min, Zoomed.Max - Zoomed.Min);
-        QTest::keyClick(Window->Chart, Qt::Key_Right);
+        QTest::keyClick(ChartBox(*Window), Qt::Key_Right);
         QCOMPARE(Shown(*Window, Qt::Horizontal).Min, Panned.Min + (Panned.Max - Panned.Min) * 0.1);
-        QTest::keyClick(Window->Chart, Qt::Key_Minus);
+        QTest::keyClick(ChartBox(*Window), Qt::Key_Minus);
         QCOMPARE(Shown(*Window, Qt::Horizontal).Max - Shown(*Window, Qt::Horizontal).Min,
                  (Panned.Max - Panned.Min) * 1.25);
         // Typing keeps the view.
@@ -586,19 +592,19 @@ private slots:
         SetInput(QStringLiteral("sin(x/30)*x"));
         QVERIFY(Window->View().Zoomed);
 
-        QTest::keyClick(Window->Chart, Qt::Key_Home);
+        QTest::keyClick(ChartBox(*Window), Qt::Key_Home);
         QVERIFY(!Window->View().Zoomed);
-        QCOMPARE(Window->Plot->Points(), Default);
+        QCOMPARE(Window->Plotted().Points(), Default);
         QCOMPARE(Shown(*Window, Qt::Vertical), DefaultY);
         QCOMPARE(Shown(*Window, Qt::Horizontal), (TChartRange{-229, 229}));
         QCOMPARE(Window->PlottedX(), TVector{229});
 
-        QTest::keyClick(Window->Chart, Qt::Key_Plus);
+        QTest::keyClick(ChartBox(*Window), Qt::Key_Plus);
         QCOMPARE(Shown(*Window, Qt::Horizontal).Max - Shown(*Window, Qt::Horizontal).Min,
                  458 * 0.8);
         QTest::mouseDClick(Surface(*Window), Qt::LeftButton, {}, From);
         QVERIFY(!Window->View().Zoomed);
-        QCOMPARE(Window->Plot->Points(), Default);
+        QCOMPARE(Window->Plotted().Points(), Default);
     }
 
     // The view is kept beside the window's position: a chart hidden zoomed comes back with
@@ -636,12 +642,12 @@ private slots:
         Item(QStringLiteral("Chart1"))->trigger();
         TfChart* Window = Chart();
         QVERIFY(QTest::qWaitForWindowExposed(Window));
-        const QPoint At = Window->Plot->PlotArea().center().toPoint();
+        const QPoint At = Window->Plotted().PlotArea().center().toPoint();
         for (const int Delta : {120 * 4000, -120 * 8000}) {
             Wheel(*Window, At, Delta);
             Window->grab();
             for (const Qt::Orientation Direction : {Qt::Horizontal, Qt::Vertical}) {
-                const TChartAxis Axis = Window->Plot->Axis(Direction);
+                const TChartAxis Axis = Window->Plotted().Axis(Direction);
                 QVERIFY(std::isfinite(Axis.Min) && std::isfinite(Axis.Max) && Axis.Min < Axis.Max);
                 QVERIFY(Axis.Max - Axis.Min >= 1e-250);
                 QVERIFY(Axis.Min >= -1e300 && Axis.Max <= 1e300);
@@ -659,29 +665,31 @@ private slots:
         Item(QStringLiteral("Chart1"))->trigger();
         TfChart* Window = Chart();
         QVERIFY(Activate(*Window));
-        QCOMPARE(Window->Chart->accessibleDescription(), QString());
+        QCOMPARE(ChartBox(*Window)->accessibleDescription(), QString());
         Window->ShowReadout(115 + 459 / 2);
-        QCOMPARE(Window->Chart->accessibleDescription(), QStringLiteral("x = 115; f(x) = 13.2"));
+        QCOMPARE(ChartBox(*Window)->accessibleDescription(),
+                 QStringLiteral("x = 115; f(x) = 13.2"));
         const auto* Readout = Window->findChild<QLabel*>(QStringLiteral("LabelReadout"));
         QVERIFY(Readout->isVisible());
         QCOMPARE(Readout->text(), QStringLiteral("x = 115; f(x) = 13.2"));
         QCOMPARE(Readout->accessibleName(), QStringLiteral("Readout"));
-        QCOMPARE(Window->Plot->Marker(), std::optional(QPointF(115, 13.2)));
-        QTest::keyClick(Window->Chart, Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(Window->Chart->accessibleDescription(), QStringLiteral("x = 116; f(x) = 13.3"));
+        QCOMPARE(Window->Plotted().Marker(), std::optional(QPointF(115, 13.2)));
+        QTest::keyClick(ChartBox(*Window), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(ChartBox(*Window)->accessibleDescription(),
+                 QStringLiteral("x = 116; f(x) = 13.3"));
         // A new input reads at the same column.
         SetInput(QStringLiteral("1/(x-116)"));
-        QCOMPARE(Window->Chart->accessibleDescription(), QStringLiteral("x = 116; f(x) = INF"));
-        QVERIFY(!Window->Plot->Marker());
+        QCOMPARE(ChartBox(*Window)->accessibleDescription(), QStringLiteral("x = 116; f(x) = INF"));
+        QVERIFY(!Window->Plotted().Marker());
 
-        const QPoint AtZero = Window->Plot->MapToPosition({0, 0}).toPoint();
+        const QPoint AtZero = Window->Plotted().MapToPosition({0, 0}).toPoint();
         QMouseEvent Move(QEvent::MouseMove, AtZero, Surface(*Window)->mapToGlobal(AtZero),
                          Qt::NoButton, {}, {});
         QApplication::sendEvent(Surface(*Window), &Move);
         // A pixel of the plot spans more than one unit of x here.
         const int Column = Window->ReadoutColumn().value_or(-1);
         QVERIFY(std::abs(Column - 229) <= 1);
-        QVERIFY(Window->Chart->accessibleDescription().startsWith(
+        QVERIFY(ChartBox(*Window)->accessibleDescription().startsWith(
             QStringLiteral("x = %1; f(x) = -0.00").arg(Column - 229)));
     }
 
@@ -717,9 +725,10 @@ private slots:
         TfChart* Window = Chart();
         const TChartView Before = Window->View();
         QVERIFY(Activate(*Window));
-        QTest::keyClick(Window->Chart, Qt::Key_R, Qt::ControlModifier);
-        QVERIFY(Window->findChild<TChartRangeDialog*>() != nullptr);
-        TChartRangeDialog& Dialog = Window->RangeDialog();
+        QTest::keyClick(ChartBox(*Window), Qt::Key_R, Qt::ControlModifier);
+        auto* Found = Window->findChild<TChartRangeDialog*>();
+        QVERIFY(Found != nullptr);
+        TChartRangeDialog& Dialog = *Found;
         QVERIFY(Dialog.isVisible());
         const QStringList Names = {"x from", "x to", "y from", "y to"};
         for (int Index = 0; Index < 4; ++Index) {
@@ -754,15 +763,30 @@ private slots:
         QCOMPARE(Shown(*Window, Qt::Horizontal), View.X);
     }
 
+    // The menu opens on a click of the right button and on the menu key.
     void contextMenuAndNames() {
         OpenWindow({});
         Item(QStringLiteral("Chart1"))->trigger();
         TfChart* Window = Chart();
-        QStringList Captions;
-        for (const QAction* Action : Window->ChartMenu->actions())
-            Captions << Action->text();
-        QCOMPARE(Captions, (QStringList{"Zoom In", "Zoom Out", "Reset View", "Set Range...", "",
-                                        "Copy Chart", "Save Chart As..."}));
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        const std::function<void()> Opens[] = {
+            [&] {
+                QTest::mouseClick(Surface(*Window), Qt::RightButton, {},
+                                  Surface(*Window)->rect().center());
+            },
+            [&] { QTest::keyClick(ChartBox(*Window), Qt::Key_Menu); }};
+        for (const std::function<void()>& Open : Opens) {
+            Open();
+            auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(Menu != nullptr);
+            QCOMPARE(Menu->objectName(), QStringLiteral("ChartMenu"));
+            QStringList Captions;
+            for (const QAction* Action : Menu->actions())
+                Captions << Action->text();
+            QCOMPARE(Captions, (QStringList{"Zoom In", "Zoom Out", "Reset View", "Set Range...", "",
+                                            "Copy Chart", "Save Chart As..."}));
+            Menu->close();
+        }
         for (QWidget* Child : Window->findChildren<QWidget*>()) {
             if (Child->focusPolicy() != Qt::NoFocus && Child->isVisible())
                 QVERIFY2(!Child->accessibleName().isEmpty(), Child->metaObject()->className());
@@ -778,7 +802,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Window));
         const QString Png = Folder->filePath(QStringLiteral("chart.png"));
         QVERIFY(Window->SaveChart(Png));
-        QCOMPARE(QImage(Png).size(), Window->Chart->size() * Window->devicePixelRatio());
+        QCOMPARE(QImage(Png).size(), ChartBox(*Window)->size() * Window->devicePixelRatio());
         const QString Svg = Folder->filePath(QStringLiteral("chart.SVG"));
         QVERIFY(Window->SaveChart(Svg));
         QFile File(Svg);
@@ -827,13 +851,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Chart()));
         Item(QStringLiteral("CopyChart1"))->trigger();
         const QImage Picture = QGuiApplication::clipboard()->image();
-        QCOMPARE(Picture.size(), Chart()->Chart->size() * Chart()->devicePixelRatio());
+        QCOMPARE(Picture.size(), ChartBox(*Chart())->size() * Chart()->devicePixelRatio());
 
         // Ctrl+C in the chart window copies it too.
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
         Chart()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Chart()));
-        QTest::keyClick(Chart()->Chart, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(ChartBox(*Chart()), Qt::Key_C, Qt::ControlModifier);
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
     }
 
