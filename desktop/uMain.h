@@ -62,15 +62,7 @@ public:
     void CompanionVisible(TCompanion Window, bool Visible) override;
     // What the input's undo history keeps, in bytes.
     std::size_t UndoBytes() const { return Undos.Bytes(); }
-    // How results are shown: the output kind, base, precision and the rest of the Result menu.
-    const TOutput& Output() const { return FOutput; }
 
-    // The dialog of "Custom..." while it exists; made on first use.
-    TIntegerDialog* BaseDialog() const { return FBaseDialog; }
-    // The "View Functions" window, made hidden on first use: the start does not show it.
-    TfFunctions& FunctionsWindow();
-    // The chart window once "View Chart" made it.
-    TfChart* ChartWindow() const { return FChart; }
     // The calculation history and its recording rules.
     THistoryModel& History() const { return *FHistory; }
     THistoryRecorder& HistoryRecorder() const { return *FHistoryRecorder; }
@@ -211,6 +203,8 @@ private:
     void ViewErrors1Click();
     void ViewStatus1Click();
     void Chart1Click();
+    // The "View Functions" window, made hidden on first use: the start does not show it.
+    TfFunctions& FunctionsWindow();
     void ViewFunctions1Click();
     // Lists the functions whose names begin with the word before the caret, to replace it.
     void AvailableFunctionList1Click();

@@ -55,7 +55,19 @@ class FunctionsTest : public TMainWindowTestBase {
 
     TUrlRecorder Browser;
 
-    TfFunctions* ViewWindow() const { return &Main->FunctionsWindow(); }
+    // The "View Functions" window; made by its command the first time, as a user's first
+    // Ctrl+F makes it, and left shown or hidden as it was.
+    TfFunctions* ViewWindow() const {
+        auto* Found = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions"));
+        if (Found == nullptr) {
+            Item(QStringLiteral("ViewFunctions1"))->trigger();
+            Found = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions"));
+            if (Found == nullptr)
+                qFatal("View Functions showed no window");
+            Item(QStringLiteral("ViewFunctions1"))->trigger();
+        }
+        return Found;
+    }
     TfFunctions* CompletionWindow() const { return Main->findChild<TfFunctions*>("fFunctions_1"); }
     void SetInput(const QString& Text, int Caret) {
         InputBox()->setPlainText(Text);
@@ -364,12 +376,14 @@ private slots:
     }
 
     void viewFunctions() {
-        TfFunctions* Window = ViewWindow();
-        QVERIFY(Window != nullptr);
-        QVERIFY(!Window->isVisible());
-        QCOMPARE(Window->windowTitle(), QStringLiteral("Function List"));
+        // The start does not show the list.
+        const auto* AtStart = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions"));
+        QVERIFY(AtStart == nullptr || !AtStart->isVisible());
         QAction& View = *Item(QStringLiteral("ViewFunctions1"));
+        QVERIFY(!View.isChecked());
         QTest::keySequence(InputBox(), QKeySequence(QStringLiteral("Ctrl+F")));
+        TfFunctions* Window = ViewWindow();
+        QCOMPARE(Window->windowTitle(), QStringLiteral("Function List"));
         QVERIFY(Window->isVisible());
         QVERIFY(View.isChecked());
         // Made before the main window showed, and with no stored position, it is centred

@@ -188,6 +188,24 @@ bool IsSmall(QChar C) {
 class LanguagesTest : public TMainWindowTestBase {
     Q_OBJECT
 
+    // The "View Functions" window, as its command shows it.
+    TfFunctions& FunctionList() const {
+        QAction& View = *Item(QStringLiteral("ViewFunctions1"));
+        if (!View.isChecked())
+            View.trigger();
+        auto* Found = Main->findChild<TfFunctions*>(QStringLiteral("fFunctions"));
+        if (Found == nullptr)
+            qFatal("View Functions showed no window");
+        return *Found;
+    }
+    // The dialog of "Custom...", once the command opened it.
+    TIntegerDialog& BaseDialog() const {
+        auto* Found = Main->findChild<TIntegerDialog*>(QStringLiteral("NumericBaseDialog"));
+        if (Found == nullptr)
+            qFatal("Custom... opened no dialog");
+        return *Found;
+    }
+
     // Every text of the program's windows, as they show in English.
     QSet<QString> ShownTexts() {
         QSet<QString> Texts;
@@ -242,9 +260,9 @@ class LanguagesTest : public TMainWindowTestBase {
         Main->findChild<QAction*>(QStringLiteral("Chart1"))->trigger();
         AddWindow(Texts, *Main->findChild<QWidget*>(QStringLiteral("fChart")));
         Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
-        AddWindow(Texts, *Main->BaseDialog());
-        Main->BaseDialog()->close();
-        AddWindow(Texts, Main->FunctionsWindow());
+        AddWindow(Texts, BaseDialog());
+        BaseDialog().close();
+        AddWindow(Texts, FunctionList());
         Item(QStringLiteral("ViewHistory1"))->trigger();
         auto& History = *Main->findChild<QWidget*>(QStringLiteral("fHistory"));
         AddWindow(Texts, History);
@@ -262,9 +280,7 @@ class LanguagesTest : public TMainWindowTestBase {
         for (int Row = 0; Row < CompletionModel.rowCount(); ++Row)
             AddText(Texts, CompletionModel.data(CompletionModel.index(Row, 2)).toString());
         const QAbstractItemModel* ListedModel =
-            Main->FunctionsWindow()
-                .findChild<QTableView*>(QStringLiteral("DViewFunctions"))
-                ->model();
+            FunctionList().findChild<QTableView*>(QStringLiteral("DViewFunctions"))->model();
         const TFunctionsModel& Listed = *static_cast<const TFunctionsModel*>(ListedModel);
         for (int Row = 0; Row < Listed.rowCount(); ++Row)
             if (TStoredFunctions::IsStoredKey(Listed.KeyIndexes()[static_cast<size_t>(Row)]))
@@ -575,7 +591,7 @@ private slots:
                  QStringList({QStringLiteral("English"), QStringLiteral("Czech"),
                               QStringLiteral("French (Standard)"), QStringLiteral("German*")}));
         QVERIFY(StatusBox()->text().startsWith(QStringLiteral("Rechenzeit: ")));
-        auto* Functions = &Main->FunctionsWindow();
+        auto* Functions = &FunctionList();
         QCOMPARE(Functions->windowTitle(), QStringLiteral("Funktionsliste"));
         QCOMPARE(Functions->findChild<QTableView*>(QStringLiteral("DViewFunctions"))
                      ->model()
@@ -583,9 +599,9 @@ private slots:
                      .toString(),
                  QStringLiteral("Gruppe"));
         Main->findChild<QAction*>(QStringLiteral("Custom1"))->trigger();
-        QCOMPARE(Main->BaseDialog()->windowTitle(), QStringLiteral("Zahlenbasis"));
+        QCOMPARE(BaseDialog().windowTitle(), QStringLiteral("Zahlenbasis"));
         QStringList Buttons;
-        for (const QAbstractButton* Button : Main->BaseDialog()->findChildren<QAbstractButton*>())
+        for (const QAbstractButton* Button : BaseDialog().findChildren<QAbstractButton*>())
             Buttons += Button->text();
         QVERIFY2(Buttons.contains(QStringLiteral("Schließen")), qPrintable(Buttons.join(u',')));
 

@@ -51,6 +51,11 @@ void SetRegional(const TRegional& Regional) {
     SetRegionalSettings(Settings);
 }
 
+// A third as each precision shows it: single, double, extended.
+const QString ThirdIn[] = {QStringLiteral("0.333333343267440796"),
+                           QStringLiteral("0.33333333333333331"),
+                           QStringLiteral("0.33333333333333333")};
+
 } // namespace
 
 Q_DECLARE_METATYPE(TRegional)
@@ -72,6 +77,13 @@ class MainWindowTest : public TMainWindowTestBase {
         for (int Step = static_cast<int>(Texts.size()) - 1; Step > Back; --Step)
             Item(QStringLiteral("Undo1"))->trigger();
         return Texts;
+    }
+    // The number that a line "Key=..." of the settings file's text holds; -1 when none does.
+    static int WrittenNumber(const std::string& Settings, const QString& Key) {
+        const QRegularExpression Line(QStringLiteral("\\n") + Key +
+                                      QStringLiteral("=(-?\\d+)\\r?\\n"));
+        const QRegularExpressionMatch Found = Line.match(QString::fromStdString(Settings));
+        return Found.hasMatch() ? Found.captured(1).toInt() : -1;
     }
     void Type(const QString& Text) { QTest::keyClicks(InputBox(), Text); }
     void Paste(const QString& Text) {
@@ -157,14 +169,17 @@ private slots:
         QFETCH(QStringList, Unchecked);
         CloseWindow();
         OpenWindow(Settings.toStdString());
-        QTEST(static_cast<int>(Main->Output().Base), "Base");
-        QTEST(static_cast<int>(Main->Output().Precision), "Precision");
         for (const QString& Name : Checked)
             QVERIFY2(Item(Name)->isChecked(), qPrintable(Name));
         for (const QString& Name : Unchecked)
             QVERIFY2(!Item(Name)->isChecked(), qPrintable(Name));
         QCOMPARE(ErrorsBox()->isVisible(), Item(QStringLiteral("ViewErrors1"))->isChecked());
         QCOMPARE(StatusBox()->isVisible(), Item(QStringLiteral("ViewStatus1"))->isChecked());
+        // The numbers as read, which the window writes back as it holds them.
+        const std::string Written = CloseWindow();
+        QTEST(WrittenNumber(Written, QStringLiteral("CurrentBase")), "Base");
+        QTEST(WrittenNumber(Written, QStringLiteral("Precision")), "Precision");
+        OpenWindow({});
     }
 
     void settingsRoundTrip() {
@@ -379,11 +394,13 @@ private slots:
         QCOMPARE(History().size(), Entries);
     }
 
+    // Each step shows a third with the digits of its precision.
     void changePrecisionCycles() {
+        Paste(QStringLiteral("1/3"));
         const char* Items[] = {"Single32bit1", "Double64bit1", "Extended80bit1"};
         for (int32_t Precision : {0, 1, 2, 0}) {
             QTest::keySequence(InputBox(), QKeySequence(QStringLiteral("Ctrl+P")));
-            QCOMPARE(Main->Output().Precision, Precision);
+            QCOMPARE(ResultText(), ThirdIn[Precision]);
             QVERIFY(Item(QString::fromLatin1(Items[Precision]))->isChecked());
         }
     }
@@ -392,8 +409,10 @@ private slots:
     void changePrecisionFromAStoredValueOutsideTheMenu() {
         CloseWindow();
         OpenWindow("[Format]\nPrecision=-3\n");
+        Paste(QStringLiteral("1/3"));
+        QCOMPARE(ResultText(), ThirdIn[2]);
         Item(QStringLiteral("ChangePrecision1"))->trigger();
-        QCOMPARE(Main->Output().Precision, 0);
+        QCOMPARE(ResultText(), ThirdIn[0]);
         QVERIFY(Item(QStringLiteral("Single32bit1"))->isChecked());
     }
 
@@ -410,7 +429,7 @@ private slots:
         Paste(QStringLiteral("35"));
         Item(QStringLiteral("Hex2"))->trigger();
         Item(QStringLiteral("Custom1"))->trigger();
-        TIntegerDialog* Dialog = Main->BaseDialog();
+        auto* Dialog = Main->findChild<TIntegerDialog*>();
         QVERIFY(Dialog != nullptr && Dialog->isVisible());
         QVERIFY(!Dialog->isModal());
         QVERIFY(Dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -426,7 +445,7 @@ private slots:
         QCOMPARE(ResultText(), QStringLiteral("100011\n(2)"));
         QVERIFY(Item(QStringLiteral("Bin2"))->isChecked());
         Dialog->SetValue(99);
-        QCOMPARE(Main->Output().Base, 36);
+        QCOMPARE(ResultText(), QStringLiteral("Z\n(36)"));
         QCOMPARE(History().size(), 2);
     }
 

@@ -344,7 +344,8 @@ private slots:
         QVERIFY(!Control<QToolButton>("Rad1I")->isChecked());
 
         QTest::mouseClick(Control("Hex2I"), Qt::LeftButton);
-        QCOMPARE(Main->Output().Base, 16);
+        QCOMPARE(Box<QPlainTextEdit>(*Main, QStringLiteral("EditResult"))->toPlainText(),
+                 QStringLiteral("1\n(16)"));
         QVERIFY(Control<QToolButton>("Hex2I")->isChecked());
         QVERIFY(!Control<QToolButton>("Dec2I")->isChecked());
 
