@@ -248,7 +248,10 @@ void BM_KeyPressWithChart(benchmark::State& State) {
             Chart->SetView(ZoomedView({-3, 3}, {}));
     }
     auto* InputBox = Box<QTextEdit>(*Form, QStringLiteral("Input"));
-    InputBox->setPlainText(QStringLiteral("sin(counted(x))*100+1"));
+    // Without a chart x has no value: the first two cases show the same result either way, so
+    // that they differ by the chart's cost only, not by painting a long number against "1".
+    InputBox->setPlainText(Case <= 1 ? QStringLiteral("sin(counted(x))*0+1")
+                                     : QStringLiteral("sin(counted(x))*100+1"));
     InputBox->moveCursor(QTextCursor::End);
     QApplication::processEvents();
     Evaluations = 0;
