@@ -32,7 +32,6 @@ class QTextEdit;
 class TIntegerDialog;
 class TfChart;
 class TfFunctions;
-class TfHistory;
 class TfTableForm;
 class TParamDataModel;
 class THistoryModel;
@@ -71,9 +70,6 @@ public:
     TfFunctions& FunctionsWindow();
     // The chart window once "View Chart" made it.
     TfChart* ChartWindow() const { return FChart; }
-    // The calculation history and its recording rules.
-    THistoryModel& History() const { return *FHistory; }
-    THistoryRecorder& HistoryRecorder() const { return *FHistoryRecorder; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -267,7 +263,7 @@ private:
     THistoryRecorder* FHistoryRecorder = nullptr;
     // The history window, made on the first "View History" and kept until this window is
     // freed.
-    TfHistory* fHistory = nullptr;
+    TfTableForm* fHistory = nullptr;
     // The completion window, made on the first completion command; freed as a child.
     TfFunctions* fAvailableFunctions = nullptr;
     // Each item of the context menus with the main-menu item it mirrors.
