@@ -27,7 +27,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
-#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
@@ -109,15 +108,12 @@ TfTableForm::TfTableForm(TDataTableModel* Rows, TParamDataModel* TableModel,
         FButtons->addStretch(1);
         Layout->addLayout(FButtons);
     }
-    auto* StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setAccessibleName(TranslateText(QStringLiteral("Status")));
-    StatusBar->setSizeGripEnabled(false);
-    // A label, not the bar's message: a screen reader reads a label's text.
-    StatusText = new QLabel(StatusBar);
+    // The status line is a label: a screen reader reads its text. A status bar would lay itself
+    // out anew on every change of the text, and repaint the window with it.
+    StatusText = new QLabel(this);
     StatusText->setObjectName(QStringLiteral("StatusText"));
-    StatusBar->addWidget(StatusText, 1);
-    Layout->addWidget(StatusBar);
+    StatusText->setContentsMargins(6, 2, 6, 2);
+    Layout->addWidget(StatusText);
     setFocusProxy(DViewTable);
 
     PopupMenu = new QMenu(this);
@@ -127,13 +123,16 @@ TfTableForm::TfTableForm(TDataTableModel* Rows, TParamDataModel* TableModel,
 
     QHeaderView& Header = *DViewTable->horizontalHeader();
     resize(Style.Size);
-    const int Columns = std::max<int32_t>(FGridModel->columnCount(), 1);
-    for (int Column = 0; Column < FGridModel->columnCount(); ++Column)
-        Header.resizeSection(Column,
-                             static_cast<size_t>(Column) < Style.ColumnWidths.size()
-                                 ? Style.ColumnWidths[static_cast<size_t>(Column)]
-                                 : (Style.Size.width() - 2 * DViewTable->frameWidth()) / Columns);
-    Header.setStretchLastSection(!Style.ColumnWidths.empty());
+    if (Style.ColumnWidths.empty()) {
+        const int Columns = std::max<int32_t>(FGridModel->columnCount(), 1);
+        for (int Column = 0; Column < FGridModel->columnCount(); ++Column)
+            Header.resizeSection(Column,
+                                 (Style.Size.width() - 2 * DViewTable->frameWidth()) / Columns);
+    } else {
+        Header.setStretchLastSection(true);
+        for (size_t Column = 0; Column < Style.ColumnWidths.size(); ++Column)
+            Header.resizeSection(static_cast<int>(Column), Style.ColumnWidths[Column]);
+    }
     if (Style.Sortable) {
         Header.setSortIndicatorClearable(true);
         Header.setSortIndicator(-1, Qt::AscendingOrder);

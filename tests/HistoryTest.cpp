@@ -233,6 +233,8 @@ private slots:
         auto& View = *Window.findChild<QTableView*>(QStringLiteral("DViewHistory"));
         Window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        // The last column takes the room left: no row is wider than the window.
+        QVERIFY(!View.horizontalScrollBar()->isVisible());
         View.verticalScrollBar()->setValue(Top);
         if (Current >= 0)
             View.setCurrentIndex(View.model()->index(Current, 0));
