@@ -39,13 +39,17 @@ void TTableGrid::reset() {
 
 void TTableGrid::rowsInserted(const QModelIndex& Parent, int First, int Last) {
     QTableView::rowsInserted(Parent, First, Last);
-    if (Parent.isValid() || First != 0 || !isVisible()) {
+    // Only rows pushed down and still in sight are worth moving: not into an empty grid (a
+    // paste of thousands), nor beyond the viewport's height.
+    int Height = 0;
+    const bool Pushed =
+        !Parent.isValid() && First == 0 && isVisible() && Last + 1 < model()->rowCount(Parent);
+    for (int Row = First; Pushed && Row <= Last && Height < viewport()->height(); ++Row)
+        Height += rowHeight(Row);
+    if (!Pushed || Height >= viewport()->height()) {
         FRepaint = true;
         return;
     }
-    int Height = 0;
-    for (int Row = First; Row <= Last; ++Row)
-        Height += rowHeight(Row);
     viewport()->scroll(0, Height);
     FMoved = true;
 }
