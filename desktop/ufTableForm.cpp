@@ -88,6 +88,30 @@ TfTableForm::TfTableForm(TDataTableModel* Rows, TParamDataModel* TableModel,
     DViewTable->setObjectName(Style.GridName);
     CreateGrid(FormCaption);
 
+    CreateLayout(Style);
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    if (FTableModel != nullptr)
+        CreateEditCommands();
+
+    resize(Style.Size);
+    SizeColumns(Style);
+
+    for (const auto Signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(FSortModel, Signal, this, &TfTableForm::UpdateState);
+    connect(FSortModel, &QAbstractItemModel::modelReset, this, &TfTableForm::UpdateState);
+    connect(DViewTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfTableForm::UpdateState);
+    connect(DViewTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfTableForm::UpdateState);
+
+    KeepLayout(DViewTable->horizontalHeader());
+    TranslateWindow(*this);
+    UpdateState();
+}
+
+void TfTableForm::CreateLayout(const TTableFormStyle& Style) {
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, Style.Filter ? 6 : 0, 0, 0);
     Layout->setSpacing(Style.Filter || Style.Buttons ? 4 : 0);
@@ -108,21 +132,17 @@ TfTableForm::TfTableForm(TDataTableModel* Rows, TParamDataModel* TableModel,
         FButtons->addStretch(1);
         Layout->addLayout(FButtons);
     }
-    // The status line is a label: a screen reader reads its text. A status bar would lay itself
-    // out anew on every change of the text, and repaint the window with it.
+    // The status line is a label, which a screen reader reads by its text; a status bar would lay
+    // itself out anew on every change of the text.
     StatusText = new QLabel(this);
     StatusText->setObjectName(QStringLiteral("StatusText"));
     StatusText->setContentsMargins(6, 2, 6, 2);
     Layout->addWidget(StatusText);
     setFocusProxy(DViewTable);
+}
 
-    PopupMenu = new QMenu(this);
-    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    if (FTableModel != nullptr)
-        CreateEditCommands();
-
+void TfTableForm::SizeColumns(const TTableFormStyle& Style) {
     QHeaderView& Header = *DViewTable->horizontalHeader();
-    resize(Style.Size);
     if (Style.ColumnWidths.empty()) {
         const int Columns = std::max<int32_t>(FGridModel->columnCount(), 1);
         for (int Column = 0; Column < FGridModel->columnCount(); ++Column)
@@ -138,18 +158,6 @@ TfTableForm::TfTableForm(TDataTableModel* Rows, TParamDataModel* TableModel,
         Header.setSortIndicator(-1, Qt::AscendingOrder);
         DViewTable->setSortingEnabled(true);
     }
-
-    for (const auto Signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(FSortModel, Signal, this, &TfTableForm::UpdateState);
-    connect(FSortModel, &QAbstractItemModel::modelReset, this, &TfTableForm::UpdateState);
-    connect(DViewTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TfTableForm::UpdateState);
-    connect(DViewTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfTableForm::UpdateState);
-
-    KeepLayout(&Header);
-    TranslateWindow(*this);
-    UpdateState();
 }
 
 void TfTableForm::CreateGrid(const QString& FormCaption) {

@@ -108,6 +108,10 @@ private:
                 const TTableFormStyle& Style);
     void CreateGrid(const QString& FormCaption);
     void CreateFilter();
+    // The filter row, the grid, the buttons' row and the status line, top to bottom.
+    void CreateLayout(const TTableFormStyle& Style);
+    // The columns' widths as the style gives them, else of one width; sortable as it says.
+    void SizeColumns(const TTableFormStyle& Style);
     void CreateEditCommands();
     void AddCommand(const QString& Title, TScope Scope, QList<QKeySequence> Keys,
                     std::function<void()> Run);
