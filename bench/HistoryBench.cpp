@@ -5,6 +5,7 @@
 #include "../tests/CalculatorStandIn.h"
 #include "uHistory.h"
 #include "ufHistory.h"
+#include "ufTableForm.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -43,8 +44,8 @@ int64_t ResidentBytes() {
 void BM_RecordWith1000Entries(benchmark::State& State) {
     THistoryModel Model;
     Fill(Model, MaxHistoryEntries);
-    TfHistory Window(Model, Calculator, nullptr);
-    Window.show();
+    const std::unique_ptr<TfTableForm> Window(CreateHistoryForm(Model, Calculator, nullptr));
+    Window->show();
     QApplication::processEvents();
     int Index = MaxHistoryEntries;
     for (auto _ : State) {
@@ -53,7 +54,7 @@ void BM_RecordWith1000Entries(benchmark::State& State) {
         ++Index;
         QApplication::processEvents();
     }
-    if (Model.rowCount() != MaxHistoryEntries)
+    if (Model.History().RowCount() != MaxHistoryEntries)
         State.SkipWithError("the history does not hold 1,000 entries");
 }
 BENCHMARK(BM_RecordWith1000Entries)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -62,11 +63,11 @@ void BM_OpenWindowWith1000Entries(benchmark::State& State) {
     THistoryModel Model;
     Fill(Model, MaxHistoryEntries);
     for (auto _ : State) {
-        TfHistory Window(Model, Calculator, nullptr);
-        Window.show();
+        const std::unique_ptr<TfTableForm> Window(CreateHistoryForm(Model, Calculator, nullptr));
+        Window->show();
         QApplication::processEvents();
         State.PauseTiming();
-        Window.close();
+        Window->close();
         State.ResumeTiming();
     }
 }
@@ -82,7 +83,7 @@ void BM_LoadFileWith1000Entries(benchmark::State& State) {
         THistoryModel Read;
         Read.SetFileName(Model.FileName());
         Read.Load();
-        benchmark::DoNotOptimize(Read.rowCount());
+        benchmark::DoNotOptimize(Read.History().RowCount());
     }
 }
 BENCHMARK(BM_LoadFileWith1000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -91,13 +92,15 @@ BENCHMARK(BM_LoadFileWith1000Entries)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_MemoryOf1000Entries(benchmark::State& State) {
     for (auto _ : State) {
         auto Empty = std::make_unique<THistoryModel>();
-        auto EmptyWindow = std::make_unique<TfHistory>(*Empty, Calculator, nullptr);
+        auto EmptyWindow =
+            std::unique_ptr<TfTableForm>(CreateHistoryForm(*Empty, Calculator, nullptr));
         EmptyWindow->show();
         QApplication::processEvents();
         const int64_t Before = ResidentBytes();
         auto Full = std::make_unique<THistoryModel>();
         Fill(*Full, MaxHistoryEntries);
-        auto FullWindow = std::make_unique<TfHistory>(*Full, Calculator, nullptr);
+        auto FullWindow =
+            std::unique_ptr<TfTableForm>(CreateHistoryForm(*Full, Calculator, nullptr));
         FullWindow->show();
         QApplication::processEvents();
         State.counters["AboveNoneKiB"] = static_cast<double>(ResidentBytes() - Before) / 1024.0;

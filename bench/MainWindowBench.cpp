@@ -59,8 +59,8 @@ void KeyPress(benchmark::State& State, const QString& Start, bool WithHistory = 
     Form.show();
     if (WithHistory) {
         for (int Index = 0; Index < MaxHistoryEntries; ++Index)
-            Form.History().Record(QStringLiteral("%1*2+1").arg(Index), QStringLiteral("1"),
-                                  Index * int64_t{120000});
+            Form.findChild<THistoryModel*>()->Record(QStringLiteral("%1*2+1").arg(Index),
+                                                     QStringLiteral("1"), Index * int64_t{120000});
         Command(Form, QStringLiteral("ViewHistory1"))->trigger();
     }
     auto* InputBox = Box<QTextEdit>(Form, QStringLiteral("Input"));

@@ -4,6 +4,8 @@
 
 #include "uDictionary.h"
 
+#include <cassert>
+
 TDataTableModel::TDataTableModel(TDataModel& Data, QObject* Parent)
     : QAbstractTableModel(Parent), FData(Data), FRowCount(Data.RowCount()) {}
 
@@ -30,6 +32,24 @@ void TDataTableModel::CellsChanged(int32_t Row) {
         emit dataChanged(index(Row, 0), index(Row, columnCount() - 1));
 }
 
+void TDataTableModel::InsertRows(int32_t First, int32_t Count,
+                                 const std::function<void()>& Change) {
+    assert(First >= 0 && First <= FRowCount && Count > 0);
+    beginInsertRows({}, First, First + Count - 1);
+    Change();
+    FRowCount = FData.RowCount();
+    endInsertRows();
+}
+
+void TDataTableModel::RemoveRows(int32_t First, int32_t Count,
+                                 const std::function<void()>& Change) {
+    assert(First >= 0 && Count > 0 && First + Count <= FRowCount);
+    beginRemoveRows({}, First, First + Count - 1);
+    Change();
+    FRowCount = FData.RowCount();
+    endRemoveRows();
+}
+
 int TDataTableModel::rowCount(const QModelIndex& Parent) const {
     return Parent.isValid() ? 0 : FRowCount;
 }
@@ -40,7 +60,7 @@ int TDataTableModel::columnCount(const QModelIndex& Parent) const {
 
 QVariant TDataTableModel::data(const QModelIndex& Index, int Role) const {
     if (!Index.isValid() || Index.row() >= FData.RowCount() ||
-        (Role != Qt::DisplayRole && Role != Qt::EditRole))
+        (Role != Qt::DisplayRole && Role != Qt::EditRole && Role != Qt::ToolTipRole))
         return {};
     QString Text = FData.GetCell(Index.row(), Index.column());
     // A grid row has room for one line: "1+↵2" shows both lines of a two-line text.
@@ -56,7 +76,7 @@ QVariant TDataTableModel::headerData(int Section, Qt::Orientation Orientation, i
         Section >= FData.ColumnCount())
         return {};
     // A column's name may mean something else elsewhere: the favorites' "Text" is not the Result
-    // menu's "Text" (in words).
+    // menu's "Text" (in words), the history's "Time" no duration.
     const QString Name = FData.GetColumnName(Section);
     return TranslateKeyed(QStringLiteral("@Column") + Name, Name);
 }

@@ -2,7 +2,6 @@
 // The history's entries, its file and the rules of recording.
 #include "uHistory.h"
 
-#include "uDictionary.h"
 #include "uEscape.h"
 #include "uFile.h"
 #include "uLog.h"
@@ -72,11 +71,6 @@ std::optional<THistoryEntry> ParseLine(std::string_view Line) {
     return Entry;
 }
 
-// A table cell on one line; the whole text is in the tool tip.
-QString OneLine(QString Text) {
-    return Text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
-}
-
 // A file that neither asks nor shows the user anything: the timer's save on a full disk would
 // do so every minute. Its warnings and errors go to Report, the first of them, for the
 // history's own message; what is less goes to the log.
@@ -98,6 +92,19 @@ std::u16string WithReport(std::u16string Text, const std::u16string& Report) {
 
 QString HistoryTimeText(int64_t Time) {
     return QDateTime::fromMSecsSinceEpoch(Time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString THistory::GetColumnName(int32_t ColIndex) const {
+    static const QString Names[] = {QStringLiteral("Calculation"), QStringLiteral("Result"),
+                                    QStringLiteral("Time")};
+    return Names[ColIndex];
+}
+
+QString THistory::GetCell(int32_t RowIndex, int32_t ColIndex) const {
+    const THistoryEntry& Shown = Entry(RowIndex);
+    return ColIndex == hcExpression ? Shown.Expression
+           : ColIndex == hcResult   ? Shown.Result
+                                    : Shown.TimeText;
 }
 
 THistoryChange THistory::Classify(const THistoryEntry& Entry) const {
@@ -128,7 +135,7 @@ THistoryChange THistory::Record(THistoryEntry Entry) {
 }
 
 void THistory::Delete(int32_t Index) {
-    if (Index >= 0 && Index < Count())
+    if (Index >= 0 && Index < RowCount())
         FEntries.erase(FEntries.end() - 1 - Index);
 }
 
@@ -180,40 +187,7 @@ THistoryParse THistory::FromText(std::string_view Text) {
     return Parse;
 }
 
-THistoryModel::THistoryModel(QObject* Parent) : QAbstractTableModel(Parent) {}
-
-int THistoryModel::rowCount(const QModelIndex& Parent) const {
-    return Parent.isValid() ? 0 : FHistory.Count();
-}
-
-int THistoryModel::columnCount(const QModelIndex& Parent) const {
-    return Parent.isValid() ? 0 : 3;
-}
-
-QVariant THistoryModel::data(const QModelIndex& Index, int Role) const {
-    if (!Index.isValid() || Index.row() >= FHistory.Count() ||
-        (Role != Qt::DisplayRole && Role != Qt::ToolTipRole))
-        return {};
-    const THistoryEntry& Entry = FHistory.Entry(Index.row());
-    switch (Index.column()) {
-    case hcExpression:
-        return Role == Qt::DisplayRole ? OneLine(Entry.Expression) : Entry.Expression;
-    case hcResult:
-        return Role == Qt::DisplayRole ? OneLine(Entry.Result) : Entry.Result;
-    default:
-        return Entry.TimeText;
-    }
-}
-
-QVariant THistoryModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
-    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
-        return {};
-    // When the entry was made: not the Result menu's "Time", a duration.
-    if (Section == hcTime)
-        return TranslateKeyed(QStringLiteral("@HistoryTime"), QStringLiteral("Time"));
-    static const QString Names[] = {QStringLiteral("Calculation"), QStringLiteral("Result")};
-    return Section >= 0 && Section < hcTime ? TranslateText(Names[Section]) : QVariant();
-}
+THistoryModel::THistoryModel(QObject* Parent) : QObject(Parent) {}
 
 THistoryChange THistoryModel::Record(const QString& Expression, const QString& Result,
                                      int64_t Time) {
@@ -224,16 +198,12 @@ THistoryChange THistoryModel::Record(const QString& Expression, const QString& R
     const THistoryChange Change = FHistory.Classify(Entry);
     if (Change == THistoryChange::Replaced) {
         FHistory.Record(std::move(Entry));
-        emit dataChanged(index(0, 0), index(0, 2));
+        FTable.CellsChanged(0);
     } else if (Change == THistoryChange::Added) {
-        if (FHistory.Count() == MaxHistoryEntries) {
-            beginRemoveRows({}, MaxHistoryEntries - 1, MaxHistoryEntries - 1);
-            FHistory.Delete(MaxHistoryEntries - 1);
-            endRemoveRows();
-        }
-        beginInsertRows({}, 0, 0);
-        FHistory.Record(std::move(Entry));
-        endInsertRows();
+        if (FHistory.RowCount() == MaxHistoryEntries)
+            FTable.RemoveRows(MaxHistoryEntries - 1, 1,
+                              [this] { FHistory.Delete(MaxHistoryEntries - 1); });
+        FTable.InsertRows(0, 1, [&] { FHistory.Record(std::move(Entry)); });
     }
     FModified = FModified || Change != THistoryChange::None;
     return Change;
@@ -243,19 +213,16 @@ void THistoryModel::Delete(std::vector<int32_t> Rows) {
     std::sort(Rows.begin(), Rows.end(), std::greater<>());
     Rows.erase(std::unique(Rows.begin(), Rows.end()), Rows.end());
     for (const int32_t Row : Rows) {
-        if (Row < 0 || Row >= FHistory.Count())
+        if (Row < 0 || Row >= FHistory.RowCount())
             continue;
-        beginRemoveRows({}, Row, Row);
-        FHistory.Delete(Row);
-        endRemoveRows();
+        FTable.RemoveRows(Row, 1, [this, Row] { FHistory.Delete(Row); });
         FModified = true;
     }
 }
 
 void THistoryModel::Clear() {
-    beginResetModel();
     FHistory.Clear();
-    endResetModel();
+    FTable.Reset();
     FModified = true;
 }
 
@@ -263,7 +230,7 @@ void THistoryModel::SetEnabled(bool Value) {
     FEnabled = Value;
     if (FEnabled)
         return;
-    if (FHistory.Count() > 0)
+    if (FHistory.RowCount() > 0)
         Clear();
     struct stat Info {};
     if (!FFileName.empty() && stat(Utf16ToUtf8(FFileName).c_str(), &Info) == 0) {
@@ -299,9 +266,8 @@ void THistoryModel::Load() {
                    mlWarning);
         return;
     }
-    beginResetModel();
     const THistoryParse Parse = FHistory.FromText(Bytes);
-    endResetModel();
+    FTable.Reset();
     std::u16string Problem;
     if (File.Charset() != fcUTF8 && File.Charset() != fcAnsi)
         Problem = u" is not UTF-8";

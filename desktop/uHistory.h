@@ -5,7 +5,9 @@
 // them and the main window's hooks do not.
 #pragma once
 
-#include <QAbstractTableModel>
+#include "uDataModel.h"
+#include "uDataTableModel.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -47,10 +49,17 @@ struct THistoryParse {
     bool Foreign = false;
 };
 
-// The entries without a file or a window.
-class THistory {
+// The entries without a file or a window, as a table of texts: expression, result and time,
+// newest first.
+class THistory : public TDataModel {
 public:
-    int32_t Count() const { return static_cast<int32_t>(FEntries.size()); }
+    enum TColumn { hcExpression, hcResult, hcTime };
+
+    int32_t RowCount() const override { return static_cast<int32_t>(FEntries.size()); }
+    int32_t ColumnCount() const override { return 3; }
+    QString GetColumnName(int32_t ColIndex) const override;
+    QString GetCell(int32_t RowIndex, int32_t ColIndex) const override;
+
     // Index 0 is the newest.
     const THistoryEntry& Entry(int32_t Index) const {
         return FEntries[FEntries.size() - 1 - static_cast<size_t>(Index)];
@@ -78,20 +87,16 @@ private:
 // "2024-01-31 08:05:09" for the moment, in local time.
 QString HistoryTimeText(int64_t Time);
 
-// The history as the program holds it: a table (expression, result, time) for the window,
-// the file it is kept in, and the switch that keeps it or not.
-class THistoryModel : public QAbstractTableModel {
+// The history as the program holds it, with or without its window: the entries, the table
+// that a window shows them in (told of every change), the file they are kept in, and the switch
+// that keeps them or not.
+class THistoryModel : public QObject {
     Q_OBJECT
 public:
-    enum TColumn { hcExpression, hcResult, hcTime };
-
     explicit THistoryModel(QObject* Parent = nullptr);
 
     const THistory& History() const { return FHistory; }
-    int rowCount(const QModelIndex& Parent = {}) const override;
-    int columnCount(const QModelIndex& Parent = {}) const override;
-    QVariant data(const QModelIndex& Index, int Role) const override;
-    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+    TDataTableModel& Table() { return FTable; }
 
     // Nothing is recorded while the history is not kept.
     THistoryChange Record(const QString& Expression, const QString& Result, int64_t Time);
@@ -114,6 +119,7 @@ public:
 
 private:
     THistory FHistory;
+    TDataTableModel FTable{FHistory, nullptr};
     std::u16string FFileName;
     bool FEnabled = true;
     bool FModified = false;

@@ -32,7 +32,6 @@ class QTextEdit;
 class TIntegerDialog;
 class TfChart;
 class TfFunctions;
-class TfHistory;
 class TfTableForm;
 class TParamDataModel;
 class THistoryModel;
@@ -63,9 +62,6 @@ public:
     // What the input's undo history keeps, in bytes.
     std::size_t UndoBytes() const { return Undos.Bytes(); }
 
-    // The calculation history and its recording rules.
-    THistoryModel& History() const { return *FHistory; }
-    THistoryRecorder& HistoryRecorder() const { return *FHistoryRecorder; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -261,7 +257,7 @@ private:
     THistoryRecorder* FHistoryRecorder = nullptr;
     // The history window, made on the first "View History" and kept until this window is
     // freed.
-    TfHistory* fHistory = nullptr;
+    TfTableForm* fHistory = nullptr;
     // The completion window, made on the first completion command; freed as a child.
     TfFunctions* fAvailableFunctions = nullptr;
     // Each item of the context menus with the main-menu item it mirrors.

@@ -54,8 +54,11 @@ void TfMain::ViewDefinitions1Click() {
     if (fDefinitions == nullptr) {
         FDefinitionsModel = std::make_unique<TParamDataModel>(DefinitionOptions);
         RefreshDefinitions();
+        TTableFormStyle Style;
+        Style.Companion = TCompanion::Definitions;
+        Style.Name = QStringLiteral("fDefinitions");
         fDefinitions = new TfTableForm(*FDefinitionsModel, QStringLiteral("Definitions"), true,
-                                       *this, this, TCompanion::Definitions);
+                                       *this, this, Style);
         fDefinitions->AddTextActions(dcText);
         fDefinitions->AddAction(QStringLiteral("Delete"), [this](int32_t Row) {
             const std::u16string Name = FDefinitionsModel->GetCell(Row, dcName).toStdU16String();
@@ -67,7 +70,7 @@ void TfMain::ViewDefinitions1Click() {
             RefreshDefinitions();
             Recalculate();
         });
-        fDefinitions->AddAction(QStringLiteral("Clear All"), [this](int32_t) {
+        fDefinitions->AddTableAction(QStringLiteral("Clear All"), [this] {
             if (Confirm(TranslateText(u"Delete all stored definitions?"),
                         DestructiveButtons({TMsgButton::Yes, TMsgButton::No})) != TMsgButton::Yes)
                 return;

@@ -12,6 +12,7 @@
 #include "uQtText.h"
 #include "uTree.h"
 #include "ufHistory.h"
+#include "ufTableForm.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -92,7 +93,7 @@ void TfMain::HistoryInputChanged() {
 
 void TfMain::ViewHistory1Click() {
     if (fHistory == nullptr) {
-        fHistory = new TfHistory(*FHistory, *this, this);
+        fHistory = CreateHistoryForm(*FHistory, *this, this);
         // Ctrl+K hides the window from the window itself too.
         fHistory->addAction(ViewHistory1);
     }

@@ -66,7 +66,7 @@ public:
     QString Translate(const QString& Line);
     // A text whose English means something else elsewhere ("Time" of a history entry is a time
     // of day, the Result menu's "Time" a duration) has an entry of its own, whose English is a
-    // key: "@" and a name ("@HistoryTime"). The translation of that entry as a whole when the
+    // key: "@" and a name ("@ColumnTime"). The translation of that entry as a whole when the
     // language has it, else the translation of English.
     std::u16string TranslateKeyed(std::u16string_view Key, std::u16string_view English);
 

@@ -517,6 +517,50 @@ private slots:
                  QStringLiteral("2024-01-31 08:05:01\tn1\t1+1\r\n"));
     }
 
+    // The grid shares the history's way of taking rows that come in at the top; the favorites'
+    // rows come in at the bottom, or, sorted, anywhere: what the open grid shows afterwards is
+    // what a full paint shows, and the current row stays where it was.
+    void newRowsInTheOpenGrid_data() {
+        QTest::addColumn<bool>("Sorted");
+        QTest::addColumn<QStringList>("Names");
+        // Each row: whether the grid is sorted by name, descending, and the names of its first
+        // two rows and its last two.
+        QTest::newRow("appended at the bottom") << false << QStringList{"n0", "n1", "zz", "aa"};
+        // "zz" comes in at the top and "aa" at the bottom.
+        QTest::newRow("sorted in") << true << QStringList{"zz", "n9", "n0", "aa"};
+    }
+    void newRowsInTheOpenGrid() {
+        QFETCH(bool, Sorted);
+        AddFavorites(FavoritesModel, 40);
+        OpenForm();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        QTableView& View = *Grid();
+        if (Sorted)
+            View.sortByColumn(foName, Qt::DescendingOrder);
+        View.setCurrentIndex(View.model()->index(2, 0));
+        View.clearSelection();
+        const QString Current = View.currentIndex().data().toString();
+        const auto Shown = [&] {
+            const QRect Area(View.viewport()->mapTo(Form.get(), QPoint()), View.viewport()->size());
+            return Form->screen()
+                ->grabWindow(Form->winId(), Area.x(), Area.y(), Area.width(), Area.height())
+                .toImage();
+        };
+        QGuiApplication::clipboard()->setText(QStringLiteral("zz\t1\r\naa\t2"));
+        QTest::keyClick(&View, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+        const QImage Moved = Shown();
+        View.viewport()->repaint();
+        QVERIFY(!Moved.isNull() && Moved == Shown());
+        QCOMPARE(View.currentIndex().data().toString(), Current);
+        QStringList Names;
+        for (const int Row : {0, 1, 40, 41})
+            Names.append(View.model()->index(Row, foName).data().toString());
+        QTEST(Names, "Names");
+        QCOMPARE(Status(), QStringLiteral("42 items"));
+    }
+
     void pasteLines() {
         OpenForm();
         QGuiApplication::clipboard()->setText(QStringLiteral("a\t1\r\nb\t2\tx\textra\r\nc"));
@@ -590,6 +634,10 @@ private slots:
                                 << "*3"
                                 << "2\n*3"
                                 << "6";
+        QTest::newRow("Append by Shift+Enter") << "Shift+Enter"
+                                               << "*3"
+                                               << "2\n*3"
+                                               << "6";
         QTest::newRow("Append of a number") << "Append"
                                             << "9*9"
                                             << "2\n9*9"
@@ -616,6 +664,8 @@ private slots:
         GridOf(&Window)->setCurrentIndex(GridOf(&Window)->model()->index(0, 0));
         if (Action == QStringLiteral("Use")) {
             QTest::keyClick(GridOf(&Window), Qt::Key_Return);
+        } else if (Action == QStringLiteral("Shift+Enter")) {
+            QTest::keyClick(GridOf(&Window), Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
         } else {
             for (QAction* Item : Window.findChild<QMenu*>(QStringLiteral("PopupMenu"))->actions())
                 if (QString(Item->text()).remove(u'&') == Action)

@@ -8,6 +8,7 @@
 #include "uLog.h"
 #include "uMsg.h"
 #include "ufHistory.h"
+#include "ufTableForm.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -35,7 +36,7 @@ constexpr int64_t Start = 1706688000000;
 
 QStringList Expressions(const THistory& History) {
     QStringList List;
-    for (int32_t Index = 0; Index < History.Count(); ++Index)
+    for (int32_t Index = 0; Index < History.RowCount(); ++Index)
         List.append(History.Entry(Index).Expression);
     return List;
 }
@@ -78,23 +79,27 @@ class HistoryTest : public TMainWindowTestBase {
     std::string HistoryFile() const {
         return Folder->filePath(QStringLiteral("History.txt")).toStdString();
     }
+    // The main window's history and the rules that record into it.
+    THistoryModel& History() const { return *Main->findChild<THistoryModel*>(); }
+    THistoryRecorder& Recorder() const { return *Main->findChild<THistoryRecorder*>(); }
     // The main window with a clock the test moves and a rest of 10 ms.
     void Open(const std::string& Settings = {}) {
         OpenWindow(Settings);
-        Main->HistoryRecorder().Clock = [this] { return Now; };
-        Main->HistoryRecorder().SetRestInterval(10);
+        Recorder().Clock = [this] { return Now; };
+        Recorder().SetRestInterval(10);
     }
     // Types the text at the end of the input, then lets it rest.
     void TypeAndRest(const QString& Text) {
         QTest::keyClicks(InputBox(), Text);
-        QVERIFY(Main->HistoryRecorder().Resting());
-        QTRY_VERIFY(!Main->HistoryRecorder().Resting());
+        QVERIFY(Recorder().Resting());
+        QTRY_VERIFY(!Recorder().Resting());
     }
-    QStringList Shown() const { return Expressions(Main->History().History()); }
-    TfHistory* HistoryWindow() const {
-        return Main->findChild<TfHistory*>(QStringLiteral("fHistory"), Qt::FindDirectChildrenOnly);
+    QStringList Shown() const { return Expressions(History().History()); }
+    TfTableForm* HistoryWindow() const {
+        return Main->findChild<TfTableForm*>(QStringLiteral("fHistory"),
+                                             Qt::FindDirectChildrenOnly);
     }
-    TfHistory& Window() {
+    TfTableForm& Window() {
         if (HistoryWindow() == nullptr || !HistoryWindow()->isVisible())
             Item(QStringLiteral("ViewHistory1"))->trigger();
         return *HistoryWindow();
@@ -113,8 +118,7 @@ class HistoryTest : public TMainWindowTestBase {
     QStringList ShownInTable() {
         QStringList Texts;
         for (int Row = 0; Row < Table().model()->rowCount(); ++Row)
-            Texts.append(
-                Table().model()->index(Row, THistoryModel::hcExpression).data().toString());
+            Texts.append(Table().model()->index(Row, THistory::hcExpression).data().toString());
         return Texts;
     }
     QTableView& Table() { return *Window().findChild<QTableView*>(QStringLiteral("DViewHistory")); }
@@ -184,7 +188,7 @@ private slots:
         for (int Index = 0; Index <= MaxHistoryEntries; ++Index)
             Model.Record(QString::number(Index) + u'+', QStringLiteral("r"),
                          Start + Index * Minute);
-        QCOMPARE(Model.rowCount(), MaxHistoryEntries);
+        QCOMPARE(Model.History().RowCount(), MaxHistoryEntries);
         QCOMPARE(Model.History().Entry(0).Expression, QString::number(MaxHistoryEntries) + u'+');
         QCOMPARE(Model.History().Entry(MaxHistoryEntries - 1).Expression, QStringLiteral("1+"));
     }
@@ -222,12 +226,15 @@ private slots:
         for (int Index = 0; Index < Held; ++Index)
             Record(QString::number(Index) + QStringLiteral("*3"));
         TCalculatorStandIn Calculator;
-        TfHistory Window(Model, Calculator, nullptr);
+        const std::unique_ptr<TfTableForm> Form(CreateHistoryForm(Model, Calculator, nullptr));
+        TfTableForm& Window = *Form;
         auto& FilterBox = *Window.findChild<QLineEdit*>(QStringLiteral("EditFilter"));
         FilterBox.setText(Filter);
         auto& View = *Window.findChild<QTableView*>(QStringLiteral("DViewHistory"));
         Window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        // The last column takes the room left: no row is wider than the window.
+        QVERIFY(!View.horizontalScrollBar()->isVisible());
         View.verticalScrollBar()->setValue(Top);
         if (Current >= 0)
             View.setCurrentIndex(View.model()->index(Current, 0));
@@ -265,14 +272,13 @@ private slots:
         QVERIFY2(AsPainted(), "the filter afterwards");
 
         QStringList Matching;
-        for (int32_t Row = 0; Row < Model.rowCount(); ++Row)
+        for (int32_t Row = 0; Row < Model.History().RowCount(); ++Row)
             if (Model.History().Entry(Row).Expression.contains(Then) ||
                 Model.History().Entry(Row).Result.contains(Then))
                 Matching.append(Model.History().Entry(Row).Expression);
         QStringList ShownTexts;
         for (int Row = 0; Row < View.model()->rowCount(); ++Row)
-            ShownTexts.append(
-                View.model()->index(Row, THistoryModel::hcExpression).data().toString());
+            ShownTexts.append(View.model()->index(Row, THistory::hcExpression).data().toString());
         QCOMPARE(ShownTexts, Matching);
         QCOMPARE(Model.History().Entry(0).Expression, QStringLiteral("7!"));
         QCOMPARE(View.currentIndex().data().toString(), CurrentText);
@@ -298,8 +304,8 @@ private slots:
         Read.SetFileName(Model.FileName());
         Read.Load();
         QVERIFY(!Read.Modified());
-        QCOMPARE(Read.rowCount(), Texts.size());
-        for (int Row = 0; Row < Read.rowCount(); ++Row) {
+        QCOMPARE(Read.History().RowCount(), Texts.size());
+        for (int Row = 0; Row < Read.History().RowCount(); ++Row) {
             const THistoryEntry& A = Model.History().Entry(Row);
             const THistoryEntry& B = Read.History().Entry(Row);
             QCOMPARE(B.Expression, A.Expression);
@@ -380,7 +386,7 @@ private slots:
         THistoryModel Model;
         Model.SetFileName(QString::fromStdString(HistoryFile()).toStdU16String());
         Model.Load();
-        QCOMPARE(Model.rowCount(), MaxHistoryEntries);
+        QCOMPARE(Model.History().RowCount(), MaxHistoryEntries);
         QCOMPARE(Model.History().Entry(0).Expression, QStringLiteral("0"));
         QVERIFY(Model.Modified());
     }
@@ -457,7 +463,7 @@ private slots:
         Open();
         TypeAndRest(QStringLiteral("1+2"));
         QCOMPARE(Shown(), QStringList{"1+2"});
-        QCOMPARE(Main->History().History().Entry(0).Result, ResultBox()->toPlainText());
+        QCOMPARE(History().History().Entry(0).Result, ResultBox()->toPlainText());
         Now += 20000;
         TypeAndRest(QStringLiteral("*3"));
         QCOMPARE(Shown(), QStringList{"1+2*3"});
@@ -467,7 +473,7 @@ private slots:
         TypeAndRest(QStringLiteral("4"));
         QCOMPARE(Shown(), (QStringList{"1+2*3+4", "1+2*3"}));
         InputBox()->clear();
-        QTRY_VERIFY(!Main->HistoryRecorder().Resting());
+        QTRY_VERIFY(!Recorder().Resting());
         TypeAndRest(QStringLiteral("hello"));
         QCOMPARE(Shown().size(), 2);
     }
@@ -480,7 +486,7 @@ private slots:
         Now += 2 * Minute;
         Item(QStringLiteral("ResultToInput1"))->trigger();
         QCOMPARE(InputBox()->toPlainText(), QStringLiteral("25"));
-        QTRY_VERIFY(!Main->HistoryRecorder().Resting());
+        QTRY_VERIFY(!Recorder().Resting());
         Now += 2 * Minute;
         InputBox()->clear();
         TypeAndRest(QStringLiteral(" 0x10 "));
@@ -492,7 +498,7 @@ private slots:
 
     void commandsRecordAtOnce() {
         Open();
-        Main->HistoryRecorder().SetRestInterval(1000000);
+        Recorder().SetRestInterval(1000000);
         QTest::keyClicks(InputBox(), QStringLiteral("6*7"));
         Item(QStringLiteral("CopyResult1"))->trigger();
         QCOMPARE(Shown(), QStringList{"6*7"});
@@ -614,7 +620,7 @@ private slots:
         Open();
         TypeAndRest(QStringLiteral("1+2"));
         Main->close();
-        QVERIFY(Main->History().Save());
+        QVERIFY(History().Save());
         QVERIFY(ReadFile(HistoryFile()).find("1+2") != std::string::npos);
         Common.Values[goKeepCalculationHistory] = 0;
         Common.OptionChanged(goKeepCalculationHistory);
