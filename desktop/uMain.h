@@ -62,7 +62,6 @@ public:
     // What the input's undo history keeps, in bytes.
     std::size_t UndoBytes() const { return Undos.Bytes(); }
 
-
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
