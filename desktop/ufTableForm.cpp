@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
@@ -132,12 +133,17 @@ void TfTableForm::CreateLayout(const TTableFormStyle& Style) {
         FButtons->addStretch(1);
         Layout->addLayout(FButtons);
     }
-    // The status line is a label, which a screen reader reads by its text; a status bar would lay
-    // itself out anew on every change of the text.
-    StatusText = new QLabel(this);
+    auto* StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setAccessibleName(TranslateText(QStringLiteral("Status")));
+    StatusBar->setSizeGripEnabled(false);
+    // A label, not the bar's message: a screen reader reads a label's text. It takes the bar's
+    // width whatever its text, so that a new count lays nothing out anew.
+    StatusText = new QLabel(StatusBar);
     StatusText->setObjectName(QStringLiteral("StatusText"));
-    StatusText->setContentsMargins(6, 2, 6, 2);
-    Layout->addWidget(StatusText);
+    StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusBar->addWidget(StatusText, 1);
+    Layout->addWidget(StatusBar);
     setFocusProxy(DViewTable);
 }
 
