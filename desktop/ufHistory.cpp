@@ -354,11 +354,13 @@ void TfHistory::UpdateState() {
     for (QAction* Item : {Use1, Append1, CopyExpression1, CopyResult1, Delete1})
         Item->setEnabled(HasRow);
     ClearAll1->setEnabled(FModel.rowCount() > 0);
-    std::u16string Text = IntegerToText(Rows, 0, ofDisplay) + TranslateText(u" entries");
+    const TNumberSettings Counts{.Regional = &Calculator().Regional()};
+    std::u16string Text = IntegerToText(Rows, 0, ofDisplay, Counts) + TranslateText(u" entries");
     if (Rows == 1)
-        Text = IntegerToText(Rows, 0, ofDisplay) + TranslateText(u" entry");
+        Text = IntegerToText(Rows, 0, ofDisplay, Counts) + TranslateText(u" entry");
     if (!EditFilter->text().isEmpty())
-        Text += TranslateText(u" shown of ") + IntegerToText(FModel.rowCount(), 0, ofDisplay);
+        Text +=
+            TranslateText(u" shown of ") + IntegerToText(FModel.rowCount(), 0, ofDisplay, Counts);
     // An unchanged text costs the window no new layout.
     if (const QString Shown = QString::fromStdU16String(Text); StatusText->text() != Shown)
         StatusText->setText(Shown);

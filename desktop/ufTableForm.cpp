@@ -41,8 +41,8 @@ std::u16string Decimal(int Value) {
 }
 
 // "12 items", "1 item selected", "Delete 3 items?", in the chosen language.
-std::u16string ItemCount(int64_t Count) {
-    return IntegerToText(Count, 0, ofDisplay) +
+std::u16string ItemCount(int64_t Count, const TRegionalSettings& Regional) {
+    return IntegerToText(Count, 0, ofDisplay, {.Regional = &Regional}) +
            TranslateText(u" item" + std::u16string(PluralSuffix(std::abs(Count))));
 }
 
@@ -290,8 +290,10 @@ std::vector<int32_t> TfTableForm::SelectedRows() const {
 
 void TfTableForm::UpdateStatusBar() {
     const auto Selected = static_cast<int64_t>(DViewTable->selectionModel()->selectedRows().size());
-    const std::u16string Text = Selected > 0 ? ItemCount(Selected) + TranslateText(u" selected")
-                                             : ItemCount(FTableModel.RowCount());
+    const TRegionalSettings& Regional = Calculator().Regional();
+    const std::u16string Text = Selected > 0
+                                    ? ItemCount(Selected, Regional) + TranslateText(u" selected")
+                                    : ItemCount(FTableModel.RowCount(), Regional);
     StatusText->setText(QString::fromStdU16String(Text));
 }
 
@@ -361,7 +363,7 @@ void TfTableForm::Delete1Click() {
     if (Rows.empty())
         return;
     const std::u16string Question =
-        u"Delete " + ItemCount(static_cast<int64_t>(Rows.size())) + u"?";
+        u"Delete " + ItemCount(static_cast<int64_t>(Rows.size()), Calculator().Regional()) + u"?";
     if (Confirm(Question, DestructiveButtons({TMsgButton::Yes, TMsgButton::No})) != TMsgButton::Yes)
         return;
     DViewTable->clearSelection();
