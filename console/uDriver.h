@@ -52,7 +52,7 @@ struct TCalculationSettings {
     // Whether the numbers in messages group their digits, and the regional settings they are
     // written with; the caller keeps these alive during the calculation.
     bool GroupDigits = true;
-    const TRegionalSettings* Regional = &PlainRegionalSettings();
+    const TRegionalSettings* Regional = &PlainRegional();
     // The unit of the angles that the goniometric functions take and give.
     TGoniometricFormat AngleUnit = gfRad;
     // Raise: an invalid operation, a division by zero or an overflow ends the run with an

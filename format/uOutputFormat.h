@@ -30,8 +30,9 @@ struct TRegionalSettings {
 // The environment's locale (LC_ALL, LC_NUMERIC, LANG) read into regional settings; the
 // process-wide locale is left alone. A program reads them once at its start and hands them on.
 TRegionalSettings LocaleRegionalSettings();
-// The default settings, which a conversion uses unless its caller hands it others.
-const TRegionalSettings& PlainRegionalSettings();
+// The plain settings, TRegionalSettings{}, which a conversion uses unless its caller hands it
+// others.
+const TRegionalSettings& PlainRegional();
 // The environment's locale for the regional date and time formats, made on first use
 // (the POSIX locale when it cannot be loaded); the process-wide locale is left alone.
 locale_t RegionalLocale();
@@ -50,7 +51,7 @@ struct TNumberSettings {
     uint8_t Base = 10;
     bool ThousandSeparator = true;
     // The separators, grouping and sign of ofDisplay; the caller keeps them alive.
-    const TRegionalSettings* Regional = &PlainRegionalSettings();
+    const TRegionalSettings* Regional = &PlainRegional();
 };
 
 inline constexpr std::u16string_view OutOf64BitRange = u"Out of 64-bit range";
@@ -70,7 +71,7 @@ std::u16string DigitsInBase(int64_t Value, int Base);
 // not used.
 std::u16string NumberByMask(std::u16string_view Mask, int64_t Value, TNumberSettings Settings = {});
 std::u16string AddNegativeSign(std::u16string_view Text, TOutputFormat Format,
-                               const TRegionalSettings& Regional = PlainRegionalSettings());
+                               const TRegionalSettings& Regional = PlainRegional());
 
 int64_t RoundHalfAway(long double X);
 int64_t RoundToInt64(long double X);
@@ -92,9 +93,9 @@ using TUnitWords = std::u16string (*)(std::u16string_view Word, uint64_t Count);
 // Regional: the separators of ofDisplay.
 std::u16string MillisecondsToText(TDisplay Display, int32_t Decimals, TOutputFormat Format,
                                   int64_t Ms, TUnitWords UnitWords = nullptr,
-                                  const TRegionalSettings& Regional = PlainRegionalSettings());
+                                  const TRegionalSettings& Regional = PlainRegional());
 std::u16string BytesToText(int64_t Bytes, TOutputFormat Format,
-                           const TRegionalSettings& Regional = PlainRegionalSettings());
+                           const TRegionalSettings& Regional = PlainRegional());
 std::u16string YmdToText(uint16_t Year, uint16_t Month, uint16_t Day);
 // ofDisplay writes the date and time patterns of RegionalLocale.
 std::u16string DateToText(TOutputFormat Format, double Date);

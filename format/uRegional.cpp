@@ -128,7 +128,7 @@ locale_t RegionalLocale() {
     return Locale;
 }
 
-const TRegionalSettings& PlainRegionalSettings() {
+const TRegionalSettings& PlainRegional() {
     static const TRegionalSettings Plain;
     return Plain;
 }

@@ -129,7 +129,7 @@ public:
     // Whether the numbers in messages group their digits, and the regional settings they
     // are written with.
     bool GroupDigits = true;
-    const TRegionalSettings* Regional = &PlainRegionalSettings();
+    const TRegionalSettings* Regional = &PlainRegional();
     TFindFunction FindFunction = nullptr;
     // The user's stored definitions, looked up after the text's own and before the built-in
     // functions; none when absent.

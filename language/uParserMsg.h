@@ -26,7 +26,7 @@ public:
     int32_t Count() const { return static_cast<int32_t>(FMessages.size()); }
     const std::vector<TParserMessage>& Messages() const { return FMessages; }
     // One line per message, "[Error] (1, 3..5): text", joined by CR LF.
-    std::u16string ToString(const TRegionalSettings& Regional = PlainRegionalSettings()) const;
+    std::u16string ToString(const TRegionalSettings& Regional = PlainRegional()) const;
 
 private:
     std::vector<TParserMessage> FMessages;
@@ -35,4 +35,4 @@ private:
 // "[Error] (1, 3..5): Undeclared identifier 'x1'"; the positions are grouped as Regional
 // groups digits ("1,000" from 1000 on).
 std::u16string MessageToText(const TParserMessage& Message,
-                             const TRegionalSettings& Regional = PlainRegionalSettings());
+                             const TRegionalSettings& Regional = PlainRegional());

@@ -135,7 +135,7 @@ TEST_F(Driver, WritesCharacterCodesInMessagesWithTheGivenSettings) {
     } Cases[] = {
         {&Spaced, true, u"($2 0AC)"},
         {&Spaced, false, u"($20AC)"},
-        {&PlainRegionalSettings(), true, u"($20AC)"},
+        {&PlainRegional(), true, u"($20AC)"},
     };
     for (const auto& Row : Cases) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Code));
