@@ -15,6 +15,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    // Every number it writes, those of the messages too, takes the fixed separators: the
+    // output does not depend on the user's locale, and the start loads none.
     const TOutput Output{otNumber, 10, diSD, nlEnglish, 0, ofIO};
     SetFileCallbacks(FileReport, FileRetryQuestion);
     RegisterFunctions();

@@ -16,10 +16,6 @@ const int64_t TickFrequency = 1'000'000'000;
 
 namespace {
 
-std::u16string FirstCharacter(const std::u16string& Text) {
-    return Text.substr(0, 1);
-}
-
 // A failed run leaves no partial value behind; its message goes to the main log, if any.
 void Fail(std::string Message, TCalculation& Calculation) {
     Calculation.Value = {};
@@ -34,6 +30,7 @@ void ParseAndEvaluate(TParserText Text, const TCalculationSettings& Settings,
     Parser.Messages = &Calculation.Messages;
     Parser.FindFunction = FindFunction;
     Parser.GroupDigits = Settings.GroupDigits;
+    Parser.Regional = Settings.Regional;
     Parser.StoredDefinitions = Settings.Definitions.get();
     Parser.EvaluateValue = [&Settings,
                             &Calculation](const TExpression& Value) -> std::optional<long double> {
@@ -54,10 +51,6 @@ void ParseAndEvaluate(TParserText Text, const TCalculationSettings& Settings,
 }
 
 } // namespace
-
-TSeparators SeparatorsOf(const TRegionalSettings& Regional) {
-    return {FirstCharacter(Regional.DecimalSeparator), FirstCharacter(Regional.ThousandSeparator)};
-}
 
 int64_t ReadTicks() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

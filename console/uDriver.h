@@ -46,18 +46,13 @@ struct TCalculation {
 
 // Every input of a calculation besides its text: a calculation reads no other setting. The
 // defaults are the console program's.
-// The decimal and thousands separators that numbers are read with.
-struct TSeparators {
-    std::u16string Decimal = u".";
-    std::u16string Thousand = u",";
-};
-// The first units of the user's regional separators.
-TSeparators SeparatorsOf(const TRegionalSettings& Regional);
-
 struct TCalculationSettings {
+    // The separators that numbers are read with.
     TSeparators Separators = {};
-    // Whether the numbers in messages group their digits.
+    // Whether the numbers in messages group their digits, and the regional settings they are
+    // written with; the caller keeps these alive during the calculation.
     bool GroupDigits = true;
+    const TRegionalSettings* Regional = &PlainRegional();
     // The unit of the angles that the goniometric functions take and give.
     TGoniometricFormat AngleUnit = gfRad;
     // Raise: an invalid operation, a division by zero or an overflow ends the run with an

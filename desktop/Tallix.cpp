@@ -6,6 +6,7 @@
 #include "uMessageWindow.h"
 #include "uMsg.h"
 #include "uNamespace.h"
+#include "uOutputFormat.h"
 
 #include <QApplication>
 #include <memory>
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     if (StartupApplication(false)) {
         // Closing the window writes its settings into the file's memory image; the file is
         // written when the framework frees it, after the window.
-        auto Main = std::make_unique<TfMain>();
+        auto Main = std::make_unique<TfMain>(LocaleRegionalSettings());
         CommonCreate(Main->Anchors());
         Main->show();
         ExitCode = QApplication::exec();

@@ -23,6 +23,8 @@ public:
     virtual QString ResultText(long double Value) const = 0;
     // Whether numbers are shown with the user's regional separators, as the chart's ticks are.
     virtual bool RegionalNumbers() const = 0;
+    // The user's regional settings, which the calculator window read at its start.
+    virtual const TRegionalSettings& Regional() const = 0;
     // The text replaces the input, or follows it, as one undo step; the calculator window then
     // takes the keys.
     virtual void UseText(const QString& Text) = 0;

@@ -194,9 +194,10 @@ void TfChart::Draw() {
         return;
     }
     FStale = false;
+    const TNumberSettings Size{.Regional = &Calculator().Regional()};
     setWindowTitle(TranslateText(QStringLiteral("Chart")) + u' ' +
-                   ToQString(IntegerToText(W, 0, ofDisplay)) + u'×' +
-                   ToQString(IntegerToText(H, 0, ofDisplay)));
+                   ToQString(IntegerToText(W, 0, ofDisplay, Size)) + u'×' +
+                   ToQString(IntegerToText(H, 0, ofDisplay, Size)));
     FPlot->SetTitle(Qt::Vertical, Calculator().InputText());
     // Short labels read best without digit groups.
     QLocale Numbers = Calculator().RegionalNumbers() ? QLocale::system() : QLocale::c();
@@ -308,7 +309,8 @@ TChartRangeDialog& TfChart::RangeDialog() {
 void TfChart::SetRange1Click() {
     RangeDialog().Execute(Shown(*FPlot, Qt::Horizontal),
                           FView.Zoomed ? FView.Y : std::optional(Shown(*FPlot, Qt::Vertical)),
-                          Calculator().RegionalNumbers());
+                          Calculator().RegionalNumbers() ? SeparatorsOf(Calculator().Regional())
+                                                         : TSeparators());
 }
 
 void TfChart::ShowReadout(std::optional<int32_t> Column) {

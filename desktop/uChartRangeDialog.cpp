@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
@@ -22,7 +21,7 @@ namespace {
 
 // The text of a range end in the box: to a ten-thousandth of the range's span, enough to
 // type it back without visibly moving the view.
-QString EndText(double Value, double Span, bool Regional) {
+QString EndText(double Value, double Span, const TSeparators& Separators) {
     constexpr int MoreDigits = 4;
     constexpr int MostDigits = 17;
     int Digits = MostDigits;
@@ -31,20 +30,17 @@ QString EndText(double Value, double Span, bool Regional) {
                                              std::floor(std::log10(Span))) +
                                 MoreDigits + 1,
                             1, MostDigits);
-    QString Text = QString::number(Value, 'g', Digits);
-    if (Regional)
-        Text.replace(u'.', QLocale::system().decimalPoint());
-    return Text;
+    return QString::number(Value, 'g', Digits)
+        .replace(u'.', QString::fromStdU16String(Separators.Decimal));
 }
 
 // The value of Text, none when it is empty; a message when it is not one finite number.
-std::variant<std::optional<double>, QString> ReadEnd(const QLineEdit& Box, bool Regional) {
+std::variant<std::optional<double>, QString> ReadEnd(const QLineEdit& Box,
+                                                     const TSeparators& Separators) {
     const QString Text = Box.text().trimmed();
     if (Text.isEmpty())
         return std::optional<double>();
-    const TCalculation Calculation =
-        Calculate(Text.toStdU16String(),
-                  {.Separators = Regional ? SeparatorsOf(RegionalSettings()) : TSeparators()});
+    const TCalculation Calculation = Calculate(Text.toStdU16String(), {.Separators = Separators});
     bool Clean = !Calculation.Error && Calculation.Value.size() == 1;
     for (const TParserMessage& Message : Calculation.Messages.Messages())
         Clean = Clean && Message.MsgType < mlWarning;
@@ -98,14 +94,15 @@ TChartRangeDialog::TChartRangeDialog(QWidget* Parent, TApplyView Apply)
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void TChartRangeDialog::Execute(TChartRange X, std::optional<TChartRange> Y, bool Regional) {
-    FRegional = Regional;
+void TChartRangeDialog::Execute(TChartRange X, std::optional<TChartRange> Y,
+                                const TSeparators& Separators) {
+    FSeparators = Separators;
     const double SpanX = X.Max - X.Min;
-    FXFrom->setText(EndText(X.Min, SpanX, Regional));
-    FXTo->setText(EndText(X.Max, SpanX, Regional));
+    FXFrom->setText(EndText(X.Min, SpanX, Separators));
+    FXTo->setText(EndText(X.Max, SpanX, Separators));
     const double SpanY = Y ? Y->Max - Y->Min : 0;
-    FYFrom->setText(Y ? EndText(Y->Min, SpanY, Regional) : QString());
-    FYTo->setText(Y ? EndText(Y->Max, SpanY, Regional) : QString());
+    FYFrom->setText(Y ? EndText(Y->Min, SpanY, Separators) : QString());
+    FYTo->setText(Y ? EndText(Y->Max, SpanY, Separators) : QString());
     FMessage->clear();
     show();
     raise();
@@ -118,7 +115,7 @@ std::variant<TChartView, QString> TChartRangeDialog::Read() const {
     std::optional<double> Ends[4];
     QLineEdit* const Boxes[4] = {FXFrom, FXTo, FYFrom, FYTo};
     for (int Index = 0; Index < 4; ++Index) {
-        auto End = ReadEnd(*Boxes[Index], FRegional);
+        auto End = ReadEnd(*Boxes[Index], FSeparators);
         if (const QString* Message = std::get_if<QString>(&End))
             return *Message;
         Ends[Index] = std::get<std::optional<double>>(End);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "uChartView.h"
+#include "uOutputFormat.h"
 
 #include <QDialog>
 #include <functional>
@@ -20,9 +21,9 @@ public:
     // Apply gets each view the user confirms with OK.
     TChartRangeDialog(QWidget* Parent, TApplyView Apply);
 
-    // Opens the dialog on the ranges shown; Y none: automatic. Regional: the boxes read numbers
-    // with the user's regional separators.
-    void Execute(TChartRange X, std::optional<TChartRange> Y, bool Regional);
+    // Opens the dialog on the ranges shown; Y none: automatic. The boxes write and read numbers
+    // with Separators.
+    void Execute(TChartRange X, std::optional<TChartRange> Y, const TSeparators& Separators);
     // The view the boxes give, or what is wrong with them.
     std::variant<TChartView, QString> Read() const;
     // As OK does: applies and closes, or shows what is wrong.
@@ -30,7 +31,7 @@ public:
 
 private:
     TApplyView FApply;
-    bool FRegional = false;
+    TSeparators FSeparators;
     QLineEdit* FXFrom;
     QLineEdit* FXTo;
     QLineEdit* FYFrom;

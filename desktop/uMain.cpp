@@ -66,13 +66,13 @@ QString BoxText(std::u16string_view Text) {
 }
 
 // The messages one per line, as far as the box shows them.
-QString ErrorsText(const TParserMessages& Messages) {
+QString ErrorsText(const TParserMessages& Messages, const TRegionalSettings& Regional) {
     const int32_t Count = std::min(Messages.Count(), MaxShownMessages);
     std::u16string Text;
     for (int32_t Index = 0; Index < Count; ++Index) {
         if (Index > 0)
             Text += u'\n';
-        Text += MessageToText(Messages.Messages()[Index]);
+        Text += MessageToText(Messages.Messages()[Index], Regional);
     }
     return QString::fromStdU16String(Text);
 }
@@ -84,11 +84,12 @@ void SetToolTip(QWidget& Widget, const QString& Hint) {
 
 } // namespace
 
-TfMain::TfMain(QWidget* Parent) : QMainWindow(Parent) {
+TfMain::TfMain(const TRegionalSettings& Regional, QWidget* Parent) : QMainWindow(Parent) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Tallix Calculator"));
     // Durations in words follow the dictionary's language.
     FOutput.UnitWords = TranslateUnitWord;
+    FOutput.Regional = Regional;
     // A window that starts minimized has no title on the accessibility bus until it is shown;
     // a screen reader finds it by this name all the same.
     setAccessibleName(windowTitle());
@@ -329,7 +330,8 @@ void TfMain::InputChange() {
 void TfMain::Recalculate() {
     const bool UseRegional = UseWindowsFormat1->isChecked();
     const bool Grouping = UseThousandSeparator1->isChecked();
-    const TNumberSettings Numbers{.Base = 10, .ThousandSeparator = Grouping};
+    const TNumberSettings Numbers{
+        .Base = 10, .ThousandSeparator = Grouping, .Regional = &FOutput.Regional};
     FOutput.OutputFormat = UseRegional ? ofDisplay : ofIO;
     const QString Text = Input->toPlainText();
     if (const auto Greeting = GreetingFor(View(Text))) {
@@ -343,8 +345,9 @@ void TfMain::Recalculate() {
         FCalculation =
             // Overflow and undefined operations give infinities and NaN in this program.
             Calculate(View(Text),
-                      {.Separators = UseRegional ? SeparatorsOf(RegionalSettings()) : TSeparators(),
+                      {.Separators = UseRegional ? SeparatorsOf(FOutput.Regional) : TSeparators(),
                        .GroupDigits = Grouping,
+                       .Regional = &FOutput.Regional,
                        .AngleUnit = FAngleUnit,
                        .FloatPolicy = TFloatPolicy::Mask,
                        .X = FChart != nullptr ? FChart->PlottedX() : TVector(),
@@ -352,7 +355,7 @@ void TfMain::Recalculate() {
         ShowResult();
     }
 
-    const QString Errors = ErrorsText(FCalculation.Messages);
+    const QString Errors = ErrorsText(FCalculation.Messages, FOutput.Regional);
     if (Errors != FErrorsText) {
         FErrorsText = Errors;
         EditErrors->setPlainText(Errors);
@@ -383,7 +386,8 @@ bool TfMain::RegionalNumbers() const {
 
 void TfMain::ShowResult() {
     const bool Grouping = UseThousandSeparator1->isChecked();
-    const TNumberSettings Numbers{.Base = 10, .ThousandSeparator = Grouping};
+    const TNumberSettings Numbers{
+        .Base = 10, .ThousandSeparator = Grouping, .Regional = &FOutput.Regional};
     const TVector& Value = FCalculation.Value;
     std::u16string Text = VectorToText(std::span(Value.data(), Value.size()), FOutput, Grouping);
     if (FOutput.OutputType == otNumber && FOutput.Base != 10)

@@ -40,7 +40,9 @@ class THistoryRecorder;
 class TfMain : public QMainWindow, public TCalculatorChannel {
     Q_OBJECT
 public:
-    explicit TfMain(QWidget* Parent = nullptr);
+    // Regional: the user's regional settings, which the window shows numbers with when "Use
+    // Windows Format" is checked, and its messages and counts always.
+    explicit TfMain(const TRegionalSettings& Regional = {}, QWidget* Parent = nullptr);
     // Closes and frees the chart and function list windows, which store their positions.
     ~TfMain() override;
 
@@ -55,6 +57,7 @@ public:
     const TCalculation& Calculation() const override { return FCalculation; }
     QString ResultText(long double Value) const override;
     bool RegionalNumbers() const override;
+    const TRegionalSettings& Regional() const override { return FOutput.Regional; }
     void UseText(const QString& Text) override;
     void AppendText(const QString& Text) override;
     void InsertCall(const TFunction& Function, bool Completing) override;

@@ -85,7 +85,8 @@ QRect TfMain::OnDevicePixels(const QRect& Box, bool KeepHeight) const {
 
 QSize TfMain::FirstStartSize() const {
     const QSize ToolBar = ToolBarRowSize(*PanelTool);
-    const QString Status = QString::fromStdU16String(StatusLineText(WideFigures));
+    const QString Status =
+        QString::fromStdU16String(StatusLineText(WideFigures, {.Regional = &FOutput.Regional}));
     const QSize Screen = screen()->availableGeometry().size();
     int Width = std::max({DesignClientWidth, menuBar()->sizeHint().width(), ToolBar.width(),
                           EditStatus->x() + LineWidth(*EditStatus, Status) + EditResult->x(),

@@ -56,7 +56,7 @@ std::u16string ResultInputText(std::span<const long double> Values, const TOutpu
         return {};
     char16_t Separator = u';';
     if (Output.OutputFormat == ofDisplay) {
-        const std::u16string& List = RegionalSettings().ListSeparator;
+        const std::u16string& List = Output.Regional.ListSeparator;
         Separator = List.empty() ? u',' : List.front();
     }
     std::u16string Text(1, u'[');

@@ -12,7 +12,7 @@ int64_t TicksToMicroseconds(int64_t Ticks, int64_t Frequency) {
 }
 
 std::u16string StatusLineText(const TRunFigures& Figures, TNumberSettings Numbers) {
-    std::u16string Separator = RegionalSettings().ListSeparator;
+    std::u16string Separator = Numbers.Regional->ListSeparator;
     if (Separator.empty())
         Separator = u";";
     std::u16string Text = TranslateText(u"Calc Time: ");

@@ -22,5 +22,5 @@ struct TRunFigures {
 };
 
 // "Calc Time: 0.000042 s;Input Text Size: 3;Bracket Depth: 0;Tree Depth: 1;Node Count: 1",
-// numbers in the regional format, ";" standing for the regional list separator.
+// numbers in the regional format of Numbers, ";" standing for its list separator.
 std::u16string StatusLineText(const TRunFigures& Figures, TNumberSettings Numbers = {});

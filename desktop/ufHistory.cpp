@@ -14,11 +14,12 @@
 namespace {
 
 // "7 entries", "1 entry", "2 entries shown of 7" while the filter narrows them.
-std::u16string EntriesStatus(const TTableCounts& Counts) {
-    std::u16string Text = IntegerToText(Counts.Shown, 0, ofDisplay) +
+std::u16string EntriesStatus(const TTableCounts& Counts, const TRegionalSettings& Regional) {
+    const TNumberSettings Numbers{.Regional = &Regional};
+    std::u16string Text = IntegerToText(Counts.Shown, 0, ofDisplay, Numbers) +
                           TranslateText(Counts.Shown == 1 ? u" entry" : u" entries");
     if (Counts.Filtered)
-        Text += TranslateText(u" shown of ") + IntegerToText(Counts.Rows, 0, ofDisplay);
+        Text += TranslateText(u" shown of ") + IntegerToText(Counts.Rows, 0, ofDisplay, Numbers);
     return Text;
 }
 

@@ -40,14 +40,14 @@ std::u16string Decimal(int Value) {
 }
 
 // "12 items", "1 item selected", "Delete 3 items?", in the chosen language.
-std::u16string ItemCount(int64_t Count) {
-    return IntegerToText(Count, 0, ofDisplay) +
+std::u16string ItemCount(int64_t Count, const TRegionalSettings& Regional) {
+    return IntegerToText(Count, 0, ofDisplay, {.Regional = &Regional}) +
            TranslateText(u" item" + std::u16string(PluralSuffix(std::abs(Count))));
 }
 
-std::u16string ItemsStatus(const TTableCounts& Counts) {
-    return Counts.Selected > 0 ? ItemCount(Counts.Selected) + TranslateText(u" selected")
-                               : ItemCount(Counts.Rows);
+std::u16string ItemsStatus(const TTableCounts& Counts, const TRegionalSettings& Regional) {
+    return Counts.Selected > 0 ? ItemCount(Counts.Selected, Regional) + TranslateText(u" selected")
+                               : ItemCount(Counts.Rows, Regional);
 }
 
 // "Copy &Expression" gives "CopyExpression".
@@ -473,7 +473,8 @@ void TfTableForm::UpdateStatusBar() {
     Counts.Selected = static_cast<int64_t>(DViewTable->selectionModel()->selectedRows().size());
     Counts.Filtered = EditFilter != nullptr && !EditFilter->text().isEmpty();
     // An unchanged text costs the window no new layout.
-    if (const QString Text = QString::fromStdU16String(FStatus(Counts)); StatusText->text() != Text)
+    if (const QString Text = QString::fromStdU16String(FStatus(Counts, Calculator().Regional()));
+        StatusText->text() != Text)
         StatusText->setText(Text);
 }
 
@@ -543,7 +544,7 @@ void TfTableForm::Delete1Click() {
     if (Rows.empty())
         return;
     const std::u16string Question =
-        u"Delete " + ItemCount(static_cast<int64_t>(Rows.size())) + u"?";
+        u"Delete " + ItemCount(static_cast<int64_t>(Rows.size()), Calculator().Regional()) + u"?";
     if (Confirm(Question, DestructiveButtons({TMsgButton::Yes, TMsgButton::No})) != TMsgButton::Yes)
         return;
     DViewTable->clearSelection();

@@ -28,6 +28,7 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 class TDataTableModel;
+struct TRegionalSettings;
 
 // Runs on a row of the data model.
 using TRowAction = std::function<void(int32_t RowIndex)>;
@@ -42,7 +43,9 @@ struct TTableCounts {
     int64_t Selected = 0;
     bool Filtered = false;
 };
-using TStatusText = std::function<std::u16string(const TTableCounts& Counts)>;
+// Regional: how the counts are written.
+using TStatusText =
+    std::function<std::u16string(const TTableCounts& Counts, const TRegionalSettings& Regional)>;
 
 // How a table window looks besides its rows; by default, as the favorites' window.
 struct TTableFormStyle {

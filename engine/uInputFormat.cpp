@@ -25,14 +25,9 @@ constexpr int64_t TimeReadLimit = 100000000;
 // Months 51..62 stand for January..December.
 constexpr int64_t MonthOffset = 50;
 
-void SetSeparators(TDParser& Parser, bool UseRegionalSeparators) {
-    if (UseRegionalSeparators) {
-        Parser.DecimalSep = RegionalSettings().DecimalSeparator.substr(0, 1);
-        Parser.ThousandSep = RegionalSettings().ThousandSeparator.substr(0, 1);
-    } else {
-        Parser.DecimalSep = u".";
-        Parser.ThousandSep = u",";
-    }
+void SetSeparators(TDParser& Parser, const TSeparators& Separators) {
+    Parser.DecimalSep = Separators.Decimal;
+    Parser.ThousandSep = Separators.Thousand;
 }
 
 template <typename T>
@@ -224,7 +219,7 @@ int64_t IOTimeMs(std::u16string_view Line) {
 
 } // namespace
 
-long double StringToFloat(std::u16string_view Line, bool UseRegionalSeparators,
+long double StringToFloat(std::u16string_view Line, const TSeparators& Separators,
                           TParserMessages* Messages, long double MinVal, long double DefVal,
                           long double MaxVal) {
     TParserMessages Temporary;
@@ -233,7 +228,7 @@ long double StringToFloat(std::u16string_view Line, bool UseRegionalSeparators,
         TDParser Parser(Line);
         Parser.Messages = Messages != nullptr ? Messages : &Temporary;
         Parser.FindFunction = FindFunction;
-        SetSeparators(Parser, UseRegionalSeparators);
+        SetSeparators(Parser, Separators);
         Result = TValueReader(Parser).ReadFA(MinVal, DefVal, MaxVal);
         // Left-over text is no error of the value: the end messages go nowhere then.
         if (Messages == nullptr) {
@@ -246,43 +241,40 @@ long double StringToFloat(std::u16string_view Line, bool UseRegionalSeparators,
     return Result;
 }
 
-int32_t StringToInteger(std::u16string_view Line, bool UseRegionalSeparators, int32_t MinVal,
+int32_t StringToInteger(std::u16string_view Line, const TSeparators& Separators, int32_t MinVal,
                         int32_t DefVal, int32_t MaxVal, int32_t Denominator,
                         TParserMessages* Messages) {
     const long double Scale = Units(Denominator);
-    return RoundToRange<int32_t>(Scale * StringToFloat(Line, UseRegionalSeparators, Messages,
-                                                       MinVal / Scale, DefVal / Scale,
-                                                       MaxVal / Scale));
+    return RoundToRange<int32_t>(Scale * StringToFloat(Line, Separators, Messages, MinVal / Scale,
+                                                       DefVal / Scale, MaxVal / Scale));
 }
 
-uint32_t StringToCardinal(std::u16string_view Line, bool UseRegionalSeparators, uint32_t MinVal,
+uint32_t StringToCardinal(std::u16string_view Line, const TSeparators& Separators, uint32_t MinVal,
                           uint32_t DefVal, uint32_t MaxVal, uint32_t Denominator,
                           TParserMessages* Messages) {
     const long double Scale = Units(Denominator);
-    return RoundToRange<uint32_t>(Scale * StringToFloat(Line, UseRegionalSeparators, Messages,
-                                                        MinVal / Scale, DefVal / Scale,
-                                                        MaxVal / Scale));
+    return RoundToRange<uint32_t>(Scale * StringToFloat(Line, Separators, Messages, MinVal / Scale,
+                                                        DefVal / Scale, MaxVal / Scale));
 }
 
-int64_t StringToInt64(std::u16string_view Line, bool UseRegionalSeparators,
+int64_t StringToInt64(std::u16string_view Line, const TSeparators& Separators,
                       TParserMessages* Messages, int64_t MinVal, int64_t DefVal, int64_t MaxVal,
                       int64_t Denominator) {
     const long double Scale = Units(Denominator);
-    return RoundToInt64(Scale * StringToFloat(Line, UseRegionalSeparators, Messages, MinVal / Scale,
+    return RoundToInt64(Scale * StringToFloat(Line, Separators, Messages, MinVal / Scale,
                                               DefVal / Scale, MaxVal / Scale));
 }
 
-uint8_t StringToByte(std::u16string_view Line, bool UseRegionalSeparators, uint8_t DefVal,
+uint8_t StringToByte(std::u16string_view Line, const TSeparators& Separators, uint8_t DefVal,
                      TParserMessages* Messages) {
-    return static_cast<uint8_t>(
-        StringToCardinal(Line, UseRegionalSeparators, 0, DefVal, 255, 1, Messages));
+    return static_cast<uint8_t>(StringToCardinal(Line, Separators, 0, DefVal, 255, 1, Messages));
 }
 
 uint32_t StringToMs(std::u16string_view Line, uint32_t MinVal, uint32_t DefVal, uint32_t MaxVal,
-                    bool UseRegionalSeparators, TParserMessages* Messages) {
+                    const TSeparators& Separators, TParserMessages* Messages) {
     TDParser Parser(Line);
     Parser.Messages = Messages;
-    SetSeparators(Parser, UseRegionalSeparators);
+    SetSeparators(Parser, Separators);
     return Parser.ReadMs(MinVal, DefVal, MaxVal);
 }
 

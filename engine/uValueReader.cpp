@@ -18,9 +18,8 @@ std::u16string Ascii(std::string_view Text) {
     return {Text.begin(), Text.end()};
 }
 
-char16_t RegionalDecimalSeparator() {
-    const std::u16string& Separator = RegionalSettings().DecimalSeparator;
-    return Separator.empty() ? u'.' : Separator.front();
+char16_t DecimalSeparatorOf(const TDParser& Lexer) {
+    return Lexer.DecimalSep.empty() ? u'.' : Lexer.DecimalSep.front();
 }
 
 bool IsKeyword(std::u16string_view Id, std::u16string_view Keyword) {
@@ -61,7 +60,7 @@ long double TValueReader::ReadFA(long double MinVal, long double DefVal, long do
         }
     }
     const auto ReportOutOfRange = [&] {
-        const char16_t Separator = RegionalDecimalSeparator();
+        const char16_t Separator = DecimalSeparatorOf(FLexer);
         FLexer.ReportRange(GeneralFloatText(Result, Separator), GeneralFloatText(MinVal, Separator),
                            GeneralFloatText(MaxVal, Separator));
     };

@@ -17,7 +17,8 @@ public:
         : FLexer(Lexer), FContext(Context) {}
 
     // Without a FindFunction of its own the lexer takes the registry's. Never raises for
-    // bad input: a failing evaluation becomes a message and the default.
+    // bad input: a failing evaluation becomes a message and the default. A value out of range
+    // is reported with the lexer's decimal separator.
     long double ReadFA(long double MinVal, long double DefVal, long double MaxVal);
     int32_t ReadSG(int32_t MinVal, int32_t DefVal, int32_t MaxVal);
     long double TokenFloat();

@@ -25,11 +25,11 @@ long double Narrow(long double X, int32_t Precision) {
     return Precision == 0 ? static_cast<float>(X) : static_cast<double>(X);
 }
 
-char16_t MantissaSeparator(TOutputFormat Format) {
+char16_t MantissaSeparator(TOutputFormat Format, const TRegionalSettings& Regional) {
     if (Format != ofDisplay) {
         return u'.';
     }
-    const std::u16string& Separator = RegionalSettings().DecimalSeparator;
+    const std::u16string& Separator = Regional.DecimalSeparator;
     return Separator.empty() ? u'.' : Separator.front();
 }
 
@@ -47,7 +47,7 @@ std::u16string NumberText(long double X, TNumberSettings Settings, TOutputFormat
         }
         return IntegerToText(RoundToInt64(X), 0, Format, Settings);
     }
-    return GeneralFloatText(X, MantissaSeparator(Format));
+    return GeneralFloatText(X, MantissaSeparator(Format, *Settings.Regional));
 }
 
 std::u16string ValueText(const TOutput& Output, bool ThousandSeparator, long double X) {
@@ -55,7 +55,7 @@ std::u16string ValueText(const TOutput& Output, bool ThousandSeparator, long dou
     switch (Output.OutputType) {
     case otTime:
         return MillisecondsToText(Output.TimeFormat, -3, Output.OutputFormat,
-                                  RoundToInt64(Value * 1000), Output.UnitWords);
+                                  RoundToInt64(Value * 1000), Output.UnitWords, Output.Regional);
     case otRomanNumerals:
         return ValueToRoman(Value);
     case otText:
@@ -63,7 +63,8 @@ std::u16string ValueText(const TOutput& Output, bool ThousandSeparator, long dou
     case otNumber:
         break;
     }
-    return NumberText(Value, {Output.Base, ThousandSeparator}, Output.OutputFormat);
+    return NumberText(Value, {Output.Base, ThousandSeparator, &Output.Regional},
+                      Output.OutputFormat);
 }
 
 } // namespace
@@ -82,7 +83,7 @@ std::u16string VectorToText(std::span<const long double> V, const TOutput& Outpu
     }
     char16_t Separator = u';';
     if (Output.OutputFormat == ofDisplay) {
-        const std::u16string& List = RegionalSettings().ListSeparator;
+        const std::u16string& List = Output.Regional.ListSeparator;
         Separator = List.empty() ? u',' : List.front();
     }
     std::u16string Result(1, u'[');

@@ -23,6 +23,8 @@ struct TOutput {
     TOutputFormat OutputFormat = ofIO;
     // The words of long durations in the user's language; none keeps the English ones.
     TUnitWords UnitWords = nullptr;
+    // The separators, grouping and sign of ofDisplay: the user's, for a window that shows them.
+    TRegionalSettings Regional = {};
 };
 
 // The whole part of X in words, or in Roman numerals.

@@ -19,19 +19,19 @@ constexpr long double Int64MinReal = -9223372036854775808.0L;
 // No caller asks for more; the cap keeps an absurd request from exhausting memory.
 constexpr int64_t MaxDecimals = 1000;
 
-struct TSeparators {
+struct TMarks {
     std::u16string_view Decimal;
     std::u16string_view Thousand;
     int32_t IntegerGroup;
     int32_t FractionGroup;
 };
 
-TSeparators SeparatorsOf(TOutputFormat Format, TNumberSettings Settings) {
-    TSeparators Result{u".", u"", 3, 3};
+TMarks MarksOf(TOutputFormat Format, TNumberSettings Settings) {
+    TMarks Result{u".", u"", 3, 3};
     if (Format == ofHTML) {
         Result.Thousand = u",";
     } else if (Format == ofDisplay) {
-        const TRegionalSettings& Regional = RegionalSettings();
+        const TRegionalSettings& Regional = *Settings.Regional;
         Result = {Regional.DecimalSeparator, Regional.ThousandSeparator, Regional.FirstGroupSize,
                   Regional.SecondGroupSize};
     }
@@ -151,12 +151,12 @@ std::u16string DigitsInBase(int64_t Value, int Base) {
     return Digits;
 }
 
-std::u16string AddNegativeSign(std::u16string_view Text, TOutputFormat Format) {
+std::u16string AddNegativeSign(std::u16string_view Text, TOutputFormat Format,
+                               const TRegionalSettings& Regional) {
     std::u16string Result;
     if (Format != ofDisplay) {
         return Result.append(u"-").append(Text);
     }
-    const TRegionalSettings& Regional = RegionalSettings();
     switch (Regional.NegativeFormat) {
     case 0:
         return Result.append(u"(").append(Text).append(u")");
@@ -179,7 +179,7 @@ std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Form
     if (IsRangeEnd(Value)) {
         return std::u16string(OutOf64BitRange);
     }
-    const TSeparators Separators = SeparatorsOf(Format, Settings);
+    const TMarks Marks = MarksOf(Format, Settings);
     const std::u16string Digits =
         Value == 0 ? std::u16string() : DigitsInBase(Value, Settings.Base);
     auto Next = Digits.rbegin();
@@ -203,29 +203,28 @@ std::u16string IntegerToText(int64_t Value, int32_t Decimals, TOutputFormat Form
         }
         if (Position == 0) {
             if (Shown) {
-                AppendReversed(Reversed, Separators.Decimal);
+                AppendReversed(Reversed, Marks.Decimal);
             }
             Shown = true;
             if (!UsedUp) {
                 continue;
             }
             // A zero whose fraction digits were all dropped would otherwise be empty.
-            if (Format != ofDisplay || RegionalSettings().LeadingZero == 1 || Reversed.empty()) {
+            if (Format != ofDisplay || Settings.Regional->LeadingZero == 1 || Reversed.empty()) {
                 Reversed.push_back(u'0');
             }
             break;
         }
         if (Position < 0) {
-            if (Separators.FractionGroup > 0 && Shown &&
-                -Position % Separators.FractionGroup == 0) {
-                AppendReversed(Reversed, Separators.Thousand);
+            if (Marks.FractionGroup > 0 && Shown && -Position % Marks.FractionGroup == 0) {
+                AppendReversed(Reversed, Marks.Thousand);
             }
-        } else if (Separators.IntegerGroup > 0 && Position % Separators.IntegerGroup == 0) {
-            AppendReversed(Reversed, Separators.Thousand);
+        } else if (Marks.IntegerGroup > 0 && Position % Marks.IntegerGroup == 0) {
+            AppendReversed(Reversed, Marks.Thousand);
         }
     }
     std::reverse(Reversed.begin(), Reversed.end());
-    return Value < 0 ? AddNegativeSign(Reversed, Format) : Reversed;
+    return Value < 0 ? AddNegativeSign(Reversed, Format, *Settings.Regional) : Reversed;
 }
 
 // Scales X by the base until it is an integer within a tolerance that grows with

@@ -13,7 +13,8 @@
 enum TOutputFormat { ofIO, ofHTML, ofDisplay };
 enum TDisplay { diSD, diMSD, diHMSD, diHHMSD, diDHMSD };
 
-// The user's regional number settings, read once from the POSIX locale.
+// The user's regional number settings. The defaults are the plain ones: "." and "," without
+// grouping, the sign in front, a "0" before a fraction below one.
 struct TRegionalSettings {
     std::u16string DecimalSeparator = u".";
     std::u16string ThousandSeparator = u",";
@@ -21,27 +22,36 @@ struct TRegionalSettings {
     int32_t SecondGroupSize = 0;
     std::u16string NegativeSign = u"-";
     int32_t NegativeFormat = 1;
-    int32_t LeadingZero = 2;
+    int32_t LeadingZero = 1;
     std::u16string ListSeparator = u";";
     std::u16string TimeSeparator = u":";
 };
 
-// Loaded from the locale on first use (start-up of programs that never show a
-// regional number stays free of locale loading).
-const TRegionalSettings& RegionalSettings();
-// Replaces the settings, for tests and for callers that know better than the locale.
-void SetRegionalSettings(const TRegionalSettings& Settings);
-// Reads the environment's locale (LC_ALL, LC_NUMERIC, LANG) into RegionalSettings.
-void LoadRegionalSettings();
+// The environment's locale (LC_ALL, LC_NUMERIC, LANG) read into regional settings; the
+// process-wide locale is left alone. A program reads them once at its start and hands them on.
+TRegionalSettings LocaleRegionalSettings();
+// The plain settings, TRegionalSettings{}, which a conversion uses unless its caller hands it
+// others.
+const TRegionalSettings& PlainRegional();
 // The environment's locale for the regional date and time formats, made on first use
 // (the POSIX locale when it cannot be loaded); the process-wide locale is left alone.
 locale_t RegionalLocale();
 
+// The decimal and thousands separators that numbers are read with.
+struct TSeparators {
+    std::u16string Decimal = u".";
+    std::u16string Thousand = u",";
+};
+// The first units of the user's regional separators.
+TSeparators SeparatorsOf(const TRegionalSettings& Regional);
+
 // The settings of one conversion: a caller that wants other than base 10 with thousand
-// separators passes them.
+// separators, or ofDisplay texts in the user's regional format, passes them.
 struct TNumberSettings {
     uint8_t Base = 10;
     bool ThousandSeparator = true;
+    // The separators, grouping and sign of ofDisplay; the caller keeps them alive.
+    const TRegionalSettings* Regional = &PlainRegional();
 };
 
 inline constexpr std::u16string_view OutOf64BitRange = u"Out of 64-bit range";
@@ -60,7 +70,8 @@ std::u16string DigitsInBase(int64_t Value, int Base);
 // The digits in Settings' base fill the mask's "0" and "#" places; its thousand switch is
 // not used.
 std::u16string NumberByMask(std::u16string_view Mask, int64_t Value, TNumberSettings Settings = {});
-std::u16string AddNegativeSign(std::u16string_view Text, TOutputFormat Format);
+std::u16string AddNegativeSign(std::u16string_view Text, TOutputFormat Format,
+                               const TRegionalSettings& Regional = PlainRegional());
 
 int64_t RoundHalfAway(long double X);
 int64_t RoundToInt64(long double X);
@@ -79,10 +90,14 @@ std::u16string_view PluralSuffix(int64_t Count);
 // Translates the unit words of long durations ("years", "week") of Count units: languages
 // with more plural forms than English choose by the count. None keeps the English words.
 using TUnitWords = std::u16string (*)(std::u16string_view Word, uint64_t Count);
+// Regional: the separators of ofDisplay.
 std::u16string MillisecondsToText(TDisplay Display, int32_t Decimals, TOutputFormat Format,
-                                  int64_t Ms, TUnitWords UnitWords = nullptr);
-std::u16string BytesToText(int64_t Bytes, TOutputFormat Format);
+                                  int64_t Ms, TUnitWords UnitWords = nullptr,
+                                  const TRegionalSettings& Regional = PlainRegional());
+std::u16string BytesToText(int64_t Bytes, TOutputFormat Format,
+                           const TRegionalSettings& Regional = PlainRegional());
 std::u16string YmdToText(uint16_t Year, uint16_t Month, uint16_t Day);
+// ofDisplay writes the date and time patterns of RegionalLocale.
 std::u16string DateToText(TOutputFormat Format, double Date);
 std::u16string TimeToText(int32_t Decimals, TOutputFormat Format, double Time);
 std::u16string DateTimeToText(int32_t Decimals, TOutputFormat Format, double DateTime);

@@ -93,14 +93,18 @@ void AssignTimeSeparator(std::u16string& Target, std::string_view Format) {
     }
 }
 
-TRegionalSettings ReadLocaleSettings() {
+} // namespace
+
+TRegionalSettings LocaleRegionalSettings() {
     TRegionalSettings Settings;
     // POSIX numbers put the sign in front and always keep the zero before the separator.
     Settings.NegativeFormat = 1;
     Settings.LeadingZero = 1;
-    locale_t Locale = newlocale(LC_ALL_MASK, "", locale_t{});
+    // Only the categories read here: loading all of them costs ten times as long.
+    constexpr int Categories = LC_CTYPE_MASK | LC_NUMERIC_MASK | LC_TIME_MASK;
+    locale_t Locale = newlocale(Categories, "", locale_t{});
     if (Locale == locale_t{}) {
-        Locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+        Locale = newlocale(Categories, "C", locale_t{});
     }
     if (Locale == locale_t{}) {
         return Settings;
@@ -116,8 +120,6 @@ TRegionalSettings ReadLocaleSettings() {
     return Settings;
 }
 
-} // namespace
-
 locale_t RegionalLocale() {
     static const locale_t Locale = [] {
         const locale_t Loaded = newlocale(LC_ALL_MASK, "", locale_t{});
@@ -126,23 +128,11 @@ locale_t RegionalLocale() {
     return Locale;
 }
 
-namespace {
-
-TRegionalSettings& Storage() {
-    static TRegionalSettings Settings = ReadLocaleSettings();
-    return Settings;
+const TRegionalSettings& PlainRegional() {
+    static const TRegionalSettings Plain;
+    return Plain;
 }
 
-} // namespace
-
-const TRegionalSettings& RegionalSettings() {
-    return Storage();
-}
-
-void SetRegionalSettings(const TRegionalSettings& Settings) {
-    Storage() = Settings;
-}
-
-void LoadRegionalSettings() {
-    Storage() = ReadLocaleSettings();
+TSeparators SeparatorsOf(const TRegionalSettings& Regional) {
+    return {Regional.DecimalSeparator.substr(0, 1), Regional.ThousandSeparator.substr(0, 1)};
 }

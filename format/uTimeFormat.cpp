@@ -65,11 +65,10 @@ struct TTimeSeparators {
     std::u16string_view Time, Decimal, List;
 };
 
-TTimeSeparators TimeSeparatorsOf(TOutputFormat Format) {
+TTimeSeparators TimeSeparatorsOf(TOutputFormat Format, const TRegionalSettings& Regional) {
     if (Format != ofDisplay) {
         return {u":", u".", u"; "};
     }
-    const TRegionalSettings& Regional = RegionalSettings();
     return {Regional.TimeSeparator, Regional.DecimalSeparator, Regional.ListSeparator};
 }
 
@@ -264,8 +263,9 @@ TSplitMs SplitMilliseconds(int64_t Ms) {
 }
 
 std::u16string MillisecondsToText(TDisplay Display, int32_t Decimals, TOutputFormat Format,
-                                  int64_t Ms, TUnitWords UnitWords) {
-    const TTimeSeparators Separators = TimeSeparatorsOf(Format);
+                                  int64_t Ms, TUnitWords UnitWords,
+                                  const TRegionalSettings& Regional) {
+    const TTimeSeparators Separators = TimeSeparatorsOf(Format, Regional);
     std::u16string Text;
     Text.reserve(64);
     if (Ms < 0) {
@@ -297,11 +297,11 @@ std::u16string MillisecondsToText(TDisplay Display, int32_t Decimals, TOutputFor
     return Text;
 }
 
-std::u16string BytesToText(int64_t Bytes, TOutputFormat Format) {
+std::u16string BytesToText(int64_t Bytes, TOutputFormat Format, const TRegionalSettings& Regional) {
     const uint64_t N = Magnitude(Bytes);
     std::u16string Text = Bytes < 0 ? u"-" : u"";
     if (N < 1024) {
-        Text += IntegerToText(static_cast<int64_t>(N), 0, Format);
+        Text += IntegerToText(static_cast<int64_t>(N), 0, Format, {.Regional = &Regional});
         Text += u" byte";
         Text += PluralSuffix(static_cast<int64_t>(N));
         return Text;
@@ -333,7 +333,7 @@ std::u16string BytesToText(int64_t Bytes, TOutputFormat Format) {
         Shown = ((N / 128) * 100 + (uint64_t{1} << 52)) >> 53;
         Decimals = -2;
     }
-    Text += IntegerToText(static_cast<int64_t>(Shown), Decimals, Format);
+    Text += IntegerToText(static_cast<int64_t>(Shown), Decimals, Format, {.Regional = &Regional});
     Text.push_back(u' ');
     Text.push_back(Prefix);
     Text += u"iB";

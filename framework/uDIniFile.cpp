@@ -232,7 +232,7 @@ long double TDIniFile::ReadFloat(std::u16string_view Section, std::u16string_vie
     const std::u16string* Value = FindValue(Section, Ident);
     if (Value == nullptr || Value->empty())
         return Default;
-    return StringToFloat(*Value, false, nullptr, -1.1e4932L, Default, 1.1e4932L);
+    return StringToFloat(*Value, TSeparators(), nullptr, -1.1e4932L, Default, 1.1e4932L);
 }
 
 void TDIniFile::WriteFloat(std::u16string_view Section, std::u16string_view Ident,

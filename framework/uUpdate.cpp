@@ -135,7 +135,7 @@ TVersion ParseVersion(std::u16string_view Text) {
             break;
         try {
             *Fields[Index] = static_cast<uint16_t>(StringToInteger(
-                Field, false, 0, 0, std::numeric_limits<int32_t>::max(), 1, nullptr));
+                Field, TSeparators(), 0, 0, std::numeric_limits<int32_t>::max(), 1, nullptr));
         } catch (const EError&) {
             break;
         }

@@ -6,6 +6,7 @@
 
 #include "uCharTable.h"
 #include "uDefinitions.h"
+#include "uOutputFormat.h"
 #include "uParserMsg.h"
 #include "uParserText.h"
 #include "uTree.h"
@@ -125,8 +126,10 @@ public:
     int32_t MaxIdentSize = 2147483647;
     std::u16string DecimalSep;
     std::u16string ThousandSep;
-    // Whether the numbers in messages group their digits.
+    // Whether the numbers in messages group their digits, and the regional settings they
+    // are written with.
     bool GroupDigits = true;
+    const TRegionalSettings* Regional = &PlainRegional();
     TFindFunction FindFunction = nullptr;
     // The user's stored definitions, looked up after the text's own and before the built-in
     // functions; none when absent.

@@ -559,7 +559,7 @@ void TDParser::AddMes(int Code, std::initializer_list<std::u16string_view> Param
     if (Code == mcIllegalCharacter && Params.size() > 0 && !Params.begin()[0].empty()) {
         Text += u" ($";
         Text += IntegerToText(Params.begin()[0][0], 0, ofDisplay,
-                              {.Base = 16, .ThousandSeparator = GroupDigits});
+                              {.Base = 16, .ThousandSeparator = GroupDigits, .Regional = Regional});
         Text += u")";
     }
     const int64_t Column = static_cast<int64_t>(FBufferIndex) - static_cast<int64_t>(FLineStart);

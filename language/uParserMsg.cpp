@@ -10,20 +10,20 @@ void TParserMessages::Add(uint32_t FileNameIndex, uint32_t Line, uint32_t X0, ui
     FMessages.push_back({FileNameIndex, Line, X0, X1, std::move(Text), MsgType});
 }
 
-std::u16string TParserMessages::ToString() const {
+std::u16string TParserMessages::ToString(const TRegionalSettings& Regional) const {
     std::u16string Text;
     for (std::size_t I = 0; I < FMessages.size(); ++I) {
         if (I > 0)
             Text += u"\r\n";
-        Text += MessageToText(FMessages[I]);
+        Text += MessageToText(FMessages[I], Regional);
     }
     return Text;
 }
 
-std::u16string MessageToText(const TParserMessage& Message) {
+std::u16string MessageToText(const TParserMessage& Message, const TRegionalSettings& Regional) {
     // Positions are stored from 0 and shown from 1; 64 bits keep the largest one exact.
-    const auto Shown = [](uint32_t Position) {
-        return IntegerToText(int64_t{Position} + 1, ofDisplay);
+    const auto Shown = [&Regional](uint32_t Position) {
+        return IntegerToText(int64_t{Position} + 1, 0, ofDisplay, {.Regional = &Regional});
     };
     std::u16string Text = u"[";
     Text += MessageLevelName(Message.MsgType);

@@ -2,6 +2,7 @@
 // The list of messages that the lexer and the grammar record while reading a text.
 #pragma once
 
+#include "uOutputFormat.h"
 #include "uTypes.h"
 
 #include <cstdint>
@@ -25,11 +26,13 @@ public:
     int32_t Count() const { return static_cast<int32_t>(FMessages.size()); }
     const std::vector<TParserMessage>& Messages() const { return FMessages; }
     // One line per message, "[Error] (1, 3..5): text", joined by CR LF.
-    std::u16string ToString() const;
+    std::u16string ToString(const TRegionalSettings& Regional = PlainRegional()) const;
 
 private:
     std::vector<TParserMessage> FMessages;
 };
 
-// "[Error] (1, 3..5): Undeclared identifier 'x1'"
-std::u16string MessageToText(const TParserMessage& Message);
+// "[Error] (1, 3..5): Undeclared identifier 'x1'"; the positions are grouped as Regional
+// groups digits ("1,000" from 1000 on).
+std::u16string MessageToText(const TParserMessage& Message,
+                             const TRegionalSettings& Regional = PlainRegional());

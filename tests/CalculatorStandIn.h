@@ -19,6 +19,7 @@ public:
         return QString::number(static_cast<double>(Value));
     }
     bool RegionalNumbers() const override { return false; }
+    const TRegionalSettings& Regional() const override { return PlainRegional(); }
     void UseText(const QString& Text) override { Input = Text; }
     void AppendText(const QString& Text) override { Input += Text; }
     void InsertCall(const TFunction& Function, bool) override {

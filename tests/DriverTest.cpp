@@ -125,6 +125,30 @@ TEST_F(Driver, ReadsNumbersWithRegionalSeparatorsOnRequest) {
     EXPECT_EQ(Result, TVector{15});
 }
 
+// The numbers in messages are written with the settings of the run, not of an earlier one.
+TEST_F(Driver, WritesCharacterCodesInMessagesWithTheGivenSettings) {
+    const TRegionalSettings Spaced{.ThousandSeparator = u" ", .FirstGroupSize = 3};
+    const struct {
+        const TRegionalSettings* Regional;
+        bool GroupDigits;
+        std::u16string_view Code;
+    } Cases[] = {
+        {&Spaced, true, u"($2 0AC)"},
+        {&Spaced, false, u"($20AC)"},
+        {&PlainRegional(), true, u"($20AC)"},
+    };
+    for (const auto& Row : Cases) {
+        SCOPED_TRACE(Utf16ToUtf8(Row.Code));
+        Settings.Regional = Row.Regional;
+        Settings.GroupDigits = Row.GroupDigits;
+        Run(u"\u20AC");
+        ASSERT_EQ(Last.Messages.Count(), 1);
+        EXPECT_EQ(Last.Messages.Messages()[0].Text,
+                  std::u16string(u"Illegal character in input file: '\u20AC' ") +
+                      std::u16string(Row.Code));
+    }
+}
+
 TEST_F(Driver, EvaluatesAFlatSumOfTenMillionTerms) {
     constexpr int Terms = 10'000'000;
     std::u16string Text;

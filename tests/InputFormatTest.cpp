@@ -42,13 +42,12 @@ protected:
         // The regional date and time formats come from the environment's locale.
         setenv("LC_ALL", "C", 1);
     }
-    void SetUp() override {
-        RegisterFunctions();
-        SavedSettings = RegionalSettings();
-        SetRegionalSettings(TRegionalSettings{});
-    }
-    void TearDown() override { SetRegionalSettings(SavedSettings); }
-    TRegionalSettings SavedSettings;
+    void SetUp() override { RegisterFunctions(); }
+
+    // "." and ",", as settings files store numbers; "," and ".", as a user's region may write them.
+    const TSeparators Fixed;
+    const TSeparators Comma = SeparatorsOf(TRegionalSettings{
+        .DecimalSeparator = u",", .ThousandSeparator = u".", .FirstGroupSize = 3});
 };
 
 struct FloatCase {
@@ -71,7 +70,7 @@ TEST_F(InputFormat, StringToFloatRecordsIntoAGivenList) {
     for (const FloatCase& Row : Cases) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
         TParserMessages Messages;
-        EXPECT_EQ(ValueText(StringToFloat(Row.Input, false, &Messages, Row.MinVal, Row.DefVal,
+        EXPECT_EQ(ValueText(StringToFloat(Row.Input, Fixed, &Messages, Row.MinVal, Row.DefVal,
                                           Row.MaxVal)),
                   ValueText(Row.Expected));
         EXPECT_EQ(Utf16ToUtf8(Messages.ToString()), Row.Messages);
@@ -91,63 +90,62 @@ TEST_F(InputFormat, StringToFloatWithoutAListRaisesTheMessages) {
     for (const Case& Row : Cases) {
         SCOPED_TRACE(Utf16ToUtf8(Row.Input));
         try {
-            StringToFloat(Row.Input, false, nullptr, 0, 0, 1);
+            StringToFloat(Row.Input, Fixed, nullptr, 0, 0, 1);
             ADD_FAILURE() << "no error raised";
         } catch (const EError& Error) {
             EXPECT_EQ(std::string_view(Error.what()), Row.Error);
         }
     }
     // The left-over text is reported only when the lexer is freed, after the list went.
-    EXPECT_EQ(ValueText(StringToFloat(u"1 2", false, nullptr, 0, 5, 10)), "1");
-    EXPECT_EQ(ValueText(StringToFloat(u"MAX", false, nullptr, 0, 5, 10)), "10");
+    EXPECT_EQ(ValueText(StringToFloat(u"1 2", Fixed, nullptr, 0, 5, 10)), "1");
+    EXPECT_EQ(ValueText(StringToFloat(u"MAX", Fixed, nullptr, 0, 5, 10)), "10");
 }
 
 TEST_F(InputFormat, RegionalSeparatorsReadTheUsersNumbers) {
-    TRegionalSettings Settings;
-    Settings.DecimalSeparator = u",";
-    Settings.ThousandSeparator = u".";
-    SetRegionalSettings(Settings);
     TParserMessages Messages;
-    EXPECT_EQ(ValueText(StringToFloat(u"1.000,5", true, &Messages, 0, 0, 5000)), "1000.5");
-    EXPECT_EQ(ValueText(StringToFloat(u"1,000.5", false, &Messages, 0, 0, 5000)), "1000.5");
-    EXPECT_EQ(StringToMs(u"1,5", 0, 0, 5000, true, &Messages), 1500u);
+    EXPECT_EQ(ValueText(StringToFloat(u"1.000,5", Comma, &Messages, 0, 0, 5000)), "1000.5");
+    EXPECT_EQ(ValueText(StringToFloat(u"1,000.5", Fixed, &Messages, 0, 0, 5000)), "1000.5");
+    EXPECT_EQ(StringToMs(u"1,5", 0, 0, 5000, Comma, &Messages), 1500u);
     EXPECT_EQ(Messages.Count(), 0);
+    // A value out of range is written back with the separator it was read with.
+    EXPECT_EQ(ValueText(StringToFloat(u"1,5", Comma, &Messages, 0, 0, 1)), "1");
+    EXPECT_EQ(Utf16ToUtf8(Messages.ToString()), "[Error] (1, 4..4): Value 1,5 out of range 0..1");
 }
 
 TEST_F(InputFormat, IntegerConvertersReadFractionalUnits) {
     TParserMessages Messages;
-    EXPECT_EQ(StringToInteger(u"0.5", false, 0, 0, 10000, 1000, &Messages), 500);
-    EXPECT_EQ(StringToInteger(u"1.5", false, 0, 0, 10000, 100, &Messages), 150);
-    EXPECT_EQ(StringToInteger(u"-2.5", false, -100, 0, 100, 1, &Messages), -3);
-    EXPECT_EQ(StringToInteger(u"", false, 0, 7, 100, 10, &Messages), 7);
-    EXPECT_EQ(StringToInteger(u"MIN", false, INT32_MIN, 0, INT32_MAX, 1, &Messages), INT32_MIN);
-    EXPECT_EQ(StringToInteger(u"MAX", false, INT32_MIN, 0, INT32_MAX, 1000, &Messages), INT32_MAX);
-    EXPECT_EQ(StringToCardinal(u"2.5", false, 0, 0, 4000000000u, 1000, &Messages), 2500u);
-    EXPECT_EQ(StringToCardinal(u"MAX", false, 0, 0, 4294967295u, 1, &Messages), 4294967295u);
-    EXPECT_EQ(StringToInt64(u"9007199254740993", false, &Messages, 0, 0, INT64_MAX, 1),
+    EXPECT_EQ(StringToInteger(u"0.5", Fixed, 0, 0, 10000, 1000, &Messages), 500);
+    EXPECT_EQ(StringToInteger(u"1.5", Fixed, 0, 0, 10000, 100, &Messages), 150);
+    EXPECT_EQ(StringToInteger(u"-2.5", Fixed, -100, 0, 100, 1, &Messages), -3);
+    EXPECT_EQ(StringToInteger(u"", Fixed, 0, 7, 100, 10, &Messages), 7);
+    EXPECT_EQ(StringToInteger(u"MIN", Fixed, INT32_MIN, 0, INT32_MAX, 1, &Messages), INT32_MIN);
+    EXPECT_EQ(StringToInteger(u"MAX", Fixed, INT32_MIN, 0, INT32_MAX, 1000, &Messages), INT32_MAX);
+    EXPECT_EQ(StringToCardinal(u"2.5", Fixed, 0, 0, 4000000000u, 1000, &Messages), 2500u);
+    EXPECT_EQ(StringToCardinal(u"MAX", Fixed, 0, 0, 4294967295u, 1, &Messages), 4294967295u);
+    EXPECT_EQ(StringToInt64(u"9007199254740993", Fixed, &Messages, 0, 0, INT64_MAX, 1),
               9007199254740993);
-    EXPECT_EQ(StringToInt64(u"1.25", false, &Messages, 0, 0, 1000, 100), 125);
+    EXPECT_EQ(StringToInt64(u"1.25", Fixed, &Messages, 0, 0, 1000, 100), 125);
     // A denominator below 1 reads whole units rather than dividing by zero.
-    EXPECT_EQ(StringToInteger(u"3", false, 0, 0, 10, 0, &Messages), 3);
-    EXPECT_EQ(StringToInt64(u"3", false, &Messages, 0, 0, 10, -5), 3);
+    EXPECT_EQ(StringToInteger(u"3", Fixed, 0, 0, 10, 0, &Messages), 3);
+    EXPECT_EQ(StringToInt64(u"3", Fixed, &Messages, 0, 0, 10, -5), 3);
     EXPECT_EQ(Messages.Count(), 0);
 
-    EXPECT_EQ(StringToByte(u"300", false, 7, &Messages), 255);
-    EXPECT_EQ(StringToByte(u"", false, 7, &Messages), 7);
+    EXPECT_EQ(StringToByte(u"300", Fixed, 7, &Messages), 255);
+    EXPECT_EQ(StringToByte(u"", Fixed, 7, &Messages), 7);
     EXPECT_EQ(Utf16ToUtf8(Messages.ToString()), "[Error] (1, 4..4): Value 300 out of range 0..255");
-    EXPECT_EQ(StringToInteger(u"5", false, 0, 0, 100, 1000, &Messages), 100);
-    EXPECT_THROW(StringToCardinal(u"-1", false, 0, 0, 10, 1, nullptr), EError);
+    EXPECT_EQ(StringToInteger(u"5", Fixed, 0, 0, 100, 1000, &Messages), 100);
+    EXPECT_THROW(StringToCardinal(u"-1", Fixed, 0, 0, 10, 1, nullptr), EError);
 }
 
 TEST_F(InputFormat, StringToMsReadsDurations) {
     TParserMessages Messages;
-    EXPECT_EQ(StringToMs(u"1:30", 0, 0, 4294967295u, false, &Messages), 90000u);
-    EXPECT_EQ(StringToMs(u"2*", 0, 0, 4294967295u, false, &Messages), 2000u);
+    EXPECT_EQ(StringToMs(u"1:30", 0, 0, 4294967295u, Fixed, &Messages), 90000u);
+    EXPECT_EQ(StringToMs(u"2*", 0, 0, 4294967295u, Fixed, &Messages), 2000u);
     Messages.Clear();
-    EXPECT_EQ(StringToMs(u"1:30 x", 0, 0, 4294967295u, false, &Messages), 90000u);
+    EXPECT_EQ(StringToMs(u"1:30 x", 0, 0, 4294967295u, Fixed, &Messages), 90000u);
     EXPECT_EQ(Utf16ToUtf8(Messages.ToString()), "[Error] (1, 6..7): Line too long, unused chars");
-    EXPECT_EQ(StringToMs(u"100", 0, 0, 5000, false, nullptr), 5000u);
-    EXPECT_EQ(StringToMs(u"abc", 0, 0, 5000, false, nullptr), 0u);
+    EXPECT_EQ(StringToMs(u"100", 0, 0, 5000, Fixed, nullptr), 5000u);
+    EXPECT_EQ(StringToMs(u"abc", 0, 0, 5000, Fixed, nullptr), 0u);
 }
 
 struct DateCase {
@@ -292,11 +290,11 @@ TEST_F(InputFormat, AnyTextIsConvertedSafely) {
     for (const std::u16string& Text : Texts) {
         TParserMessages Messages;
         TLines Log;
-        StringToFloat(Text, false, &Messages, 0, 0, 1);
-        StringToInteger(Text, true, 0, 0, 1, 1000, &Messages);
-        StringToInt64(Text, false, &Messages, INT64_MIN, 0, INT64_MAX, 1);
-        StringToMs(Text, 0, 0, 4294967295u, false, &Messages);
-        EXPECT_THROW(StringToFloat(u"?" + Text, false, nullptr, 0, 0, 1), EError);
+        StringToFloat(Text, Fixed, &Messages, 0, 0, 1);
+        StringToInteger(Text, Comma, 0, 0, 1, 1000, &Messages);
+        StringToInt64(Text, Fixed, &Messages, INT64_MIN, 0, INT64_MAX, 1);
+        StringToMs(Text, 0, 0, 4294967295u, Fixed, &Messages);
+        EXPECT_THROW(StringToFloat(u"?" + Text, Fixed, nullptr, 0, 0, 1), EError);
         StringToDate(Text, ifIO, &Log);
         StringToTimeMs(Text, ifIO);
         testing::internal::CaptureStdout();

@@ -23,6 +23,8 @@ protected:
     std::unique_ptr<QTemporaryDir> Folder;
     std::unique_ptr<TDIniFile> IniFile;
     std::unique_ptr<TfMain> Main;
+    // The regional settings that OpenWindow makes the window with.
+    TRegionalSettings WindowRegional;
 
     // The boxes by their accessible names, the commands by their names.
     QTextEdit* InputBox() const { return Box<QTextEdit>(*Main, QStringLiteral("Input")); }
@@ -43,7 +45,7 @@ protected:
         WriteFile(IniFileName().toStdString(), Settings);
         IniFile = std::make_unique<TDIniFile>(IniFileName().toStdU16String());
         MainIniFile = IniFile.get();
-        Main = std::make_unique<TfMain>();
+        Main = std::make_unique<TfMain>(WindowRegional);
         Main->show();
         Main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Main.get()));

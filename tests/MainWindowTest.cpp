@@ -41,14 +41,14 @@ struct TRegional {
     QString Thousand = QStringLiteral(",");
 };
 
-void SetRegional(const TRegional& Regional) {
+TRegionalSettings RegionalOf(const TRegional& Regional) {
     TRegionalSettings Settings;
     Settings.DecimalSeparator = Regional.Decimal.toStdU16String();
     Settings.ThousandSeparator = Regional.Thousand.toStdU16String();
     Settings.FirstGroupSize = 3;
     Settings.LeadingZero = 1;
     Settings.ListSeparator = u";";
-    SetRegionalSettings(Settings);
+    return Settings;
 }
 
 // A third as each precision shows it: single, double, extended.
@@ -103,11 +103,23 @@ class MainWindowTest : public TMainWindowTestBase {
             Item(Step)->trigger();
     }
 
+    // A window made with the regional settings of the row, and the settings file's text when
+    // it is not empty; the window of init otherwise.
+    void OpenWindowFor(const TRegional& Regional, const QString& Settings = {}) {
+        const TRegionalSettings Wanted = RegionalOf(Regional);
+        if (Settings.isEmpty() && Wanted.DecimalSeparator == WindowRegional.DecimalSeparator &&
+            Wanted.ThousandSeparator == WindowRegional.ThousandSeparator)
+            return;
+        CloseWindow();
+        WindowRegional = Wanted;
+        OpenWindow(Settings.toStdString());
+    }
+
 private slots:
     void initTestCase() { InitEngine(); }
 
     void init() {
-        SetRegional({});
+        WindowRegional = RegionalOf({});
         Folder = std::make_unique<QTemporaryDir>();
         OpenWindow({});
     }
@@ -383,7 +395,7 @@ private slots:
         QFETCH(TRegional, Regional);
         QFETCH(QStringList, Commands);
         QFETCH(QStringList, Checked);
-        SetRegional(Regional);
+        OpenWindowFor(Regional);
         Paste(Input);
         const qsizetype Entries = History().size();
         for (const QString& Command : Commands)
@@ -525,11 +537,7 @@ private slots:
         QFETCH(TRegional, Regional);
         QFETCH(QString, Input);
         QFETCH(QStringList, Commands);
-        if (!Settings.isEmpty()) {
-            CloseWindow();
-            OpenWindow(Settings.toStdString());
-        }
-        SetRegional(Regional);
+        OpenWindowFor(Regional, Settings);
         Paste(Input);
         for (const QString& Command : Commands)
             Item(Command)->trigger();
@@ -679,9 +687,15 @@ private slots:
     }
 
     void statusLineFormatsTheTime() {
-        QCOMPARE(StatusLineText({42'000, 1'000'000'000, 3, 0, 1, 1}),
+        const TRunFigures Figures{42'000, 1'000'000'000, 3, 0, 1, 1};
+        QCOMPARE(StatusLineText(Figures, {.Regional = &WindowRegional}),
                  std::u16string(u"Calc Time: 0.000042 s;Input Text Size: 3;Bracket Depth: 0;"
                                 u"Tree Depth: 1;Node Count: 1"));
+        const TRegionalSettings Bars{
+            .DecimalSeparator = u",", .LeadingZero = 1, .ListSeparator = u" | "};
+        QCOMPARE(StatusLineText(Figures, {.Regional = &Bars}),
+                 std::u16string(u"Calc Time: 0,000042 s | Input Text Size: 3 | Bracket Depth: 0 | "
+                                u"Tree Depth: 1 | Node Count: 1"));
     }
 
     void greetings_data() {

@@ -24,12 +24,8 @@ std::string Narrow(std::u16string_view Text) {
     return std::string(Text.begin(), Text.end());
 }
 
-// Puts the regional settings back as the tests found them.
 class OutputFormatTest : public ::testing::Test {
 protected:
-    void SetUp() override { Saved = RegionalSettings(); }
-    void TearDown() override { SetRegionalSettings(Saved); }
-
     // ',' decimal, '.' thousands, groups of 3 and fraction groups of 2.
     static TRegionalSettings Continental() {
         return {.DecimalSeparator = u",",
@@ -38,9 +34,6 @@ protected:
                 .SecondGroupSize = 2,
                 .LeadingZero = 1};
     }
-
-private:
-    TRegionalSettings Saved;
 };
 
 struct IntegerCase {
@@ -106,8 +99,10 @@ TEST_F(OutputFormatTest, ThousandSeparatorSwitchRemovesAllMarks) {
     EXPECT_EQ(IntegerToText(1234567, 0, ofHTML, Ungrouped), u"1234567");
     EXPECT_EQ(IntegerToText(1234567, 6, ofHTML, Ungrouped), u"1.234567");
     EXPECT_EQ(RealToText(1234567.125L, ofHTML, Ungrouped), u"1234567.125");
-    SetRegionalSettings(Continental());
-    EXPECT_EQ(IntegerToText(123456789, 4, ofDisplay, Ungrouped), u"12345,6789");
+    const TRegionalSettings Regional = Continental();
+    EXPECT_EQ(
+        IntegerToText(123456789, 4, ofDisplay, {.ThousandSeparator = false, .Regional = &Regional}),
+        u"12345,6789");
 }
 
 // An absurd decimal count must neither overflow nor exhaust memory.
@@ -150,8 +145,8 @@ TEST_F(OutputFormatTest, DisplayFollowsRegionalSettings) {
         TRegionalSettings Settings = Continental();
         Settings.NegativeFormat = Row.NegativeFormat;
         Settings.LeadingZero = Row.LeadingZero;
-        SetRegionalSettings(Settings);
-        EXPECT_EQ(IntegerToText(Row.Value, Row.Decimals, ofDisplay), Row.Expected);
+        EXPECT_EQ(IntegerToText(Row.Value, Row.Decimals, ofDisplay, {.Regional = &Settings}),
+                  Row.Expected);
     }
 }
 
@@ -161,9 +156,11 @@ TEST_F(OutputFormatTest, DisplayUsesMultiCharacterSeparatorsAndSign) {
     Settings.DecimalSeparator = u"<>";
     Settings.NegativeSign = u"\u2212";
     Settings.SecondGroupSize = 0;
-    SetRegionalSettings(Settings);
-    EXPECT_EQ(IntegerToText(-123456789, 2, ofDisplay), u"\u22121\u00A0234\u00A0567<>89");
-    EXPECT_EQ(RealToText(-1234.5L, ofDisplay), u"\u22121\u00A0234<>5");
+    EXPECT_EQ(IntegerToText(-123456789, 2, ofDisplay, {.Regional = &Settings}),
+              u"\u22121\u00A0234\u00A0567<>89");
+    EXPECT_EQ(RealToText(-1234.5L, ofDisplay, {.Regional = &Settings}), u"\u22121\u00A0234<>5");
+    // Without settings of its own a conversion takes the defaults, whatever another had.
+    EXPECT_EQ(IntegerToText(-123456789, 2, ofDisplay), u"-1234567.89");
 }
 
 struct RealCase {
@@ -257,9 +254,9 @@ TEST_F(OutputFormatTest, RealToTextGroupsAndNeverEndsOnAMark) {
     // Scaling stops at the int64 limit with ...999.9 here; the rounded-up tail
     // must not leave a group mark at the end.
     EXPECT_EQ(RealToText(0.2999999999999999999L, ofHTML), u"0.3");
-    SetRegionalSettings(Continental());
-    EXPECT_EQ(RealToText(0.5L, ofDisplay), u"0,5");
-    EXPECT_EQ(RealToText(1234.25L, ofDisplay), u"1.234,25");
+    const TRegionalSettings Regional = Continental();
+    EXPECT_EQ(RealToText(0.5L, ofDisplay, {.Regional = &Regional}), u"0,5");
+    EXPECT_EQ(RealToText(1234.25L, ofDisplay, {.Regional = &Regional}), u"1.234,25");
 }
 
 TEST_F(OutputFormatTest, RealToTextOfValuesItIsNotMeantFor) {
@@ -330,9 +327,8 @@ TEST_F(OutputFormatTest, AddNegativeSignByFormat) {
     TRegionalSettings Settings;
     Settings.NegativeSign = u"~";
     Settings.NegativeFormat = 4;
-    SetRegionalSettings(Settings);
-    EXPECT_EQ(AddNegativeSign(u"5", ofDisplay), u"5 ~");
-    EXPECT_EQ(AddNegativeSign(u"5", ofIO), u"-5");
+    EXPECT_EQ(AddNegativeSign(u"5", ofDisplay, Settings), u"5 ~");
+    EXPECT_EQ(AddNegativeSign(u"5", ofIO, Settings), u"-5");
 }
 
 struct RoundCase {
@@ -421,10 +417,9 @@ public:
     TLeakCheckPause& operator=(const TLeakCheckPause&) = delete;
 };
 
-TEST_F(OutputFormatTest, LoadRegionalSettingsFromTheCLocale) {
+TEST_F(OutputFormatTest, LocaleRegionalSettingsOfTheCLocale) {
     const TEnvironmentScope Locale("LC_ALL", "C");
-    LoadRegionalSettings();
-    const TRegionalSettings& Settings = RegionalSettings();
+    const TRegionalSettings Settings = LocaleRegionalSettings();
     EXPECT_EQ(Settings.DecimalSeparator, u".");
     EXPECT_EQ(Settings.ThousandSeparator, u",");
     EXPECT_EQ(Settings.FirstGroupSize, 0);
@@ -438,16 +433,16 @@ TEST_F(OutputFormatTest, LoadRegionalSettingsFromTheCLocale) {
 
 TEST_F(OutputFormatTest, UnknownLocaleFallsBackToC) {
     const TEnvironmentScope Locale("LC_ALL", "xx_NOWHERE.UTF-8");
-    LoadRegionalSettings();
-    EXPECT_EQ(RegionalSettings().DecimalSeparator, u".");
-    EXPECT_EQ(RegionalSettings().TimeSeparator, u":");
+    const TRegionalSettings Settings = LocaleRegionalSettings();
+    EXPECT_EQ(Settings.DecimalSeparator, u".");
+    EXPECT_EQ(Settings.TimeSeparator, u":");
 }
 
 // Finnish: "," decimal, a narrow no-break space (three UTF-8 bytes) between groups of 3
 // repeated ("\3\3"), and "." between hours, minutes and seconds. The locale is
 // compiled from the system's sources into a private folder; without them the
 // test is skipped.
-TEST_F(OutputFormatTest, LoadRegionalSettingsFromAUtf8Locale) {
+TEST_F(OutputFormatTest, LocaleRegionalSettingsOfAUtf8Locale) {
     const std::filesystem::path Folder =
         std::filesystem::temp_directory_path() / ("tallix-locale-" + std::to_string(getpid()));
     std::filesystem::create_directories(Folder);
@@ -461,9 +456,8 @@ TEST_F(OutputFormatTest, LoadRegionalSettingsFromAUtf8Locale) {
         const std::string ProcessLocale = std::setlocale(LC_ALL, nullptr);
         {
             const TLeakCheckPause Pause;
-            LoadRegionalSettings();
+            Loaded = LocaleRegionalSettings();
         }
-        Loaded = RegionalSettings();
         EXPECT_EQ(std::setlocale(LC_ALL, nullptr), ProcessLocale);
         EXPECT_STREQ(std::localeconv()->decimal_point, ".");
     }
@@ -476,8 +470,7 @@ TEST_F(OutputFormatTest, LoadRegionalSettingsFromAUtf8Locale) {
     EXPECT_EQ(Loaded->FirstGroupSize, 3);
     EXPECT_EQ(Loaded->SecondGroupSize, 0);
     EXPECT_EQ(Loaded->TimeSeparator, u".");
-    SetRegionalSettings(*Loaded);
-    EXPECT_EQ(IntegerToText(-1234567, 2, ofDisplay), u"-12\u202F345,67");
+    EXPECT_EQ(IntegerToText(-1234567, 2, ofDisplay, {.Regional = &*Loaded}), u"-12\u202F345,67");
 }
 
 } // namespace

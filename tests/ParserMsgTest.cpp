@@ -34,16 +34,14 @@ TEST(ParserMsgTest, MessageLineShowsLevelAndOneBasedSpan) {
 }
 
 TEST(ParserMsgTest, LargePositionsUseDisplayGroupingWithoutWrapping) {
-    TRegionalSettings Settings = RegionalSettings();
-    const TRegionalSettings Saved = Settings;
-    Settings.ThousandSeparator = u" ";
-    Settings.FirstGroupSize = 3;
-    Settings.SecondGroupSize = 0;
-    SetRegionalSettings(Settings);
+    const TRegionalSettings Settings{.ThousandSeparator = u" ", .FirstGroupSize = 3};
     const TParserMessage Message{0, 998, 999, UINT32_MAX, u"t", mlError};
-    const std::string Text = Utf16ToUtf8(MessageToText(Message));
-    SetRegionalSettings(Saved);
-    EXPECT_EQ(Text, "[Error] (999, 1 000..4 294 967 296): t");
+    EXPECT_EQ(Utf16ToUtf8(MessageToText(Message, Settings)),
+              "[Error] (999, 1 000..4 294 967 296): t");
+    TParserMessages List;
+    List.Add(0, 998, 999, UINT32_MAX, u"t", mlError);
+    EXPECT_EQ(Utf16ToUtf8(List.ToString(Settings)), "[Error] (999, 1 000..4 294 967 296): t");
+    EXPECT_EQ(Utf16ToUtf8(List.ToString()), "[Error] (999, 1000..4294967296): t");
 }
 
 TEST(ParserMsgTest, ListJoinsLinesWithCrLfInOrderOfAdding) {

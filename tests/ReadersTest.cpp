@@ -5,7 +5,6 @@
 #include "uEvaluate.h"
 #include "uFloatPolicy.h"
 #include "uNamespace.h"
-#include "uOutputFormat.h"
 #include "uUnicode.h"
 #include "uValueReader.h"
 
@@ -33,12 +32,7 @@ std::string ValueText(long double Value) {
 
 class Readers : public testing::Test {
 protected:
-    void SetUp() override {
-        RegisterFunctions();
-        SavedSettings = RegionalSettings();
-        SetRegionalSettings(TRegionalSettings{});
-    }
-    void TearDown() override { SetRegionalSettings(SavedSettings); }
+    void SetUp() override { RegisterFunctions(); }
 
     // Runs Read on a lexer over Text and frees the lexer, so its end messages are included.
     template <typename TRead>
@@ -53,8 +47,6 @@ protected:
         }
         return Utf16ToUtf8(Messages.ToString());
     }
-
-    TRegionalSettings SavedSettings;
 };
 
 struct FloatCase {

@@ -18,30 +18,25 @@ std::string Narrow(std::u16string_view Text) {
     return std::string(Text.begin(), Text.end());
 }
 
-TOutput Number(int32_t Precision, uint8_t Base = 10, TOutputFormat Format = ofIO) {
+TOutput Number(int32_t Precision, uint8_t Base = 10, TOutputFormat Format = ofIO,
+               const TRegionalSettings& Regional = {}) {
     TOutput Output;
     Output.Precision = Precision;
     Output.Base = Base;
     Output.OutputFormat = Format;
+    Output.Regional = Regional;
     return Output;
 }
 
-class ResultTextTest : public ::testing::Test {
-protected:
-    void SetUp() override { Saved = RegionalSettings(); }
-    void TearDown() override { SetRegionalSettings(Saved); }
+TRegionalSettings Regional(std::u16string_view Decimal, std::u16string_view List) {
+    TRegionalSettings Settings;
+    Settings.DecimalSeparator = Decimal;
+    Settings.ListSeparator = List;
+    Settings.LeadingZero = 1;
+    return Settings;
+}
 
-    static void UseRegional(std::u16string_view Decimal, std::u16string_view List) {
-        TRegionalSettings Settings;
-        Settings.DecimalSeparator = Decimal;
-        Settings.ListSeparator = List;
-        Settings.LeadingZero = 1;
-        SetRegionalSettings(Settings);
-    }
-
-private:
-    TRegionalSettings Saved;
-};
+class ResultTextTest : public ::testing::Test {};
 
 struct ValueCase {
     long double X;
@@ -127,10 +122,10 @@ TEST_F(ResultTextTest, NarrowingOverflowGivesInfinity) {
 }
 
 TEST_F(ResultTextTest, DisplayUsesTheRegionalDecimalSeparator) {
-    UseRegional(u",", u";");
-    EXPECT_EQ(ValueToText(Number(2, 10, ofDisplay), 2.5L), u"2,5");
-    EXPECT_EQ(ValueToText(Number(1, 10, ofDisplay), -1.5e300L), u"-1,5E300");
-    EXPECT_EQ(ValueToText(Number(2, 10, ofIO), 1.5e300L), u"1.5E300");
+    const TRegionalSettings Comma = Regional(u",", u";");
+    EXPECT_EQ(ValueToText(Number(2, 10, ofDisplay, Comma), 2.5L), u"2,5");
+    EXPECT_EQ(ValueToText(Number(1, 10, ofDisplay, Comma), -1.5e300L), u"-1,5E300");
+    EXPECT_EQ(ValueToText(Number(2, 10, ofIO, Comma), 1.5e300L), u"1.5E300");
 }
 
 struct VectorCase {
@@ -156,8 +151,9 @@ TEST_F(ResultTextTest, VectorsJoinTheirElements) {
     };
     for (const VectorCase& Row : Cases) {
         SCOPED_TRACE(Narrow(Row.Expected));
-        UseRegional(u".", Row.ListSeparator);
-        EXPECT_EQ(VectorToText(Row.Values, Number(2, 10, Row.Format)), Row.Expected);
+        EXPECT_EQ(
+            VectorToText(Row.Values, Number(2, 10, Row.Format, Regional(u".", Row.ListSeparator))),
+            Row.Expected);
     }
 }
 
@@ -180,6 +176,12 @@ TEST_F(ResultTextTest, TimeCountsSeconds) {
     EXPECT_EQ(ValueToText(Output, 59.25L), u"59.25");
     EXPECT_EQ(ValueToText(Output, 61), u"1:01");
     EXPECT_EQ(ValueToText(Output, Inf), MillisecondsToText(diSD, -3, ofIO, RoundToInt64(Inf)));
+    // A duration in the display format takes the output's own regional separators.
+    Output.OutputFormat = ofDisplay;
+    Output.TimeFormat = diHMSD;
+    Output.Regional.DecimalSeparator = u",";
+    Output.Regional.TimeSeparator = u".";
+    EXPECT_EQ(ValueToText(Output, 3661.5L), u"1.01.01,5");
 }
 
 // Roman numerals and words get the value narrowed to the chosen precision.

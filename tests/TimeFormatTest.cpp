@@ -102,33 +102,26 @@ TEST(MillisecondsToText, LayoutsThresholdsAndDecimals) {
     }
 }
 
-// Gives the regional settings of one test and puts the previous ones back.
+// Regional settings unlike the defaults in every separator that durations and sizes use.
 class RegionalFormat : public testing::Test {
 protected:
-    void SetUp() override {
-        FSaved = RegionalSettings();
-        TRegionalSettings Settings;
-        Settings.DecimalSeparator = u",";
-        Settings.ThousandSeparator = u".";
-        Settings.FirstGroupSize = 3;
-        Settings.TimeSeparator = u".";
-        Settings.ListSeparator = u";";
-        SetRegionalSettings(Settings);
-    }
-    void TearDown() override { SetRegionalSettings(FSaved); }
-
-private:
-    TRegionalSettings FSaved;
+    const TRegionalSettings Regional{.DecimalSeparator = u",",
+                                     .ThousandSeparator = u".",
+                                     .FirstGroupSize = 3,
+                                     .ListSeparator = u";",
+                                     .TimeSeparator = u"."};
 };
 
 TEST_F(RegionalFormat, DurationsUseTheRegionalSeparators) {
-    EXPECT_EQ(MillisecondsToText(diDHMSD, -3, ofDisplay, 90061500), u"1 day;1.01.01,5");
-    EXPECT_EQ(MillisecondsToText(diDHMSD, -3, ofHTML, 90061500), u"1 day; 1:01:01.5");
+    EXPECT_EQ(MillisecondsToText(diDHMSD, -3, ofDisplay, 90061500, nullptr, Regional),
+              u"1 day;1.01.01,5");
+    EXPECT_EQ(MillisecondsToText(diDHMSD, -3, ofHTML, 90061500, nullptr, Regional),
+              u"1 day; 1:01:01.5");
 }
 
 TEST_F(RegionalFormat, ByteSizesUseTheRegionalSeparators) {
-    EXPECT_EQ(BytesToText(1536, ofDisplay), u"1,5 KiB");
-    EXPECT_EQ(BytesToText(1023, ofDisplay), u"1.023 bytes");
+    EXPECT_EQ(BytesToText(1536, ofDisplay, Regional), u"1,5 KiB");
+    EXPECT_EQ(BytesToText(1023, ofDisplay, Regional), u"1.023 bytes");
 }
 
 // Each word whole and with its count, which chooses among a language's plural forms.
