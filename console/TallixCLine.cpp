@@ -12,12 +12,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 int main(int argc, char** argv) {
-    // Every number it writes, those of the messages too, takes the fixed separators: the
-    // output does not depend on the user's locale, and the start loads none.
+    // The result takes the fixed separators, whatever the user's locale; the positions and
+    // character codes in the messages are grouped as the locale groups digits. Loading the
+    // locale costs a third of a millisecond, a tenth of the start: it is read only when a
+    // message is written, or when a character code a message may give is large enough to group
+    // (ASCII codes are not).
     const TOutput Output{otNumber, 10, diSD, nlEnglish, 0, ofIO};
+    std::optional<TRegionalSettings> Locale;
+    const auto Regional = [&Locale]() -> const TRegionalSettings& {
+        if (!Locale)
+            Locale = LocaleRegionalSettings();
+        return *Locale;
+    };
     SetFileCallbacks(FileReport, FileRetryQuestion);
     RegisterFunctions();
 
@@ -27,11 +37,13 @@ int main(int argc, char** argv) {
                                    [](char C) { return static_cast<unsigned char>(C) < 0x80; });
     const std::u16string Wide = Ascii ? std::u16string() : Utf8ToUtf16(Argument);
     const TParserText Text = Ascii ? TParserText::Latin1(Argument) : TParserText(Wide);
-    const TCalculation Calculation = Calculate(Text, {.Definitions = StoredDefinitionsFor(Text)});
+    const TCalculation Calculation =
+        Calculate(Text, {.Regional = Ascii ? &PlainRegional() : &Regional(),
+                         .Definitions = StoredDefinitionsFor(Text)});
 
     std::string Out = Utf16ToUtf8(VectorToText(Calculation.Value, Output)) + '\n';
     for (const TParserMessage& Message : Calculation.Messages.Messages())
-        Out += Utf16ToUtf8(MessageToText(Message)) + '\n';
+        Out += Utf16ToUtf8(MessageToText(Message, Regional())) + '\n';
     std::fwrite(Out.data(), 1, Out.size(), stdout);
     if (Calculation.Error)
         std::fprintf(stderr, "Error: %s\n", Calculation.Error->c_str());

@@ -50,7 +50,8 @@ struct TCalculationSettings {
     // The separators that numbers are read with.
     TSeparators Separators = {};
     // Whether the numbers in messages group their digits, and the regional settings they are
-    // written with; the caller keeps these alive during the calculation.
+    // written with (the console program's are its locale's); the caller keeps these alive
+    // during the calculation.
     bool GroupDigits = true;
     const TRegionalSettings* Regional = &PlainRegional();
     // The unit of the angles that the goniometric functions take and give.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TallixCLine as a whole process: exact standard output and error for a table of
 // inputs, and arguments that are not text at all.
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,9 @@ std::filesystem::path ConfigHome() {
            ("tallix-cline-config-" + std::to_string(getpid()));
 }
 
-TOutcome RunProgram(const std::vector<std::string>& Arguments) {
+// Locale: the variables that choose the program's locale.
+TOutcome RunProgram(const std::vector<std::string>& Arguments,
+                    const std::vector<std::string>& Locale = {"LC_ALL=C"}) {
     std::filesystem::path Folder =
         std::filesystem::temp_directory_path() / ("tallix-cline-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(Folder);
@@ -53,10 +56,12 @@ TOutcome RunProgram(const std::vector<std::string>& Arguments) {
         Argv.push_back(const_cast<char*>(Argument.c_str()));
     Argv.push_back(nullptr);
 
-    // The plain locale, so that character codes in messages are written without grouping.
-    std::vector<std::string> Environment{"LC_ALL=C", "XDG_CONFIG_HOME=" + ConfigHome().string()};
+    // By default the plain locale, so that the numbers in messages are written without grouping.
+    std::vector<std::string> Environment = Locale;
+    Environment.push_back("XDG_CONFIG_HOME=" + ConfigHome().string());
     for (char** Variable = environ; *Variable != nullptr; ++Variable)
         if (!std::string_view(*Variable).starts_with("LC_ALL=") &&
+            !std::string_view(*Variable).starts_with("LOCPATH=") &&
             !std::string_view(*Variable).starts_with("XDG_CONFIG_HOME="))
             Environment.emplace_back(*Variable);
     std::vector<char*> Envp;
@@ -128,6 +133,27 @@ TEST(ConsoleProgram, ReportsBytesThatAreNotTextAsIllegalCharacters) {
               "3\n"
               "[Error] (1, 2..3): Illegal character in input file: '\xef\xbf\xbd' ($FFFD)\n"
               "[Error] (1, 4..5): Illegal character in input file: '\x01' ($1)\n");
+}
+
+// The result keeps its fixed form; the positions in the messages are grouped as the locale
+// groups digits (Finnish: a narrow no-break space). The locale is compiled from the system's
+// sources into a private folder; without them the test is skipped.
+TEST(ConsoleProgram, GroupsMessagePositionsAsTheLocaleDoes) {
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() /
+                                         ("tallix-cline-locale-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Folder);
+    const std::string Command =
+        "localedef -i fi_FI -f UTF-8 '" + (Folder / "fi_FI.UTF-8").string() + "' >/dev/null 2>&1";
+    const bool Compiled = std::system(Command.c_str()) == 0;
+    TOutcome Outcome;
+    if (Compiled)
+        Outcome = RunProgram({std::string(999, ' ') + "1.5)"},
+                             {"LC_ALL=fi_FI.UTF-8", "LOCPATH=" + Folder.string()});
+    std::filesystem::remove_all(Folder);
+    if (!Compiled)
+        GTEST_SKIP() << "localedef or the fi_FI locale sources are not available";
+    EXPECT_EQ(Outcome.Out,
+              "1.5\n[Error] (1, 1\u202F003..1\u202F004): Line too long, unused chars\n");
 }
 
 TEST(ConsoleProgram, SurvivesHostileArguments) {
