@@ -118,8 +118,11 @@ private slots:
         RecordShownMessage(mlFatalError, u"Out of memory\nwhile reading");
         QCOMPARE(ShownMessages().size(), MaxShownMessages);
         TfMessages Window(nullptr);
-        QTreeWidget* List = Window.ListMessages;
-        QCOMPARE(List->accessibleName(), QStringLiteral("Messages"));
+        QTreeWidget* List = nullptr;
+        for (auto* Candidate : Window.findChildren<QTreeWidget*>())
+            if (Candidate->accessibleName() == QStringLiteral("Messages"))
+                List = Candidate;
+        QVERIFY(List != nullptr);
         QCOMPARE(List->topLevelItemCount(), static_cast<int>(MaxShownMessages));
         const QTreeWidgetItem* Last = List->topLevelItem(List->topLevelItemCount() - 1);
         const QTreeWidgetItem* BeforeLast = List->topLevelItem(List->topLevelItemCount() - 2);

@@ -37,7 +37,7 @@ void ClearShownMessages() {
 TfMessages::TfMessages(QWidget* Parent) : QDialog(Parent) {
     setObjectName(u"fMessages"_qs);
     setWindowTitle(u"Messages"_qs);
-    ListMessages = new QTreeWidget(this);
+    auto* ListMessages = new QTreeWidget(this);
     ListMessages->setObjectName(u"ListMessages"_qs);
     ListMessages->setAccessibleName(u"Messages"_qs);
     ListMessages->setRootIsDecorated(false);

@@ -23,14 +23,11 @@ void RecordShownMessage(TMessageLevel Level, std::u16string_view Text);
 const std::deque<TShownMessage>& ShownMessages();
 void ClearShownMessages();
 
-class QTreeWidget;
-
 // "Messages": one row per message (time, level, text), the newest selected.
 class TfMessages : public QDialog {
     Q_OBJECT
 public:
     explicit TfMessages(QWidget* Parent);
-    QTreeWidget* ListMessages;
 };
 
 void ShowMessagesWindow(QWidget* Parent);
