@@ -294,8 +294,10 @@ private:
         return !FFrames.empty() || !FTextDefinitions.Empty() ||
                (StoredDefinitions != nullptr && !StoredDefinitions->Empty());
     }
-    // The user's function of two parameters that Id names, for "3 area 4"; none otherwise.
-    const TDefinition* InfixDefinition() const;
+    // "3 area 4": when Id names the user's function of two parameters, reads it and the right
+    // operand and puts the body in for the left operand from Start on and the right one; false
+    // otherwise. Kept out of the term rule, which every chain of operators runs through.
+    bool NodeInfixDefinition(std::size_t Start, bool Left);
     TDefinition ReadDefinitionHead(bool& Refused);
     // Check: the body is only checked, not computed.
     void ReadBody(TDefinition& Definition, bool Check);
@@ -305,8 +307,10 @@ private:
     const TDefinition* FindDefinition(std::u16string_view Name) const;
     // The parameter of the function being read that Name names, or -1.
     int ParameterIndex(std::u16string_view Name) const;
-    // An identifier that names a parameter or a user's definition: read, and true.
-    bool NodeUserName(bool& Operand);
+    // An identifier that names a parameter or a user's definition: read as an operand, and
+    // true. The operand is not handed back through a reference, which would keep the factor
+    // rule's own in memory.
+    bool NodeUserName();
     void NoteUse(const TDefinition* Definition);
     // The arguments of a call from the current token on: the offset where each starts.
     std::vector<std::size_t> ReadArguments(bool& Ended);

@@ -231,13 +231,19 @@ int TDParser::ParameterIndex(std::u16string_view Name) const {
     return -1;
 }
 
-const TDefinition* TDParser::InfixDefinition() const {
+bool TDParser::NodeInfixDefinition(std::size_t Start, bool Left) {
     if (ParameterIndex(Id) >= 0)
-        return nullptr;
+        return false;
     const TDefinition* Definition = FindDefinition(Id);
-    return Definition != nullptr && Definition->IsFunction && Definition->Parameters.size() == 2
-               ? Definition
-               : nullptr;
+    if (Definition == nullptr || !Definition->IsFunction || Definition->Parameters.size() != 2)
+        return false;
+    NoteUse(Definition);
+    ReadInput();
+    Present(Left);
+    const std::size_t Right = FExpression.End();
+    Present(NodePower());
+    PutDefinition(*Definition, {Start, Right}, false);
+    return true;
 }
 
 // In a function's body being checked: the names it uses, and whether it uses itself.
@@ -287,7 +293,7 @@ std::vector<std::size_t> TDParser::ReadArguments(bool& Ended) {
     return Starts;
 }
 
-bool TDParser::NodeUserName(bool& Operand) {
+bool TDParser::NodeUserName() {
     if (const int Index = ParameterIndex(Id); Index >= 0) {
         const std::vector<TExpression::TSubtree>* Arguments = FFrames.back().Arguments;
         if (Arguments != nullptr) {
@@ -299,7 +305,6 @@ bool TDParser::NodeUserName(bool& Operand) {
             FExpression.AddAbsent();
         }
         ReadInput();
-        Operand = true;
         return true;
     }
     const TDefinition* Definition = FindDefinition(Id);
@@ -317,7 +322,6 @@ bool TDParser::NodeUserName(bool& Operand) {
             FExpression.AddNumber(*Definition->Value);
         else
             FExpression.AddAbsent();
-        Operand = true;
         return true;
     }
     std::vector<std::size_t> Starts;
@@ -330,7 +334,6 @@ bool TDParser::NodeUserName(bool& Operand) {
         FExpression.Cut(Starts);
         FExpression.AddAbsent();
     }
-    Operand = true;
     return true;
 }
 

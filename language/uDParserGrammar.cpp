@@ -190,22 +190,13 @@ bool TDParser::NodeTerm() {
     for (;;) {
         int Operator = OperatorCount;
         const TFunction* Function = nullptr;
-        const TDefinition* Definition = nullptr;
         TFunctionName Name;
         if (InputType == itMul) {
             Operator = opMul;
         } else if (InputType == itDiv) {
             Operator = opDiv;
-        } else if (InputType == itIdent && UserNames() &&
-                   (Definition = InfixDefinition()) != nullptr) {
-            // "3 area 4"
-            NoteUse(Definition);
-            ReadInput();
-            Present(Left);
-            const std::size_t Right = FExpression.End();
-            Present(NodePower());
-            PutDefinition(*Definition, {Start, Right}, false);
-            Left = true;
+        } else if (InputType == itIdent && UserNames() && NodeInfixDefinition(Start, Left)) {
+            Left = true; // "3 area 4"
             continue;
         } else if (InputType == itIdent && (Function = Find(Id, 2)) != nullptr) {
             Name.Assign(Id); // "7 mod 3"
@@ -240,8 +231,8 @@ bool TDParser::NodeFactor() {
     bool Operand = false;
     switch (InputType) {
     case itIdent:
-        if (UserNames() && NodeUserName(Operand)) {
-            break;
+        if (UserNames() && NodeUserName()) {
+            Operand = true;
         } else if (Find(Id, -1) != nullptr) {
             Operand = NodeCall();
         } else if (IsNil(Id)) {
