@@ -6,7 +6,7 @@
 
 #include <cassert>
 
-TDataTableModel::TDataTableModel(TDataModel& Data, QObject* Parent)
+TDataTableModel::TDataTableModel(TTextTable& Data, QObject* Parent)
     : QAbstractTableModel(Parent), FData(Data), FRowCount(Data.RowCount()) {}
 
 void TDataTableModel::Reset() {

@@ -5,7 +5,7 @@
 // change or around it.
 #pragma once
 
-#include "uDataModel.h"
+#include "uTextTable.h"
 
 #include <QAbstractTableModel>
 #include <functional>
@@ -13,9 +13,9 @@
 class TDataTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    TDataTableModel(TDataModel& Data, QObject* Parent);
+    TDataTableModel(TTextTable& Data, QObject* Parent);
 
-    TDataModel& Data() const { return FData; }
+    TTextTable& Data() const { return FData; }
     // After any change of the rows: the views read everything again.
     void Reset();
     // After rows were appended to the data model from row From on.
@@ -34,7 +34,7 @@ public:
                         int Role = Qt::DisplayRole) const override;
 
 private:
-    TDataModel& FData;
+    TTextTable& FData;
     // The row count the views know of.
     int32_t FRowCount = 0;
 };

@@ -5,8 +5,8 @@
 // them and the main window's hooks do not.
 #pragma once
 
-#include "uDataModel.h"
 #include "uDataTableModel.h"
+#include "uTextTable.h"
 
 #include <QObject>
 #include <QString>
@@ -51,7 +51,7 @@ struct THistoryParse {
 
 // The entries without a file or a window, as a table of texts: expression, result and time,
 // newest first.
-class THistory : public TDataModel {
+class THistory : public TTextTable {
 public:
     enum TColumn { hcExpression, hcResult, hcTime };
 
