@@ -4,6 +4,7 @@
 // chart, and a key press in the main window with the chart hidden, open or zoomed.
 #include "../tests/CalculatorStandIn.h"
 #include "../tests/WindowParts.h"
+#include "Resident.h"
 #include "uChart.h"
 #include "uChartData.h"
 #include "uDriver.h"
@@ -19,7 +20,6 @@
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -74,16 +74,6 @@ void BM_Draw(benchmark::State& State) {
         Chart.Draw();
 }
 BENCHMARK(BM_Draw)->Unit(benchmark::kMillisecond);
-
-double ResidentMiB() {
-    std::ifstream Status("/proc/self/status");
-    std::string Line;
-    while (std::getline(Status, Line)) {
-        if (Line.rfind("VmRSS:", 0) == 0)
-            return std::stod(Line.substr(6)) / 1024;
-    }
-    return 0;
-}
 
 // Steep, singular and flat inputs, each drawn after "x" in the same window, as a user would
 // type them: the redraw of each, and the memory held after drawing it.

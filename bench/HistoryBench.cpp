@@ -3,6 +3,7 @@
 // open window updated, opening the window, reading the file, and the resident memory that
 // the entries and the window take.
 #include "../tests/CalculatorStandIn.h"
+#include "Resident.h"
 #include "uHistory.h"
 #include "ufHistory.h"
 #include "ufTableForm.h"
@@ -12,9 +13,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -31,14 +30,6 @@ void Fill(THistoryModel& Model, int Count) {
     for (int Index = 0; Index < Count; ++Index)
         Model.Record(Expression(Index), QStringLiteral("12,345.678 901 234"),
                      Start + Index * 120000LL);
-}
-
-int64_t ResidentBytes() {
-    std::ifstream Statm("/proc/self/statm");
-    int64_t Size = 0;
-    int64_t Resident = 0;
-    Statm >> Size >> Resident;
-    return Resident * sysconf(_SC_PAGESIZE);
 }
 
 void BM_RecordWith1000Entries(benchmark::State& State) {

@@ -4,6 +4,7 @@
 // whole handling (evaluation, messages, highlighting, status line, result). The times are
 // wall times; the CPU times count every thread of the process, the reading helper included.
 #include "../tests/WindowParts.h"
+#include "Resident.h"
 #include "uDriver.h"
 #include "uHistory.h"
 #include "uMain.h"
@@ -21,8 +22,6 @@
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -110,15 +109,6 @@ BENCHMARK(BM_KeyPressBrackets1000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
-
-// Resident memory of the process in bytes, from /proc; 0 where it cannot be read.
-int64_t ResidentBytes() {
-    std::ifstream Status("/proc/self/statm");
-    int64_t Size = 0;
-    int64_t Resident = 0;
-    Status >> Size >> Resident;
-    return Resident * sysconf(_SC_PAGESIZE);
-}
 
 // Key presses into an input of 65,535 characters, each one a step of the undo history: the
 // resident memory grows by no more than the history's bound and what the window needs besides.
